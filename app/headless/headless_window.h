@@ -1,0 +1,59 @@
+// A main window without a window system, for the tests and for runs against
+// the in-process stand-in hosts. It records what a user would have seen.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+
+namespace zarnel::app {
+
+class HeadlessWindow final : public MainWindow {
+ public:
+  struct ShownMessage {
+    std::u16string text;
+    std::u16string title;
+  };
+
+  explicit HeadlessWindow(std::u16string applicationName) : title_(std::move(applicationName)) {}
+
+  void Hide() override;
+  void Show() override;
+  std::u16string Text1() const override { return text1_; }
+  std::u16string Text3() const override { return text3_; }
+  bool SetText2(std::u16string_view text) override;
+  void Message(std::u16string_view text) override;
+  void EndProgram() override { ended_ = true; }
+
+  // What the user types.
+  void TypeText1(std::u16string text) { text1_ = std::move(text); }
+  void TypeText3(std::u16string text) { text3_ = std::move(text); }
+  // Runs while a message box is up, before the user closes it.
+  void OnMessage(std::function<void(const ShownMessage&)> hook) { onMessage_ = std::move(hook); }
+  // Make writing Text2 fail.
+  void FailText2(bool fail) { failText2_ = fail; }
+
+  bool Visible() const { return visible_; }
+  bool Ended() const { return ended_; }
+  int HideCount() const { return hides_; }
+  int ShowCount() const { return shows_; }
+  const std::u16string& Text2() const { return text2_; }
+  const std::vector<ShownMessage>& Messages() const { return messages_; }
+
+ private:
+  std::u16string title_;
+  std::u16string text1_ = u"6";
+  std::u16string text2_ = u"Text2";
+  std::u16string text3_ = u"2";
+  bool visible_ = true;
+  bool ended_ = false;
+  bool failText2_ = false;
+  int hides_ = 0;
+  int shows_ = 0;
+  std::vector<ShownMessage> messages_;
+  std::function<void(const ShownMessage&)> onMessage_;
+};
+
+}  // namespace zarnel::app

@@ -1,0 +1,13 @@
+# Warnings as errors on every target of the project.
+function(zarnel_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /WX /utf-8 /permissive-)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+  endif()
+endfunction()
+
+# On 32-bit x86 single-precision results must not carry x87 excess precision.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" AND NOT MSVC)
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()

@@ -1,0 +1,93 @@
+// The automation object interface: a host object reached through late or
+// type-library binding. The COM binding implements it over IDispatch; the
+// stand-in hosts implement it in process.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "hosts/automation/guid.h"
+#include "hosts/automation/variant.h"
+
+namespace zarnel::automation {
+
+// How a member is found on the object.
+//  TypeLibrary: bound through the host's type library; the COM binding resolves
+//               its DISPID once per interface and reuses it.
+//  ByName:      resolved by name at the time of every call (GetIDsOfNames).
+enum class Binding { TypeLibrary, ByName };
+
+enum class CallKind { PropertyGet, PropertyPut, Method };
+
+// The interface that a type-library member belongs to. The COM binding keys
+// its DISPID cache by it; the stand-ins log it.
+struct InterfaceInfo {
+  std::string_view name;
+  Guid iid;
+};
+
+struct Member {
+  std::string_view name;
+  Binding binding = Binding::ByName;
+  const InterfaceInfo* owner = nullptr;  // set for Binding::TypeLibrary
+
+  static constexpr Member Bound(const InterfaceInfo& owner, std::string_view name) {
+    return Member{name, Binding::TypeLibrary, &owner};
+  }
+  static constexpr Member Named(std::string_view name) { return Member{name, Binding::ByName, nullptr}; }
+};
+
+class Object {
+ public:
+  virtual ~Object() = default;
+
+  // One call, succeeding or failing as a whole. Arguments are in the caller's
+  // order (first argument first). A by-reference argument may be written by
+  // the callee. A failure carries no detail: callers never read one. A
+  // property put passes the new value as the only argument.
+  virtual std::optional<Variant> Invoke(const Member& member, CallKind kind, std::span<Variant> args) = 0;
+
+  // The same object seen through another interface, or null when it does not
+  // offer that interface.
+  virtual ObjectRef QueryInterface(const Guid& iid) = 0;
+
+  std::optional<Variant> Get(const Member& m) { return Invoke(m, CallKind::PropertyGet, {}); }
+  std::optional<Variant> Get(const Member& m, std::span<Variant> args) {
+    return Invoke(m, CallKind::PropertyGet, args);
+  }
+  bool Put(const Member& m, Variant value) {
+    std::array<Variant, 1> args{std::move(value)};
+    return Invoke(m, CallKind::PropertyPut, args).has_value();
+  }
+  std::optional<Variant> Call(const Member& m) { return Invoke(m, CallKind::Method, {}); }
+  std::optional<Variant> Call(const Member& m, std::span<Variant> args) { return Invoke(m, CallKind::Method, args); }
+};
+
+// The objects of the running applications, reached by ProgID. Never starts an
+// application: a ProgID with no running instance gives null.
+class Runtime {
+ public:
+  virtual ~Runtime() = default;
+  virtual ObjectRef GetActiveObject(TextView progId) = 0;
+};
+
+// An object result of a call, or null when the call failed or gave no object.
+inline ObjectRef AsObject(const std::optional<Variant>& v) {
+  if (!v) return nullptr;
+  const ObjectRef* obj = v->Get<ObjectRef>();
+  return obj ? *obj : nullptr;
+}
+
+// A 32-bit count from a host's answer (VT_I4, or VT_I2 widened); nullopt
+// where the call failed or the answer is no count.
+inline std::optional<std::int32_t> CountFrom(const std::optional<Variant>& answer) {
+  if (!answer) return std::nullopt;
+  if (const auto* i4 = answer->Get<std::int32_t>()) return *i4;
+  if (const auto* i2 = answer->Get<std::int16_t>()) return *i2;
+  return std::nullopt;
+}
+
+}  // namespace zarnel::automation

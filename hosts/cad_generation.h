@@ -1,0 +1,38 @@
+// The generations of the CAD application's automation interfaces. A program
+// binds to one generation: its attach requires that generation's application
+// interface, and every other CAD object is used through the same generation's
+// interfaces.
+#pragma once
+
+#include "hosts/automation/object.h"
+
+namespace zarnel::hosts {
+
+struct CadGeneration {
+  std::string_view name;  // "AutoCAD 2004", "AutoCAD 2000"
+  automation::InterfaceInfo application;
+  automation::InterfaceInfo documents;
+  automation::InterfaceInfo document;
+  automation::InterfaceInfo database;
+  automation::InterfaceInfo selectionSets;
+  automation::InterfaceInfo selectionSet;
+  automation::InterfaceInfo utility;
+  automation::InterfaceInfo modelSpace;
+  automation::InterfaceInfo text;
+};
+
+const CadGeneration& Cad2004();
+const CadGeneration& Cad2000();
+
+// The spreadsheet application's interfaces. Only the application interface
+// is ever queried; the others name the interfaces whose members are bound
+// through the spreadsheet's type library.
+struct SheetInterfaces {
+  automation::InterfaceInfo application;
+  automation::InterfaceInfo workbooks;
+  automation::InterfaceInfo workbook;
+};
+
+const SheetInterfaces& Sheet();
+
+}  // namespace zarnel::hosts

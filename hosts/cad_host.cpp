@@ -1,0 +1,123 @@
+#include "hosts/cad_host.h"
+
+#include <array>
+
+namespace zarnel::hosts {
+
+using automation::AsObject;
+using automation::CountFrom;
+using automation::Member;
+
+namespace {
+
+// Each call names the interface that the generation says the object has.
+Member On(const automation::InterfaceInfo& owner, std::string_view name) { return Member::Bound(owner, name); }
+
+}  // namespace
+
+CadHost::CadHost(automation::Runtime& runtime, const CadGeneration& generation)
+    : runtime_(runtime), generation_(generation) {}
+
+ObjectRef CadHost::Attach(TextView progId) {
+  const ObjectRef running = runtime_.GetActiveObject(progId);
+  if (!running) return nullptr;
+  return running->QueryInterface(generation_.application.iid);
+}
+
+std::optional<std::int32_t> CadHost::DocumentCount(const ObjectRef& application) {
+  if (!application) return std::nullopt;
+  const ObjectRef documents = AsObject(application->Get(On(generation_.application, "Documents")));
+  if (!documents) return std::nullopt;
+  return CountFrom(documents->Get(On(generation_.documents, "Count")));
+}
+
+ObjectRef CadHost::ActiveDocument(const ObjectRef& application) {
+  if (!application) return nullptr;
+  return AsObject(application->Get(On(generation_.application, "ActiveDocument")));
+}
+
+bool CadHost::Activate(const ObjectRef& document) {
+  return document && document->Call(On(generation_.document, "Activate")).has_value();
+}
+
+ObjectRef CadHost::AddSelectionSet(const ObjectRef& document, TextView name) {
+  if (!document) return nullptr;
+  const ObjectRef sets = AsObject(document->Get(On(generation_.document, "SelectionSets")));
+  if (!sets) return nullptr;
+  std::array<Variant, 1> args{Variant(automation::Text(name))};
+  return AsObject(sets->Call(On(generation_.selectionSets, "Add"), args));
+}
+
+ObjectRef CadHost::FirstSelectionSet(const ObjectRef& document) {
+  if (!document) return nullptr;
+  const ObjectRef sets = AsObject(document->Get(On(generation_.document, "SelectionSets")));
+  if (!sets) return nullptr;
+  std::array<Variant, 1> args{Variant(std::int16_t{0})};
+  return AsObject(sets->Call(On(generation_.selectionSets, "Item"), args));
+}
+
+bool CadHost::SetFocus(const ObjectRef& application) {
+  return application && application->Call(Member::Named("SetFocus")).has_value();
+}
+
+std::optional<Variant> CadHost::GetPoint(const ObjectRef& document, TextView prompt) {
+  if (!document) return std::nullopt;
+  const ObjectRef utility = AsObject(document->Get(On(generation_.document, "Utility")));
+  if (!utility) return std::nullopt;
+  std::array<Variant, 2> args{Variant::Missing(), Variant(automation::Text(prompt))};
+  return utility->Call(On(generation_.utility, "GetPoint"), args);
+}
+
+bool CadHost::Clear(const ObjectRef& selectionSet) {
+  return selectionSet && selectionSet->Call(On(generation_.selectionSet, "Clear")).has_value();
+}
+
+bool CadHost::SelectByPolygon(const ObjectRef& selectionSet, std::int16_t mode, const CellWindow& window) {
+  if (!selectionSet) return false;
+  // The filter is built anew for each selection: entity type (group code 0) "TEXT".
+  std::array<Variant, 4> args{
+      Variant(mode),
+      Variant(automation::Array<double>{0, std::vector<double>(window.begin(), window.end())}),
+      Variant(automation::Array<std::int16_t>{0, {std::int16_t{0}}}),
+      Variant(automation::VariantArray{0, {Variant(u"TEXT")}}),
+  };
+  return selectionSet->Call(On(generation_.selectionSet, "SelectByPolygon"), args).has_value();
+}
+
+std::optional<std::int32_t> CadHost::Count(const ObjectRef& selectionSet) {
+  if (!selectionSet) return std::nullopt;
+  return CountFrom(selectionSet->Get(On(generation_.selectionSet, "Count")));
+}
+
+ObjectRef CadHost::Item(const ObjectRef& selectionSet, std::int16_t index) {
+  if (!selectionSet) return nullptr;
+  std::array<Variant, 1> args{Variant(index)};
+  return AsObject(selectionSet->Call(On(generation_.selectionSet, "Item"), args));
+}
+
+std::optional<Variant> CadHost::TextString(const ObjectRef& text) {
+  if (!text) return std::nullopt;
+  return text->Get(Member::Named("textString"));
+}
+
+bool CadHost::SetTextString(const ObjectRef& text, Variant value) {
+  return text && text->Put(Member::Named("textString"), std::move(value));
+}
+
+ObjectRef CadHost::AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height) {
+  if (!document) return nullptr;
+  const ObjectRef modelSpace = AsObject(document->Get(On(generation_.document, "ModelSpace")));
+  if (!modelSpace) return nullptr;
+  std::array<Variant, 3> args{
+      Variant(automation::Text(string)),
+      Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
+      Variant(height),
+  };
+  return AsObject(modelSpace->Call(On(generation_.modelSpace, "AddText"), args));
+}
+
+bool CadHost::Delete(const ObjectRef& selectionSet) {
+  return selectionSet && selectionSet->Call(On(generation_.selectionSet, "Delete")).has_value();
+}
+
+}  // namespace zarnel::hosts

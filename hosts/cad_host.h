@@ -1,0 +1,65 @@
+// The operations that the transfers call on the running CAD application, in
+// the value types that the application's automation interface expects.
+// Every operation succeeds or fails as a whole; an empty reference passed in
+// makes it fail without a call, as a call on nothing does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "hosts/automation/object.h"
+#include "hosts/cad_generation.h"
+
+namespace zarnel::hosts {
+
+using automation::ObjectRef;
+using automation::TextView;
+using automation::Variant;
+
+// The outline of one cell: four corners (x, y, z), top-left, top-right,
+// bottom-right, bottom-left.
+using CellWindow = std::array<double, 12>;
+using HostPoint = std::array<double, 3>;
+
+class CadHost {
+ public:
+  CadHost(automation::Runtime& runtime, const CadGeneration& generation);
+
+  const CadGeneration& Generation() const { return generation_; }
+
+  // The running application registered under the ProgID, as the generation's
+  // application interface; null when none runs or it lacks that interface.
+  ObjectRef Attach(TextView progId);
+  // Count of the application's Documents.
+  std::optional<std::int32_t> DocumentCount(const ObjectRef& application);
+  ObjectRef ActiveDocument(const ObjectRef& application);
+  bool Activate(const ObjectRef& document);
+  // Add on the document's SelectionSets.
+  ObjectRef AddSelectionSet(const ObjectRef& document, TextView name);
+  // Item 0 (VT_I2) of the document's SelectionSets.
+  ObjectRef FirstSelectionSet(const ObjectRef& document);
+  // "SetFocus" on the application, resolved by name.
+  bool SetFocus(const ObjectRef& application);
+  // Utility of the document, fetched anew, then GetPoint with the base point
+  // missing and the prompt as a string. The point as the host returns it.
+  std::optional<Variant> GetPoint(const ObjectRef& document, TextView prompt);
+  bool Clear(const ObjectRef& selectionSet);
+  // Window-polygon selection of single-line texts: the mode as VT_I2, the
+  // outline as 12 doubles, the filter {0} / {"TEXT"}, all arrays based at 0.
+  bool SelectByPolygon(const ObjectRef& selectionSet, std::int16_t mode, const CellWindow& window);
+  std::optional<std::int32_t> Count(const ObjectRef& selectionSet);
+  ObjectRef Item(const ObjectRef& selectionSet, std::int16_t index);
+  // "textString" of a text, resolved by name.
+  std::optional<Variant> TextString(const ObjectRef& text);
+  bool SetTextString(const ObjectRef& text, Variant value);
+  // ModelSpace of the document, fetched anew, then AddText.
+  ObjectRef AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height);
+  bool Delete(const ObjectRef& selectionSet);
+
+ private:
+  automation::Runtime& runtime_;
+  const CadGeneration& generation_;
+};
+
+}  // namespace zarnel::hosts

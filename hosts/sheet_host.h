@@ -1,0 +1,41 @@
+// The operations that the transfers call on the running spreadsheet
+// application. Every operation succeeds or fails as a whole; an empty
+// reference passed in makes it fail without a call.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "hosts/automation/object.h"
+
+namespace zarnel::hosts {
+
+using automation::ObjectRef;
+using automation::TextView;
+using automation::Variant;
+
+class SheetHost {
+ public:
+  explicit SheetHost(automation::Runtime& runtime);
+
+  // The running application registered under the ProgID, as the
+  // spreadsheet's Application interface; null when none runs.
+  ObjectRef Attach(TextView progId);
+  // Count of the application's Workbooks.
+  std::optional<std::int32_t> WorkbookCount(const ObjectRef& application);
+  ObjectRef ActiveWorkbook(const ObjectRef& application);
+  ObjectRef ActiveSheet(const ObjectRef& workbook);
+  // "Cells" on the sheet, by name: the row by reference to the caller's
+  // counter (VT_BYREF|VT_I2), the column by value (VT_I2).
+  ObjectRef Cells(const ObjectRef& sheet, std::int16_t& row, std::int16_t column);
+  // "Value" of a cell, by name.
+  bool PutValue(const ObjectRef& cell, Variant value);
+  std::optional<Variant> GetValue(const ObjectRef& cell);
+  // "SetFocus" on a sheet, by name.
+  bool SetFocus(const ObjectRef& sheet);
+
+ private:
+  automation::Runtime& runtime_;
+};
+
+}  // namespace zarnel::hosts

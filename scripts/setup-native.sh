@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what the native build and its tests need (Debian, as root).
+set -euo pipefail
+need=(g++ cmake make ninja-build libgtest-dev libgmock-dev googletest libbenchmark-dev)
+missing=()
+for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
