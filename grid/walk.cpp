@@ -1,0 +1,41 @@
+#include "grid/walk.h"
+
+#include <limits>
+
+namespace zarnel::grid {
+
+hosts::CellWindow MakeCellWindow(float left, float right, float top, float bottom) {
+  const double l = left, r = right, t = top, b = bottom;
+  return {l, t, 0.0, r, t, 0.0, r, b, 0.0, l, b, 0.0};
+}
+
+void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
+                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action) {
+  std::int16_t sheetRow = firstSheetRow;
+  for (;;) {
+    for (std::int16_t column = 0; column < columnCount; ++column) {
+      const auto index = static_cast<std::size_t>(column);
+      const float left = grid.ColumnEdges[index];
+      const float right = grid.ColumnEdges[index + 1];
+      const hosts::CellWindow window = MakeCellWindow(left, right, grid.RowTopY, grid.RowBottomY);
+      cad.Clear(workingSelectionSet);
+      cad.SelectByPolygon(workingSelectionSet, selectionMode, window);
+      action.Run(CellVisit{workingSelectionSet, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
+    }
+
+    // Move down by repeated subtraction, so rounding accumulates row by row.
+    StoreSingle(grid.RowTopY, static_cast<double>(grid.RowTopY) - static_cast<double>(grid.RowHeight));
+    StoreSingle(grid.RowBottomY, static_cast<double>(grid.RowBottomY) - static_cast<double>(grid.RowHeight));
+
+    // The middle line of the row now due; the walk ends when it lies below the
+    // last pick, or when it cannot be worked out.
+    const auto middle =
+        ToSingle(static_cast<double>(grid.RowHeight) / 2.0 + static_cast<double>(grid.RowBottomY));
+    if (!middle || !(*middle >= grid.LastRowBottomY)) return;
+    if (grid.RowHeight < 0.0f) return;
+    if (sheetRow == std::numeric_limits<std::int16_t>::max()) return;
+    ++sheetRow;
+  }
+}
+
+}  // namespace zarnel::grid

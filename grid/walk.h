@@ -1,0 +1,42 @@
+// The walk over the table's cells: row by row from the first, cell by cell
+// from the left, selecting the single-line texts wholly inside each cell.
+#pragma once
+
+#include <cstdint>
+
+#include "grid/table_grid.h"
+#include "hosts/cad_host.h"
+
+namespace zarnel::grid {
+
+// The window-polygon selection mode of the CAD host.
+inline constexpr std::int16_t kWindowPolygonMode = 6;
+
+// What the walk hands the per-cell action for one cell.
+struct CellVisit {
+  const hosts::ObjectRef& WorkingSelectionSet;  // just filled with the cell's texts
+  std::int16_t ColumnIndex;                     // 0 for the leftmost column
+  std::int16_t& SheetRow;                       // the walk's counter; the action only reads it
+  float LeftEdge;                               // ColumnEdges[ColumnIndex]
+  float RightEdge;                              // ColumnEdges[ColumnIndex + 1]
+  float RowBottomY;
+  float RowHeight;
+};
+
+class CellAction {
+ public:
+  virtual ~CellAction() = default;
+  virtual void Run(const CellVisit& cell) = 0;
+};
+
+// The outline of a cell from two column lines and the row's two lines.
+hosts::CellWindow MakeCellWindow(float left, float right, float top, float bottom);
+
+// Walks the captured grid to its end. A walk ends after the row whose next
+// row's middle line lies below the last pick, after the row at sheet row
+// 32767, or, when the first row was picked upside down (a negative height,
+// which would climb without end), after the first row.
+void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
+                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action);
+
+}  // namespace zarnel::grid

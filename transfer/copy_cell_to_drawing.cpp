@@ -1,0 +1,53 @@
+#include "transfer/copy_cell_to_drawing.h"
+
+namespace zarnel::transfer {
+
+hosts::HostPoint NewTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight) {
+  const double left = leftEdge, right = rightEdge, bottom = rowBottomY, height = rowHeight;
+  return {(right - left) / double{10.0f} + left, height / double{5.0f} + bottom, 0.0};
+}
+
+double NewTextHeight(float rowHeight) { return static_cast<double>(rowHeight) / double{2.0f}; }
+
+void CopyCellToDrawing::Run(const grid::CellVisit& cell) {
+  const auto columnNumber = static_cast<std::int16_t>(cell.ColumnIndex + 1);
+  const auto count = cad_.Count(cell.WorkingSelectionSet);
+  // A count that cannot be read still tries the replacement, never an add.
+  if (!count || *count > 0) {
+    Replace(cell, columnNumber);
+  } else {
+    Add(cell, columnNumber);
+  }
+}
+
+void CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t columnNumber) {
+  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+  if (!sheet) return;
+  const hosts::ObjectRef text = cad_.Item(cell.WorkingSelectionSet, 0);
+  if (!text) return;
+  const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
+  if (!source) return;
+  auto value = sheet_.GetValue(source);
+  if (!value) return;
+  // The value goes over as the sheet gave it; the CAD host makes the string.
+  cad_.SetTextString(text, std::move(*value));
+}
+
+void CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumber) {
+  // A read that fails leaves the new text empty rather than carrying another
+  // cell's string into this one.
+  automation::Text string;
+  if (const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_)) {
+    if (const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber)) {
+      if (const auto value = sheet_.GetValue(source)) {
+        if (auto converted = conversions_.VariantToText(*value)) string = std::move(*converted);
+      }
+    }
+  }
+  const hosts::HostPoint insertion = NewTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
+  if (hosts::ObjectRef added = cad_.AddText(cadDocument_, string, insertion, NewTextHeight(cell.RowHeight))) {
+    lastAddedText_ = std::move(added);
+  }
+}
+
+}  // namespace zarnel::transfer

@@ -1,0 +1,42 @@
+// Sheet to drawing, for one cell: replace the string of the cell's first text
+// with the worksheet cell's value, or, where the cell holds no text, add a new
+// text inside the cell.
+#pragma once
+
+#include "grid/walk.h"
+#include "hosts/automation/conversions.h"
+#include "hosts/cad_host.h"
+#include "hosts/sheet_host.h"
+
+namespace zarnel::transfer {
+
+// Where a new text goes: a tenth of the cell's width in from the edge at the
+// column index, a fifth of the row height above the row's bottom line.
+// Worked out in double precision from the single-precision grid values.
+hosts::HostPoint NewTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight);
+// A new text is half a row high.
+double NewTextHeight(float rowHeight);
+
+class CopyCellToDrawing final : public grid::CellAction {
+ public:
+  CopyCellToDrawing(hosts::CadHost& cad, hosts::SheetHost& sheet, const hosts::ObjectRef& cadDocument,
+                    const hosts::ObjectRef& sheetWorkbook, const automation::Conversions& conversions)
+      : cad_(cad), sheet_(sheet), cadDocument_(cadDocument), sheetWorkbook_(sheetWorkbook), conversions_(conversions) {}
+
+  void Run(const grid::CellVisit& cell) override;
+
+ private:
+  void Replace(const grid::CellVisit& cell, std::int16_t columnNumber);
+  void Add(const grid::CellVisit& cell, std::int16_t columnNumber);
+
+  hosts::CadHost& cad_;
+  hosts::SheetHost& sheet_;
+  const hosts::ObjectRef& cadDocument_;
+  const hosts::ObjectRef& sheetWorkbook_;
+  const automation::Conversions& conversions_;
+  // The text that the latest add created; held until the next add or the end
+  // of the transfer.
+  hosts::ObjectRef lastAddedText_;
+};
+
+}  // namespace zarnel::transfer

@@ -1,0 +1,32 @@
+#include "transfer/copy_cell_to_sheet.h"
+
+#include <string>
+
+namespace zarnel::transfer {
+
+void CopyCellToSheet::Run(const grid::CellVisit& cell) {
+  const auto columnNumber = static_cast<std::int16_t>(cell.ColumnIndex + 1);
+
+  if (const auto count = cad_.Count(cell.WorkingSelectionSet); count && *count > 1) {
+    const std::string digits = std::to_string(columnNumber);
+    std::u16string message(kMoreThanOneTextMessage);
+    message.append(digits.begin(), digits.end());
+    window_.Message(message);
+  }
+
+  // The count is read again; a count that cannot be read still tries the copy.
+  if (const auto count = cad_.Count(cell.WorkingSelectionSet); count && *count <= 0) return;
+
+  // The copy is one unit: the first call that fails abandons the rest.
+  const hosts::ObjectRef text = cad_.Item(cell.WorkingSelectionSet, 0);
+  if (!text) return;
+  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+  if (!sheet) return;
+  auto string = cad_.TextString(text);
+  if (!string) return;
+  const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
+  if (!target) return;
+  sheet_.PutValue(target, std::move(*string));
+}
+
+}  // namespace zarnel::transfer

@@ -1,0 +1,32 @@
+// Drawing to sheet, for one cell: warn when the cell holds more than one
+// text, then write the first text's string into the worksheet cell.
+#pragma once
+
+#include <string_view>
+
+#include "app/main_window.h"
+#include "grid/walk.h"
+#include "hosts/cad_host.h"
+#include "hosts/sheet_host.h"
+
+namespace zarnel::transfer {
+
+inline constexpr std::u16string_view kMoreThanOneTextMessage = u"There are more than 1 text been found in cell ";
+
+class CopyCellToSheet final : public grid::CellAction {
+ public:
+  // sheetWorkbook: the workbook that was active when the transfer connected.
+  CopyCellToSheet(hosts::CadHost& cad, hosts::SheetHost& sheet, const hosts::ObjectRef& sheetWorkbook,
+                  app::MainWindow& window)
+      : cad_(cad), sheet_(sheet), sheetWorkbook_(sheetWorkbook), window_(window) {}
+
+  void Run(const grid::CellVisit& cell) override;
+
+ private:
+  hosts::CadHost& cad_;
+  hosts::SheetHost& sheet_;
+  const hosts::ObjectRef& sheetWorkbook_;
+  app::MainWindow& window_;
+};
+
+}  // namespace zarnel::transfer
