@@ -1,0 +1,52 @@
+// The plane geometry that decides which entities a window-polygon selection
+// takes.
+//
+// Extent of an entity: its box is [x, x + w] by [y, y + h], where (x, y) is
+// its insertion point, h its height and
+//   w = h * (sum over the UTF-16 units of its string of 1.0 for a unit
+//            >= 0x2E80, i.e. CJK and full-width characters, and 0.6 otherwise).
+// An empty string gives the point (x, y). The rule is the same for every
+// entity type; types are told apart by the selection filter only.
+//
+// Wholly inside: all four corners of the box lie inside the polygon or on its
+// boundary. The polygon is closed from its last vertex back to its first, may
+// run either way round, and only x and y count (z is ignored). For a polygon
+// that is not convex, four corners inside do not make the whole box inside;
+// the rule checks only the corners.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "hosts/automation/variant.h"
+
+namespace zarnel::standin {
+
+struct Point2 {
+  double x = 0;
+  double y = 0;
+  bool operator==(const Point2&) const = default;
+};
+
+struct Box {
+  double left = 0;
+  double bottom = 0;
+  double right = 0;
+  double top = 0;
+
+  std::array<Point2, 4> Corners() const {
+    return {Point2{left, bottom}, Point2{right, bottom}, Point2{right, top}, Point2{left, top}};
+  }
+  bool operator==(const Box&) const = default;
+};
+
+// The width of a string of the given height, by the rule above.
+double TextWidth(automation::TextView string, double height);
+Box EntityBox(double x, double y, double height, automation::TextView string);
+
+// Inside the closed polygon or on one of its edges. Fewer than three vertices
+// enclose nothing; a point on such a degenerate outline still counts as on it.
+bool InsideOrOnBoundary(std::span<const Point2> polygon, Point2 p);
+bool BoxWhollyInside(std::span<const Point2> polygon, const Box& box);
+
+}  // namespace zarnel::standin
