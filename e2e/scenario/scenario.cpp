@@ -1,0 +1,476 @@
+#include "e2e/scenario/scenario.h"
+
+#include <algorithm>
+
+namespace zarnel::e2e {
+
+namespace {
+
+enum class Section { Head, Cad, Sheet, Run, Expect };
+
+[[noreturn]] void Fail(const Record& r, const std::string& what) { throw ParseError(r.line, r.keyword + ": " + what); }
+
+void Arity(const Record& r, std::size_t min, std::size_t max) {
+  if (r.fields.size() < min || r.fields.size() > max)
+    Fail(r, "expected " + (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
+                " fields, found " + std::to_string(r.fields.size()));
+}
+
+const std::string& Word(const Record& r, std::size_t i) {
+  if (r.fields[i].quoted) Fail(r, "field " + std::to_string(i + 1) + " must be a bare word");
+  return r.fields[i].text;
+}
+
+const std::string& String(const Record& r, std::size_t i) {
+  if (!r.fields[i].quoted) Fail(r, "field " + std::to_string(i + 1) + " must be a quoted string");
+  return r.fields[i].text;
+}
+
+double Number(const Record& r, std::size_t i) {
+  const auto v = r.fields[i].Number();
+  if (!v) Fail(r, "field " + std::to_string(i + 1) + " must be a number");
+  return *v;
+}
+
+int Integer(const Record& r, std::size_t i) {
+  const double v = Number(r, i);
+  if (v != static_cast<double>(static_cast<int>(v))) Fail(r, "field " + std::to_string(i + 1) + " must be an integer");
+  return static_cast<int>(v);
+}
+
+// "Object.Member" [get|put|call] and "#n" or "every", from field `first` on;
+// returns the index after what it read.
+std::size_t ParseCallRef(const Record& r, std::size_t first, bool allowEvery, CallRef& out) {
+  if (r.fields.size() <= first) Fail(r, "missing Object.Member");
+  const std::string& target = Word(r, first);
+  const auto dot = target.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == target.size()) Fail(r, "expected Object.Member, got " + target);
+  out.object = target.substr(0, dot);
+  out.member = target.substr(dot + 1);
+  std::size_t i = first + 1;
+  if (i < r.fields.size() && !r.fields[i].quoted) {
+    const std::string& k = r.fields[i].text;
+    if (k == "get") out.kind = CallKindSel::Get, ++i;
+    else if (k == "put") out.kind = CallKindSel::Put, ++i;
+    else if (k == "call") out.kind = CallKindSel::Call, ++i;
+  }
+  if (i >= r.fields.size()) Fail(r, "missing nth <n>" + std::string(allowEvery ? " or every" : ""));
+  const std::string& when = Word(r, i);
+  if (when == "every") {
+    if (!allowEvery) Fail(r, "an event needs nth <n>");
+    out.nth = 0;
+  } else if (when == "nth" && i + 1 < r.fields.size()) {
+    const auto v = r.fields[++i].Number();
+    if (!v || *v < 1 || *v > 1e9 || *v != static_cast<double>(static_cast<std::uint32_t>(*v)))
+      Fail(r, "bad count " + r.fields[i].text);
+    out.nth = static_cast<std::uint32_t>(*v);
+  } else {
+    Fail(r, "expected nth <n>" + std::string(allowEvery ? " or every" : "") + ", got " + when);
+  }
+  return i + 1;
+}
+
+EventRule ParseEvent(const Record& r, bool sheetActions) {
+  EventRule e;
+  std::size_t i = ParseCallRef(r, 0, false, e.call);
+  if (i >= r.fields.size()) Fail(r, "missing action");
+  const std::string& action = Word(r, i);
+  const std::size_t rest = r.fields.size() - i - 1;
+  if (action == "exit" && rest == 0) {
+    e.action = EventRule::Action::Exit;
+  } else if (sheetActions && action == "activate-sheet" && rest == 2) {
+    e.action = EventRule::Action::ActivateSheet;
+    e.workbook = Word(r, i + 1);
+    e.sheet = Word(r, i + 2);
+  } else if (sheetActions && action == "activate-workbook" && rest == 1) {
+    e.action = EventRule::Action::ActivateWorkbook;
+    e.workbook = Word(r, i + 1);
+  } else {
+    Fail(r, "unknown action or arguments: " + action);
+  }
+  return e;
+}
+
+CellValue ParseValue(const Record& r, std::size_t i) {
+  CellValue v;
+  if (r.fields[i].quoted) {
+    v.kind = CellValue::Kind::String;
+    v.string = r.fields[i].text;
+  } else if (r.fields[i].text == "empty") {
+    v.kind = CellValue::Kind::Empty;
+  } else {
+    v.kind = CellValue::Kind::Number;
+    v.number = Number(r, i);
+  }
+  return v;
+}
+
+DocumentSetup& FindDocument(CadSetup& cad, const Record& r, const std::string& name) {
+  for (DocumentSetup& d : cad.documents)
+    if (d.name == name) return d;
+  Fail(r, "no document " + name + " declared before");
+}
+
+WorkbookSetup& FindWorkbook(SpreadsheetSetup& s, const Record& r, const std::string& name) {
+  for (WorkbookSetup& w : s.workbooks)
+    if (w.name == name) return w;
+  Fail(r, "no workbook " + name + " declared before");
+}
+
+SheetSetup& FindSheet(SpreadsheetSetup& s, const Record& r, const std::string& book, const std::string& name) {
+  for (SheetSetup& sh : FindWorkbook(s, r, book).sheets)
+    if (sh.name == name) return sh;
+  Fail(r, "no sheet " + book + " " + name + " declared before");
+}
+
+void ParseCad(CadSetup& cad, const Record& r) {
+  const std::string& k = r.keyword;
+  if (k == "generations") {
+    Arity(r, 1, 1);
+    const std::string& g = Word(r, 0);
+    if (g != "2004" && g != "2000" && g != "both") Fail(r, "expected 2004, 2000 or both");
+    cad.generations = g;
+  } else if (k == "progid") {
+    Arity(r, 1, 1);
+    cad.progIds.push_back(Word(r, 0));
+  } else if (k == "document") {
+    Arity(r, 1, 2);
+    DocumentSetup d;
+    d.name = Word(r, 0);
+    if (r.fields.size() == 2) {
+      if (Word(r, 1) != "active") Fail(r, "expected active");
+      d.active = true;
+    }
+    for (const DocumentSetup& other : cad.documents)
+      if (other.name == d.name) Fail(r, "document declared twice");
+    cad.documents.push_back(std::move(d));
+  } else if (k == "text" || k == "mtext") {
+    Arity(r, 5, 5);
+    FindDocument(cad, r, Word(r, 0))
+        .entities.push_back({k == "text" ? "TEXT" : "MTEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4)});
+  } else if (k == "entity") {
+    Arity(r, 6, 6);
+    FindDocument(cad, r, Word(r, 0))
+        .entities.push_back({Word(r, 1), Number(r, 2), Number(r, 3), Number(r, 4), String(r, 5)});
+  } else if (k == "set") {
+    Arity(r, 2, 2);
+    FindDocument(cad, r, Word(r, 0)).sets.push_back(Word(r, 1));
+  } else if (k == "pick") {
+    Arity(r, 1, 3);
+    PickSetup p;
+    if (r.fields.size() == 1) {
+      if (Word(r, 0) != "cancel") Fail(r, "expected x y [z] or cancel");
+      p.cancel = true;
+    } else {
+      p.x = Number(r, 0);
+      p.y = Number(r, 1);
+      if (r.fields.size() == 3) p.z = Number(r, 2);
+    }
+    cad.picks.push_back(p);
+  } else if (k == "fail") {
+    FailureRule f;
+    if (ParseCallRef(r, 0, true, f.call) != r.fields.size()) Fail(r, "too many fields");
+    cad.failures.push_back(f);
+  } else if (k == "after") {
+    cad.events.push_back(ParseEvent(r, false));
+  } else {
+    Fail(r, "not a [cad] line");
+  }
+}
+
+void ParseSheet(SpreadsheetSetup& s, const Record& r) {
+  const std::string& k = r.keyword;
+  if (k == "progid") {
+    Arity(r, 1, 1);
+    s.progIds.push_back(Word(r, 0));
+  } else if (k == "workbook") {
+    Arity(r, 1, 2);
+    WorkbookSetup w;
+    w.name = Word(r, 0);
+    if (r.fields.size() == 2) {
+      if (Word(r, 1) != "active") Fail(r, "expected active");
+      w.active = true;
+    }
+    for (const WorkbookSetup& other : s.workbooks)
+      if (other.name == w.name) Fail(r, "workbook declared twice");
+    s.workbooks.push_back(std::move(w));
+  } else if (k == "sheet") {
+    Arity(r, 2, 3);
+    WorkbookSetup& w = FindWorkbook(s, r, Word(r, 0));
+    SheetSetup sh;
+    sh.name = Word(r, 1);
+    if (r.fields.size() == 3) {
+      if (Word(r, 2) != "active") Fail(r, "expected active");
+      sh.active = true;
+    }
+    for (const SheetSetup& other : w.sheets)
+      if (other.name == sh.name) Fail(r, "sheet declared twice");
+    w.sheets.push_back(std::move(sh));
+  } else if (k == "cell") {
+    Arity(r, 5, 5);
+    SheetSetup& sh = FindSheet(s, r, Word(r, 0), Word(r, 1));
+    CellSetup c{Integer(r, 2), Integer(r, 3), ParseValue(r, 4)};
+    if (c.row < 1 || c.column < 1) Fail(r, "rows and columns start at 1");
+    for (const CellSetup& other : sh.cells)
+      if (other.row == c.row && other.column == c.column) Fail(r, "cell given twice");
+    sh.cells.push_back(std::move(c));
+  } else if (k == "fail") {
+    FailureRule f;
+    if (ParseCallRef(r, 0, true, f.call) != r.fields.size()) Fail(r, "too many fields");
+    s.failures.push_back(f);
+  } else if (k == "after") {
+    s.events.push_back(ParseEvent(r, true));
+  } else {
+    Fail(r, "not a [sheet] line");
+  }
+}
+
+int ButtonOf(const Record& r, const std::string& b) {
+  if (b == "Command1" || b == "CAD-->Excel") return 1;
+  if (b == "Command2" || b == "Excel-->CAD") return 2;
+  if (b == "Command3" || b == "退出程序") return 3;
+  Fail(r, "unknown button " + b);
+}
+
+void ParseRun(Scenario& s, const Record& r) {
+  const std::string& k = r.keyword;
+  Step step;
+  if (k == "text1" || k == "text3") {
+    Arity(r, 1, 1);
+    step.kind = k == "text1" ? Step::Kind::Text1 : Step::Kind::Text3;
+    step.text = String(r, 0);
+  } else if (k == "click") {
+    Arity(r, 1, 1);
+    step.kind = Step::Kind::Click;
+    step.button = ButtonOf(r, Word(r, 0));
+  } else if (k == "close-sheet") {
+    Arity(r, 0, 0);
+    if (!s.sheet) Fail(r, "no spreadsheet runs");
+    step.kind = Step::Kind::CloseSheet;
+  } else {
+    Fail(r, "not a [run] line");
+  }
+  s.steps.push_back(std::move(step));
+}
+
+// Checks the shape of an [expect] line; expands the "unchanged" shorthands.
+void ParseExpect(Scenario& s, const Record& r) {
+  const std::string& k = r.keyword;
+  if (k == "outcome") {
+    Arity(r, 1, 1);
+    if (Word(r, 0) != "back" && Word(r, 0) != "ended") Fail(r, "expected back or ended");
+  } else if (k == "message") {
+    if (r.fields.size() != 1 && r.fields.size() != 3) Fail(r, "expected \"text\" [title \"title\"]");
+    String(r, 0);
+    Record full = r;
+    if (r.fields.size() == 1) {
+      full.fields.push_back({"title", false});
+      full.fields.push_back({s.program, true});
+    } else {
+      if (Word(r, 1) != "title") Fail(r, "expected title");
+      String(r, 2);
+    }
+    s.expect.push_back(std::move(full));
+    return;
+  } else if (k == "cells" || k == "drawing") {
+    Arity(r, 1, 1);
+    if (Word(r, 0) != "unchanged") Fail(r, "expected unchanged");
+    if (k == "cells") {
+      if (!s.sheet) Fail(r, "no spreadsheet set up");
+      for (Record& c : CellRecords(*s.sheet)) s.expect.push_back(std::move(c));
+    } else {
+      if (!s.cad) Fail(r, "no drawing set up");
+      for (Record& e : DrawingRecords(*s.cad)) s.expect.push_back(std::move(e));
+    }
+    return;
+  } else if (k == "cell") {
+    Arity(r, 5, 5);
+    Integer(r, 2);
+    Integer(r, 3);
+  } else if (k == "text" || k == "mtext") {
+    Arity(r, 5, 5);
+    for (std::size_t i = 1; i <= 3; ++i) Number(r, i);
+    String(r, 4);
+  } else if (k == "entity") {
+    Arity(r, 6, 6);
+    String(r, 5);
+  } else if (k == "sets") {
+    if (r.fields.empty()) Fail(r, "expected a document");
+  } else if (k == "prompt" || k == "prompts") {
+    Arity(r, 1, 1);
+    if (k == "prompts" && Word(r, 0) != "none") Fail(r, "expected none");
+    if (k == "prompt") String(r, 0);
+  } else if (k == "added") {
+    if (r.fields.size() == 1 && !r.fields[0].quoted && r.fields[0].text == "none") {
+    } else {
+      Arity(r, 5, 5);
+      for (std::size_t i = 0; i < 4; ++i) Number(r, i);
+      String(r, 4);
+    }
+  } else if (k == "attach") {
+    if (r.fields.size() == 1 && Word(r, 0) == "none") {
+    } else {
+      Arity(r, 3, 3);
+      if (Word(r, 2) != "ok" && Word(r, 2) != "refused") Fail(r, "expected ok or refused");
+    }
+  } else if (k == "log") {
+    Arity(r, 2, 2);
+    if (Word(r, 0) != "cad" && Word(r, 0) != "sheet") Fail(r, "expected cad or sheet");
+    if (!(r.fields[1].text == "none" && !r.fields[1].quoted)) String(r, 1);
+  } else {
+    Fail(r, "not an [expect] line");
+  }
+  s.expect.push_back(r);
+}
+
+}  // namespace
+
+bool Scenario::RunsFor(const std::string& programName) const {
+  return std::find(programs.begin(), programs.end(), programName) != programs.end();
+}
+
+int Scenario::Clicks() const {
+  return static_cast<int>(std::count_if(steps.begin(), steps.end(), [](const Step& s) { return s.kind == Step::Kind::Click; }));
+}
+
+Record EntityRecord(const std::string& document, const std::string& type, double x, double y, double height,
+                    const std::string& string) {
+  Record r;
+  if (type == "TEXT" || type == "MTEXT") {
+    r.keyword = type == "TEXT" ? "text" : "mtext";
+    r.fields.push_back({document, false});
+  } else {
+    r.keyword = "entity";
+    r.fields.push_back({document, false});
+    r.fields.push_back({type, false});
+  }
+  r.fields.push_back({FormatNumber(x), false});
+  r.fields.push_back({FormatNumber(y), false});
+  r.fields.push_back({FormatNumber(height), false});
+  r.fields.push_back({string, true});
+  return r;
+}
+
+Record CellRecord(const std::string& workbook, const std::string& sheet, int row, int column, const CellValue& value) {
+  Record r;
+  r.keyword = "cell";
+  r.fields = {{workbook, false}, {sheet, false}, {std::to_string(row), false}, {std::to_string(column), false}};
+  switch (value.kind) {
+    case CellValue::Kind::String: r.fields.push_back({value.string, true}); break;
+    case CellValue::Kind::Number: r.fields.push_back({FormatNumber(value.number), false}); break;
+    case CellValue::Kind::Empty: r.fields.push_back({"empty", false}); break;
+  }
+  return r;
+}
+
+Record SetsRecord(const std::string& document, const std::vector<std::string>& names) {
+  Record r;
+  r.keyword = "sets";
+  r.fields.push_back({document, false});
+  for (const std::string& n : names) r.fields.push_back({n, false});
+  return r;
+}
+
+std::vector<Record> DrawingRecords(const CadSetup& cad) {
+  std::vector<Record> out;
+  for (const DocumentSetup& d : cad.documents)
+    for (const EntitySetup& e : d.entities) out.push_back(EntityRecord(d.name, e.type, e.x, e.y, e.height, e.string));
+  return out;
+}
+
+std::vector<Record> CellRecords(const SpreadsheetSetup& sheet) {
+  std::vector<Record> out;
+  for (const WorkbookSetup& w : sheet.workbooks)
+    for (const SheetSetup& s : w.sheets)
+      for (const CellSetup& c : s.cells)
+        if (c.value.kind != CellValue::Kind::Empty) out.push_back(CellRecord(w.name, s.name, c.row, c.column, c.value));
+  return out;
+}
+
+Scenario ParseScenario(std::string_view text, const std::string& program) {
+  if (program != "zarnel2004" && program != "zarnel") throw ParseError(0, "unknown program " + program);
+  Scenario s;
+  s.program = program;
+  s.programs = {"zarnel2004", "zarnel"};
+  Section section = Section::Head;
+  bool sawName = false;
+  for (Record r : ParseLines(text)) {
+    if (r.keyword.size() > 2 && r.keyword.front() == '[' && r.keyword.back() == ']') {
+      if (!r.fields.empty()) Fail(r, "a section header stands alone");
+      const std::string name = r.keyword.substr(1, r.keyword.size() - 2);
+      if (name == "cad") {
+        if (s.cad) Fail(r, "second [cad]");
+        s.cad.emplace();
+        section = Section::Cad;
+      } else if (name == "sheet") {
+        if (s.sheet) Fail(r, "second [sheet]");
+        s.sheet.emplace();
+        section = Section::Sheet;
+      } else if (name == "run") {
+        section = Section::Run;
+      } else if (name == "expect") {
+        section = Section::Expect;
+      } else {
+        Fail(r, "unknown section");
+      }
+      continue;
+    }
+    // A program prefix: the rest of the line counts for that program only.
+    if (r.keyword == "zarnel2004:" || r.keyword == "zarnel:") {
+      if (r.fields.empty() || r.fields[0].quoted) Fail(r, "a program prefix needs a line after it");
+      const bool mine = r.keyword == program + ":";
+      r.keyword = r.fields[0].text;
+      r.fields.erase(r.fields.begin());
+      if (!mine) continue;
+    }
+    switch (section) {
+      case Section::Head:
+        if (r.keyword == "name") {
+          Arity(r, 1, 1);
+          s.name = Word(r, 0);
+          sawName = true;
+        } else if (r.keyword == "about") {
+          Arity(r, 1, 1);
+          s.about = String(r, 0);
+        } else if (r.keyword == "programs") {
+          Arity(r, 1, 2);
+          s.programs.clear();
+          for (std::size_t i = 0; i < r.fields.size(); ++i) {
+            const std::string& p = Word(r, i);
+            if (p != "zarnel2004" && p != "zarnel") Fail(r, "unknown program " + p);
+            s.programs.push_back(p);
+          }
+        } else if (r.keyword == "bench") {
+          Arity(r, 0, 0);
+          s.bench = true;
+        } else {
+          Fail(r, "not a heading line");
+        }
+        break;
+      case Section::Cad: ParseCad(*s.cad, r); break;
+      case Section::Sheet: ParseSheet(*s.sheet, r); break;
+      case Section::Run: ParseRun(s, r); break;
+      case Section::Expect: ParseExpect(s, r); break;
+    }
+  }
+  if (!sawName) throw ParseError(0, "the scenario has no name");
+  if (s.sheet && s.sheet->progIds.empty()) s.sheet->progIds.push_back("excel.Application");
+  if (s.cad && s.cad->progIds.empty()) throw ParseError(0, "[cad] needs at least one progid");
+  if (s.cad) {
+    const auto active = std::count_if(s.cad->documents.begin(), s.cad->documents.end(),
+                                      [](const DocumentSetup& d) { return d.active; });
+    if (active > 1) throw ParseError(0, "more than one active document");
+  }
+  if (s.sheet) {
+    const auto active = std::count_if(s.sheet->workbooks.begin(), s.sheet->workbooks.end(),
+                                      [](const WorkbookSetup& w) { return w.active; });
+    if (active > 1) throw ParseError(0, "more than one active workbook");
+  }
+  const auto outcomes = std::count_if(s.expect.begin(), s.expect.end(), [](const Record& r) { return r.keyword == "outcome"; });
+  if (outcomes != s.Clicks())
+    throw ParseError(0, "one outcome per click: " + std::to_string(s.Clicks()) + " clicks, " +
+                            std::to_string(outcomes) + " outcomes");
+  return s;
+}
+
+}  // namespace zarnel::e2e

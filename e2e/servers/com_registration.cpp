@@ -1,0 +1,144 @@
+#include "e2e/servers/com_registration.h"
+
+#include <oleauto.h>
+
+#include <array>
+#include <vector>
+
+namespace zarnel::e2e {
+
+namespace {
+
+// {00020420-0000-0000-C000-000000000046}: the automation (dispinterface) marshaler.
+constexpr GUID kPSDispatch = {0x00020420, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// An open registry key, closed when it goes.
+class RegKey {
+ public:
+  RegKey() = default;
+  RegKey(const RegKey&) = delete;
+  RegKey& operator=(const RegKey&) = delete;
+  ~RegKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  LONG Create(HKEY parent, const std::wstring& path, REGSAM view) {
+    return RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &key_, nullptr);
+  }
+  LONG SetString(const wchar_t* name, const std::wstring& value) {
+    return RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+HRESULT SetKeyValue(const std::wstring& path, const wchar_t* name, const std::wstring& value, REGSAM view) {
+  RegKey key;
+  LONG rc = key.Create(HKEY_CLASSES_ROOT, path, view);
+  if (rc == ERROR_SUCCESS) rc = key.SetString(name, value);
+  return HRESULT_FROM_WIN32(rc);
+}
+
+constexpr std::array<REGSAM, 2> kViews{KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+
+// Releases a COM interface pointer when it goes.
+template <class T>
+class Com {
+ public:
+  Com() = default;
+  Com(const Com&) = delete;
+  Com& operator=(const Com&) = delete;
+  ~Com() {
+    if (p_) p_->Release();
+  }
+  T** Out() { return &p_; }
+  T* operator->() const { return p_; }
+  T* Get() const { return p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+HRESULT WriteTypeLibrary(const GUID& libid, const std::wstring& tlbPath, std::span<const DispInterfaceDecl> interfaces) {
+  Com<ICreateTypeLib2> lib;
+  HRESULT hr = CreateTypeLib2(SYS_WIN64, tlbPath.c_str(), lib.Out());
+  if (FAILED(hr)) return hr;
+  lib->SetGuid(libid);
+  lib->SetVersion(1, 0);
+  lib->SetLcid(0);
+  std::wstring libName = L"ZarnelStandinLib";
+  lib->SetName(libName.data());
+
+  Com<ITypeLib> stdole;
+  // {00020430-0000-0000-C000-000000000046}: stdole, which declares IDispatch.
+  constexpr GUID kStdOle = {0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+  hr = LoadRegTypeLib(kStdOle, 2, 0, 0, stdole.Out());
+  if (FAILED(hr)) return hr;
+  Com<ITypeInfo> dispatchInfo;
+  hr = stdole->GetTypeInfoOfGuid(IID_IDispatch, dispatchInfo.Out());
+  if (FAILED(hr)) return hr;
+
+  for (const DispInterfaceDecl& decl : interfaces) {
+    Com<ICreateTypeInfo> info;
+    std::wstring name = decl.name;
+    hr = lib->CreateTypeInfo(name.data(), TKIND_DISPATCH, info.Out());
+    if (FAILED(hr)) return hr;
+    info->SetGuid(decl.iid);
+    HREFTYPE href = 0;
+    hr = info->AddRefTypeInfo(dispatchInfo.Get(), &href);
+    if (SUCCEEDED(hr)) hr = info->AddImplType(0, href);
+    if (SUCCEEDED(hr)) hr = info->LayOut();
+    if (FAILED(hr)) return hr;
+  }
+  return lib->SaveAllChanges();
+}
+
+}  // namespace
+
+// {7B0C5E10-3F2A-4C61-9E58-2A6D1C0E7F01}
+const GUID kStandinLibId = {0x7B0C5E10, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
+
+std::wstring GuidText(const GUID& guid) {
+  std::array<wchar_t, 40> buf{};
+  StringFromGUID2(guid, buf.data(), static_cast<int>(buf.size()));
+  return buf.data();
+}
+
+HRESULT RegisterDispInterfaces(const GUID& libid, const std::wstring& tlbPath,
+                               std::span<const DispInterfaceDecl> interfaces) {
+  HRESULT hr = WriteTypeLibrary(libid, tlbPath, interfaces);
+  if (FAILED(hr)) return hr;
+  const std::wstring lib = L"TypeLib\\" + GuidText(libid) + L"\\1.0";
+  for (REGSAM view : kViews) {
+    if (FAILED(hr = SetKeyValue(lib, nullptr, L"ZarnelStandinLib", view))) return hr;
+    if (FAILED(hr = SetKeyValue(lib + L"\\0\\win64", nullptr, tlbPath, view))) return hr;
+    if (FAILED(hr = SetKeyValue(lib + L"\\0\\win32", nullptr, tlbPath, view))) return hr;
+    if (FAILED(hr = SetKeyValue(lib + L"\\FLAGS", nullptr, L"0", view))) return hr;
+    for (const DispInterfaceDecl& decl : interfaces) {
+      const std::wstring key = L"Interface\\" + GuidText(decl.iid);
+      if (FAILED(hr = SetKeyValue(key, nullptr, decl.name, view))) return hr;
+      if (FAILED(hr = SetKeyValue(key + L"\\ProxyStubClsid32", nullptr, GuidText(kPSDispatch), view))) return hr;
+      if (FAILED(hr = SetKeyValue(key + L"\\TypeLib", nullptr, GuidText(libid), view))) return hr;
+      if (FAILED(hr = SetKeyValue(key + L"\\TypeLib", L"Version", L"1.0", view))) return hr;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT RegisterProgId(const std::wstring& progId, const GUID& clsid) {
+  for (REGSAM view : kViews) {
+    const HRESULT hr = SetKeyValue(progId + L"\\CLSID", nullptr, GuidText(clsid), view);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+void UnregisterProgId(const std::wstring& progId) {
+  for (REGSAM view : kViews) {
+    RegDeleteKeyExW(HKEY_CLASSES_ROOT, (progId + L"\\CLSID").c_str(), view, 0);
+    RegDeleteKeyExW(HKEY_CLASSES_ROOT, progId.c_str(), view, 0);
+  }
+}
+
+}  // namespace zarnel::e2e

@@ -1,0 +1,41 @@
+// What the stand-in servers write into the registry so that a client in
+// another process can find them by ProgID and ask them, across the process
+// boundary, for the interface identifiers that the programs require.
+//
+// Cross-process QueryInterface for an interface identifier needs, for that
+// identifier, a proxy/stub class (the automation marshaler) and a type
+// library that declares it as a dispinterface. The type library is made at
+// run time with CreateTypeLib2, so no IDL compiler is needed.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+#include <string>
+
+namespace zarnel::e2e {
+
+struct DispInterfaceDecl {
+  std::wstring name;
+  GUID iid;
+};
+
+// Our own type library identifier and the class identifiers of the stand-ins.
+extern const GUID kStandinLibId;
+
+// Writes a type library holding one dispinterface (deriving from IDispatch)
+// per declaration to tlbPath, registers it under HKCR\TypeLib\{libid}\1.0\0
+// (win64 and win32), and writes HKCR\Interface\{iid} with ProxyStubClsid32
+// and TypeLib for every declaration, in both registry views. Returns S_OK or
+// the first failure.
+HRESULT RegisterDispInterfaces(const GUID& libid, const std::wstring& tlbPath,
+                               std::span<const DispInterfaceDecl> interfaces);
+
+// HKCR\<progId>\CLSID = {clsid}, in both registry views.
+HRESULT RegisterProgId(const std::wstring& progId, const GUID& clsid);
+// Removes HKCR\<progId> from both registry views; absent is fine.
+void UnregisterProgId(const std::wstring& progId);
+
+std::wstring GuidText(const GUID& guid);
+
+}  // namespace zarnel::e2e

@@ -1,0 +1,303 @@
+#include "e2e/scenario/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include "e2e/scenario/check.h"
+
+namespace zarnel::e2e {
+namespace {
+
+constexpr const char* kFull = R"(
+name full
+about "everything once"
+[cad]
+generations 2000
+progid AutoCAD.Application
+progid AutoCAD.Application.16
+document Other.dwg
+document Drawing1.dwg active
+text Drawing1.dwg 3 92 5 "甲"
+mtext Drawing1.dwg 33 92 5 "多行"
+entity Drawing1.dwg LINE 0 0 0 ""
+set Drawing1.dwg Table_Date
+pick 0 100
+pick cancel
+pick 1.5 2.5 3.5
+fail AcadSelectionSets.Add nth 1
+fail AcadSelectionSet.Count get every
+after AcadUtility.GetPoint nth 2 exit
+[sheet]
+workbook Book1 active
+workbook Book2
+sheet Book1 Sheet1 active
+sheet Book1 Sheet2
+sheet Book2 Sheet1 active
+cell Book1 Sheet1 2 1 "old"
+cell Book1 Sheet2 3 4 12.5
+fail Range.Value put nth 3
+after Range.Value put nth 2 activate-sheet Book1 Sheet2
+after Range.Value put nth 4 activate-workbook Book2
+[run]
+text1 "3"
+text3 ""
+click CAD-->Excel
+close-sheet
+click Command2
+zarnel: click 退出程序
+[expect]
+outcome back
+outcome back
+zarnel: outcome ended
+zarnel2004: message "Can not open ACAD2004"
+zarnel: message "Can not open ACAD2000"
+message "other" title "custom"
+cell Book1 Sheet1 2 1 "甲"
+sets Drawing1.dwg
+prompt "点选第一单元格左上角点: "
+)";
+
+TEST(ScenarioParse, ReadsEverySection) {
+  const Scenario s = ParseScenario(kFull, "zarnel2004");
+  EXPECT_EQ(s.name, "full");
+  EXPECT_EQ(s.about, "everything once");
+  EXPECT_EQ(s.programs, (std::vector<std::string>{"zarnel2004", "zarnel"}));
+  ASSERT_TRUE(s.cad);
+  EXPECT_EQ(s.cad->generations, "2000");
+  EXPECT_EQ(s.cad->progIds, (std::vector<std::string>{"AutoCAD.Application", "AutoCAD.Application.16"}));
+  ASSERT_EQ(s.cad->documents.size(), 2u);
+  EXPECT_FALSE(s.cad->documents[0].active);
+  EXPECT_TRUE(s.cad->documents[1].active);
+  const auto& ents = s.cad->documents[1].entities;
+  ASSERT_EQ(ents.size(), 3u);
+  EXPECT_EQ(ents[0].type, "TEXT");
+  EXPECT_EQ(ents[0].x, 3);
+  EXPECT_EQ(ents[0].y, 92);
+  EXPECT_EQ(ents[0].height, 5);
+  EXPECT_EQ(ents[0].string, "甲");
+  EXPECT_EQ(ents[1].type, "MTEXT");
+  EXPECT_EQ(ents[2].type, "LINE");
+  EXPECT_EQ(s.cad->documents[1].sets, (std::vector<std::string>{"Table_Date"}));
+  ASSERT_EQ(s.cad->picks.size(), 3u);
+  EXPECT_FALSE(s.cad->picks[0].cancel);
+  EXPECT_EQ(s.cad->picks[0].y, 100);
+  EXPECT_TRUE(s.cad->picks[1].cancel);
+  EXPECT_EQ(s.cad->picks[2].z, 3.5);
+  ASSERT_EQ(s.cad->failures.size(), 2u);
+  EXPECT_EQ(s.cad->failures[0].call.object, "AcadSelectionSets");
+  EXPECT_EQ(s.cad->failures[0].call.member, "Add");
+  EXPECT_EQ(s.cad->failures[0].call.nth, 1u);
+  EXPECT_EQ(s.cad->failures[0].call.kind, CallKindSel::Any);
+  EXPECT_EQ(s.cad->failures[1].call.kind, CallKindSel::Get);
+  EXPECT_EQ(s.cad->failures[1].call.nth, 0u);
+  ASSERT_EQ(s.cad->events.size(), 1u);
+  EXPECT_EQ(s.cad->events[0].action, EventRule::Action::Exit);
+  EXPECT_EQ(s.cad->events[0].call.nth, 2u);
+
+  ASSERT_TRUE(s.sheet);
+  EXPECT_EQ(s.sheet->progIds, (std::vector<std::string>{"excel.Application"}));
+  ASSERT_EQ(s.sheet->workbooks.size(), 2u);
+  ASSERT_EQ(s.sheet->workbooks[0].sheets.size(), 2u);
+  EXPECT_EQ(s.sheet->workbooks[0].sheets[1].cells[0].value.kind, CellValue::Kind::Number);
+  EXPECT_EQ(s.sheet->workbooks[0].sheets[1].cells[0].value.number, 12.5);
+  ASSERT_EQ(s.sheet->events.size(), 2u);
+  EXPECT_EQ(s.sheet->events[0].action, EventRule::Action::ActivateSheet);
+  EXPECT_EQ(s.sheet->events[0].workbook, "Book1");
+  EXPECT_EQ(s.sheet->events[0].sheet, "Sheet2");
+  EXPECT_EQ(s.sheet->events[1].action, EventRule::Action::ActivateWorkbook);
+  EXPECT_EQ(s.sheet->failures[0].call.kind, CallKindSel::Put);
+
+  ASSERT_EQ(s.steps.size(), 5u);
+  EXPECT_EQ(s.steps[0].kind, Step::Kind::Text1);
+  EXPECT_EQ(s.steps[0].text, "3");
+  EXPECT_EQ(s.steps[1].text, "");
+  EXPECT_EQ(s.steps[2].button, 1);
+  EXPECT_EQ(s.steps[3].kind, Step::Kind::CloseSheet);
+  EXPECT_EQ(s.steps[4].button, 2);
+  EXPECT_EQ(s.Clicks(), 2);
+}
+
+TEST(ScenarioParse, ProgramPrefixesSelectLines) {
+  const Scenario a = ParseScenario(kFull, "zarnel2004");
+  const Scenario b = ParseScenario(kFull, "zarnel");
+  EXPECT_EQ(a.Clicks(), 2);
+  EXPECT_EQ(b.Clicks(), 3);
+  EXPECT_EQ(b.steps.back().button, 3);
+  auto messages = [](const Scenario& s) {
+    std::vector<std::string> out;
+    for (const Record& r : s.expect)
+      if (r.keyword == "message") out.push_back(r.ToString());
+    return out;
+  };
+  EXPECT_EQ(messages(a), (std::vector<std::string>{R"(message "Can not open ACAD2004" title "zarnel2004")",
+                                                   R"(message "other" title "custom")"}));
+  EXPECT_EQ(messages(b), (std::vector<std::string>{R"(message "Can not open ACAD2000" title "zarnel")",
+                                                   R"(message "other" title "custom")"}));
+}
+
+TEST(ScenarioParse, UnchangedShorthandsExpandToTheSetUp) {
+  const Scenario s = ParseScenario(R"(
+name u
+[cad]
+progid AutoCAD.Application
+document D active
+text D 1 2 3 "a"
+entity D LINE 4 5 6 ""
+[sheet]
+workbook B active
+sheet B S active
+cell B S 1 1 "x"
+cell B S 2 2 7
+cell B S 3 3 empty
+[expect]
+drawing unchanged
+cells unchanged
+)",
+                                   "zarnel");
+  std::vector<std::string> lines;
+  for (const Record& r : s.expect) lines.push_back(r.ToString());
+  EXPECT_EQ(lines, (std::vector<std::string>{R"(text D 1 2 3 "a")", R"(entity D LINE 4 5 6 "")",
+                                             R"(cell B S 1 1 "x")", "cell B S 2 2 7"}));
+}
+
+struct BadCase {
+  const char* what;
+  const char* text;
+};
+
+class ScenarioErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(ScenarioErrors, Rejected) { EXPECT_THROW(ParseScenario(GetParam().text, "zarnel2004"), ParseError) << GetParam().what; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScenarioErrors,
+    ::testing::Values(
+        BadCase{"no name", "[run]\n"}, BadCase{"unknown section", "name x\n[extra]\n"},
+        BadCase{"cad without progid", "name x\n[cad]\ndocument D\n"},
+        BadCase{"text before its document", "name x\n[cad]\nprogid P\ntext D 1 2 3 \"a\"\n"},
+        BadCase{"text string not quoted", "name x\n[cad]\nprogid P\ndocument D\ntext D 1 2 3 a\n"},
+        BadCase{"coordinate not a number", "name x\n[cad]\nprogid P\ndocument D\ntext D one 2 3 \"a\"\n"},
+        BadCase{"bad generation", "name x\n[cad]\nprogid P\ngenerations 2002\n"},
+        BadCase{"bad pick", "name x\n[cad]\nprogid P\npick later\n"},
+        BadCase{"fail without count", "name x\n[cad]\nprogid P\nfail A.B\n"},
+        BadCase{"fail with zero count", "name x\n[cad]\nprogid P\nfail A.B nth 0\n"},
+        BadCase{"fail without member", "name x\n[cad]\nprogid P\nfail AB nth 1\n"},
+        BadCase{"event every", "name x\n[cad]\nprogid P\nafter A.B every exit\n"},
+        BadCase{"sheet action on cad", "name x\n[cad]\nprogid P\nafter A.B nth 1 activate-workbook W\n"},
+        BadCase{"two active documents", "name x\n[cad]\nprogid P\ndocument A active\ndocument B active\n"},
+        BadCase{"sheet of unknown workbook", "name x\n[sheet]\nsheet W S\n"},
+        BadCase{"cell row 0", "name x\n[sheet]\nworkbook W\nsheet W S\ncell W S 0 1 \"a\"\n"},
+        BadCase{"cell twice", "name x\n[sheet]\nworkbook W\nsheet W S\ncell W S 1 1 \"a\"\ncell W S 1 1 \"b\"\n"},
+        BadCase{"unknown button", "name x\n[run]\nclick Command4\n[expect]\noutcome back\n"},
+        BadCase{"close-sheet without sheet", "name x\n[run]\nclose-sheet\n"},
+        BadCase{"outcome count", "name x\n[run]\nclick Command1\n"},
+        BadCase{"bad outcome", "name x\n[run]\nclick Command1\n[expect]\noutcome maybe\n"},
+        BadCase{"unknown expectation", "name x\n[expect]\ncolour red\n"},
+        BadCase{"message not quoted", "name x\n[expect]\nmessage hello\n"},
+        BadCase{"unknown program", "name x\nprograms zarnel2000\n"},
+        BadCase{"prefix alone", "name x\nzarnel:\n"}));
+
+TEST(ScenarioParse, UnknownProgramToParseFor) { EXPECT_THROW(ParseScenario("name x\n", "other"), ParseError); }
+
+// --- Check
+
+Scenario Small() {
+  return ParseScenario(R"(
+name small
+[cad]
+progid AutoCAD.Application
+document D active
+text D 1 2 3 "a"
+[sheet]
+workbook B active
+sheet B S active
+cell B S 1 1 "x"
+[run]
+click Command1
+[expect]
+outcome back
+message "warn"
+cell B S 1 1 "x"
+cell B S 2 1 "a"
+)",
+                       "zarnel2004");
+}
+
+std::vector<Record> Lines(const char* text) { return ParseLines(text); }
+
+TEST(Check, MatchingRunHasNoProblems) {
+  const auto problems = Check(Small(), Lines(R"(
+outcome back
+message "warn" title "zarnel2004"
+cell B S 2 1 "a"
+cell B S 1 1 "x"
+text D 1 2 3 "a"
+sets D
+document D active
+prompt "anything: not checked unless given"
+)"));
+  EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0]);
+}
+
+struct CheckCase {
+  const char* what;
+  const char* observed;
+  const char* category;
+};
+
+class CheckFinds : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckFinds, TheDifference) {
+  const auto problems = Check(Small(), Lines(GetParam().observed));
+  ASSERT_EQ(problems.size(), 1u) << GetParam().what;
+  EXPECT_EQ(problems[0].rfind(GetParam().category, 0), 0u) << problems[0];
+}
+
+constexpr const char* kRest = "\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckFinds,
+    ::testing::Values(
+        CheckCase{"window ended", "outcome ended\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n", "outcome"},
+        CheckCase{"wrong title", "outcome back\nmessage \"warn\" title \"zarnel\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n", "message"},
+        CheckCase{"extra message", "outcome back\nmessage \"warn\" title \"zarnel2004\"\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n", "message"},
+        CheckCase{"cell missing", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n", "cell"},
+        CheckCase{"cell number, not string", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ncell B S 3 1 5\ntext D 1 2 3 \"a\"\nsets D\n", "cell"},
+        CheckCase{"text moved by one bit", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1.0000000000000002 2 3 \"a\"\nsets D\n", "drawing"},
+        CheckCase{"set left behind", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D Table_Date\n", "sets"}));
+
+TEST(Check, GivenCategoriesAreChecked) {
+  Scenario s = Small();
+  s.expect.push_back(*ParseLine(R"(prompt "p1")", 1));
+  s.expect.push_back(*ParseLine("added none", 2));
+  const std::string base = std::string("outcome back\nmessage \"warn\" title \"zarnel2004\"") + kRest;
+  EXPECT_TRUE(Check(s, Lines((base + "prompt \"p1\"\n").c_str())).empty());
+  const auto twoPrompts = Check(s, Lines((base + "prompt \"p1\"\nprompt \"p2\"\n").c_str()));
+  ASSERT_EQ(twoPrompts.size(), 1u);
+  EXPECT_EQ(twoPrompts[0].rfind("prompt", 0), 0u);
+  const auto added = Check(s, Lines((base + "prompt \"p1\"\nadded 1 2 0 4 \"\"\n").c_str()));
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].rfind("added", 0), 0u);
+}
+
+TEST(Check, DefaultsAreTheSetUp) {
+  const Scenario s = ParseScenario(R"(
+name d
+[cad]
+progid AutoCAD.Application
+document D active
+set D Old
+text D 1 2 3 "a"
+[sheet]
+workbook B active
+sheet B S active
+cell B S 1 1 "x"
+)",
+                                   "zarnel");
+  EXPECT_TRUE(Check(s, Lines("text D 1 2 3 \"a\"\ncell B S 1 1 \"x\"\nsets D Old\n")).empty());
+  EXPECT_EQ(Check(s, Lines("text D 1 2 3 \"a\"\ncell B S 1 1 \"y\"\nsets D Old\n")).size(), 1u);
+  EXPECT_EQ(Check(s, Lines("cell B S 1 1 \"x\"\nsets D Old\n")).size(), 1u);
+  EXPECT_EQ(Check(s, Lines("text D 1 2 3 \"a\"\ncell B S 1 1 \"x\"\nsets D\n")).size(), 1u);
+}
+
+}  // namespace
+}  // namespace zarnel::e2e
