@@ -67,9 +67,9 @@ struct CallRecord {
 // Which calls a rule applies to. The member compares case-insensitively;
 // an empty object kind or an absent call kind matches any.
 struct CallMatch {
-  std::string member;
-  std::string object;
-  std::optional<CallKind> kind;
+  std::string member{};
+  std::string object{};
+  std::optional<CallKind> kind{};
   CallSite site = CallSite::Invoke;
 
   bool Matches(const CallRecord& call) const;

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "hosts/standin/tests/standin_run.h"
+
+namespace zarnel::standin::testing {
+namespace {
+
+const automation::InterfaceInfo& App() { return hosts::Sheet().application; }
+
+class SheetStandin : public ::testing::Test {
+ protected:
+  ObjectRef Application() { return run.runtime.GetActiveObject(u"EXCEL.application")->QueryInterface(App().iid); }
+  ObjectRef Workbook() { return automation::AsObject(Application()->Get(Member::Bound(App(), "ActiveWorkbook"))); }
+  ObjectRef ActiveSheet(const ObjectRef& workbook) {
+    return automation::AsObject(workbook->Get(Member::Bound(hosts::Sheet().workbook, "ActiveSheet")));
+  }
+  ObjectRef Cell(const ObjectRef& sheet, Variant row, Variant column) {
+    return automation::AsObject(Invoke(sheet, Member::Named("Cells"), CallKind::PropertyGet, {std::move(row), std::move(column)}));
+  }
+
+  StandinRun run;
+};
+
+TEST_F(SheetStandin, AttachAnswersOnlyTheApplicationInterface) {
+  const ObjectRef raw = run.runtime.GetActiveObject(u"Excel.Application");
+  ASSERT_TRUE(raw);
+  EXPECT_TRUE(raw->QueryInterface(App().iid));
+  EXPECT_FALSE(raw->QueryInterface(hosts::Cad2004().application.iid));
+  EXPECT_FALSE(ActiveSheet(Workbook())->QueryInterface(App().iid));
+
+  const ObjectRef workbooks = automation::AsObject(Application()->Get(Member::Bound(App(), "Workbooks")));
+  EXPECT_EQ(workbooks->Get(Member::Bound(hosts::Sheet().workbooks, "Count")), Variant(std::int32_t{1}));
+  // Type-library members name the interface of the object they are called on.
+  EXPECT_FALSE(workbooks->Get(Member::Bound(hosts::Sheet().workbook, "Count")));
+  EXPECT_FALSE(Application()->Get(Member::Bound(hosts::Sheet().workbooks, "ActiveWorkbook")));
+  run.sheet->OpenWorkbook(u"Book2", {u"S"});
+  EXPECT_EQ(workbooks->Get(Member::Named("count")), Variant(std::int32_t{2}));
+}
+
+TEST_F(SheetStandin, CellsTakesRowsAndColumnsWithinTheSheetInTheirIntegerForms) {
+  std::int16_t counter = 5;
+  struct Case {
+    const char* name;
+    Variant row;
+    Variant column;
+    std::optional<CellAddress> at;
+  };
+  const Case cases[] = {
+      {"first cell", Variant(std::int16_t{1}), Variant(std::int16_t{1}), CellAddress{1, 1}},
+      {"last cell", Variant(std::int32_t{kSheetRows}), Variant(std::int32_t{kSheetColumns}), CellAddress{kSheetRows, kSheetColumns}},
+      {"row by reference", Variant(automation::I2Ref{&counter}), Variant(std::int16_t{6}), CellAddress{5, 6}},
+      {"row past the end", Variant(std::int32_t{kSheetRows + 1}), Variant(std::int16_t{1}), std::nullopt},
+      {"row 0", Variant(std::int16_t{0}), Variant(std::int16_t{1}), std::nullopt},
+      {"negative row", Variant(std::int16_t{-1}), Variant(std::int16_t{1}), std::nullopt},
+      {"column past the end", Variant(std::int16_t{1}), Variant(std::int32_t{kSheetColumns + 1}), std::nullopt},
+      {"column 0", Variant(std::int16_t{1}), Variant(std::int16_t{0}), std::nullopt},
+      {"column by reference", Variant(std::int16_t{1}), Variant(automation::I2Ref{&counter}), std::nullopt},
+      {"row as a string", Variant(u"1"), Variant(std::int16_t{1}), std::nullopt},
+      {"row as a double", Variant(1.0), Variant(std::int16_t{1}), std::nullopt},
+      {"null reference", Variant(automation::I2Ref{nullptr}), Variant(std::int16_t{1}), std::nullopt},
+  };
+  const ObjectRef sheet = ActiveSheet(Workbook());
+  int written = 0;
+  for (const auto& c : cases) {
+    const ObjectRef cell = Cell(sheet, c.row, c.column);
+    ASSERT_EQ(cell != nullptr, c.at.has_value()) << c.name;
+    if (!cell) continue;
+    const Variant mark(std::int32_t{++written});
+    ASSERT_TRUE(cell->Put(Member::Named("Value"), mark)) << c.name;
+    EXPECT_EQ(run.sheet->Cell(kBook, u"Sheet1", *c.at), mark) << c.name;
+  }
+  EXPECT_EQ(run.sheet->Cells(kBook, u"Sheet1").size(), 3u);
+  EXPECT_EQ(counter, 5);
+  EXPECT_FALSE(Invoke(sheet, Member::Named("Cells"), CallKind::Method, {Variant(std::int16_t{1}), Variant(std::int16_t{1})}));
+  EXPECT_FALSE(Invoke(sheet, Member::Named("Cells"), CallKind::PropertyGet, {Variant(std::int16_t{1})}));
+}
+
+TEST_F(SheetStandin, ByReferenceRowIsReadAtTheCallAndLoggedAsItsValue) {
+  std::int16_t row = 7;
+  const ObjectRef cell = Cell(ActiveSheet(Workbook()), Variant(automation::I2Ref{&row}), Variant(std::int16_t{3}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(row, 7);
+  row = 9;  // the caller moves on; the cell keeps the address it was made for
+  ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"x")));
+  EXPECT_EQ(run.sheet->Cells(kBook, u"Sheet1"), (std::map<CellAddress, Variant>{{CellAddress{7, 3}, Variant(u"x")}}));
+
+  const auto cells = run.session->Calls({.member = "Cells"});
+  ASSERT_EQ(cells.size(), 1u);
+  ASSERT_EQ(cells[0].args.size(), 2u);
+  EXPECT_EQ(cells[0].args[0].type, 0x4002);
+  EXPECT_EQ(cells[0].args[0].text, "VT_BYREF|VT_I2:&7");
+  EXPECT_EQ(cells[0].args[0].value, Variant(std::int16_t{7}));
+  EXPECT_EQ(cells[0].args[1].type, 0x0002);
+}
+
+TEST_F(SheetStandin, ValueKeepsWhatIsPutWithoutConversion) {
+  const ObjectRef cell = Cell(ActiveSheet(Workbook()), Variant(std::int16_t{2}), Variant(std::int16_t{1}));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant());
+  std::int16_t referenced = 12;
+  struct Case {
+    const char* name;
+    Variant put;
+    std::optional<Variant> stored;  // nullopt: refused, the cell keeps its value
+  };
+  const Case cases[] = {
+      {"string with spaces", Variant(u" 12 "), Variant(u" 12 ")},
+      {"double", Variant(2.5), Variant(2.5)},
+      {"currency", Variant(automation::Currency{12345}), Variant(automation::Currency{12345})},
+      {"date", Variant(automation::Date{45000.5}), Variant(automation::Date{45000.5})},
+      {"truth", Variant(true), Variant(true)},
+      {"error", Variant(automation::ErrorValue{-2146826281}), Variant(automation::ErrorValue{-2146826281})},
+      {"object", Variant(cell), std::nullopt},
+      {"reference", Variant(automation::I2Ref{&referenced}), Variant(std::int16_t{12})},
+      {"empty clears", Variant(), Variant()},
+  };
+  Variant expected;
+  for (const auto& c : cases) {
+    EXPECT_EQ(cell->Put(Member::Named("value"), c.put), c.stored.has_value()) << c.name;
+    if (c.stored) expected = *c.stored;
+    const auto got = cell->Get(Member::Named("Value"));
+    ASSERT_TRUE(got) << c.name;
+    EXPECT_EQ(*got, expected) << c.name;
+    EXPECT_EQ(got->Type(), expected.Type()) << c.name;
+  }
+  EXPECT_TRUE(run.sheet->Cells(kBook, u"Sheet1").empty());
+  EXPECT_FALSE(Invoke(cell, Member::Named("Value"), CallKind::PropertyGet, {Variant(std::int16_t{1})}));
+  EXPECT_FALSE(Invoke(cell, Member::Named("Value"), CallKind::Method));
+}
+
+TEST_F(SheetStandin, ActiveSheetFollowsTheUserAndClosedThingsFail) {
+  const ObjectRef book = Workbook();
+  EXPECT_FALSE(ActiveSheet(book)->Invoke(Member::Named("SetFocus"), CallKind::PropertyGet, {}));
+  ASSERT_TRUE(ActiveSheet(book)->Call(Member::Named("SetFocus")));
+  run.sheet->ActivateSheet(kBook, u"Sheet2");
+  const ObjectRef sheet2 = ActiveSheet(book);
+  ASSERT_TRUE(sheet2->Call(Member::Named("setfocus")));
+  ASSERT_EQ(run.sheet->FocusRequests().size(), 2u);
+  EXPECT_EQ(run.sheet->FocusRequests()[0].sheet, u"Sheet1");
+  EXPECT_EQ(run.sheet->FocusRequests()[1].sheet, u"Sheet2");
+
+  run.sheet->OpenWorkbook(u"Book2", {u"Other"});
+  EXPECT_EQ(run.sheet->ActiveWorkbookName(), u"Book2");
+  ASSERT_TRUE(Cell(ActiveSheet(book), Variant(std::int16_t{1}), Variant(std::int16_t{1}))->Put(Member::Named("Value"), Variant(1.0)));
+  EXPECT_EQ(run.sheet->Cell(kBook, u"Sheet2", {1, 1}), Variant(1.0));  // the held workbook, not the active one
+
+  const ObjectRef cell = Cell(sheet2, Variant(std::int16_t{1}), Variant(std::int16_t{2}));
+  run.sheet->CloseWorkbook(kBook);
+  EXPECT_EQ(run.sheet->ActiveWorkbookName(), u"Book2");
+  EXPECT_FALSE(ActiveSheet(book));
+  EXPECT_FALSE(cell->Get(Member::Named("Value")));
+  EXPECT_FALSE(Cell(sheet2, Variant(std::int16_t{1}), Variant(std::int16_t{1})));
+
+  run.sheet->CloseWorkbook(u"Book2");
+  EXPECT_FALSE(Workbook());
+  const ObjectRef app = Application();
+  EXPECT_EQ(automation::CountFrom(automation::AsObject(app->Get(Member::Bound(App(), "Workbooks")))->Get(Member::Named("Count"))), 0);
+
+  run.sheet->Close();
+  EXPECT_FALSE(run.runtime.GetActiveObject(u"excel.Application"));
+  EXPECT_FALSE(app->Get(Member::Bound(App(), "Workbooks")));
+  EXPECT_FALSE(app->QueryInterface(App().iid));
+}
+
+}  // namespace
+}  // namespace zarnel::standin::testing
