@@ -177,14 +177,19 @@ Text DecimalToText(const Decimal& d) {
     }
     digits.insert(digits.begin(), static_cast<char>('0' + rem));
   }
-  if (digits.empty()) digits = "0";
+  if (digits.empty()) digits.push_back('0');
   const std::size_t scale = d.scale;
   if (digits.size() <= scale) digits.insert(0, scale - digits.size() + 1, '0');
   std::string integer = digits.substr(0, digits.size() - scale);
   std::string fraction = digits.substr(digits.size() - scale);
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  std::string s = integer + (fraction.empty() ? "" : "." + fraction);
-  if (d.negative && s != "0") s = "-" + s;
+  std::string s;
+  if (d.negative && (integer != "0" || !fraction.empty())) s.push_back('-');
+  s += integer;
+  if (!fraction.empty()) {
+    s.push_back('.');
+    s += fraction;
+  }
   return Ascii(s);
 }
 

@@ -20,6 +20,20 @@ std::string Number(double d) {
   return buf;
 }
 
+// "[lower bound]{e0,e1,...}".
+template <class T, class F>
+std::string Join(const Array<T>& a, F element) {
+  std::string s = "[";
+  s += std::to_string(a.lowerBound);
+  s += "]{";
+  for (std::size_t i = 0; i < a.elements.size(); ++i) {
+    if (i) s += ',';
+    s += element(a.elements[i]);
+  }
+  s += '}';
+  return s;
+}
+
 }  // namespace
 
 std::uint16_t Variant::Type() const {
@@ -104,7 +118,12 @@ std::string Describe(const Variant& v) {
           [](double x) { return Number(x); },
           [](Currency x) { return std::to_string(x.scaled) + "/10000"; },
           [](Date x) { return Number(x.serial); },
-          [](const Text& x) { return "\"" + ToUtf8(x) + "\""; },
+          [](const Text& x) {
+            std::string s = "\"";
+            s += ToUtf8(x);
+            s += '"';
+            return s;
+          },
           [](const ObjectRef& x) { return std::string(x ? "object" : "nothing"); },
           [](ErrorValue x) {
             char buf[16];
@@ -113,25 +132,24 @@ std::string Describe(const Variant& v) {
           },
           [](bool x) { return std::string(x ? "True" : "False"); },
           [](Decimal x) {
-            return std::string(x.negative ? "-" : "") + std::to_string(x.lo64) + "e-" + std::to_string(x.scale) +
-                   (x.hi32 ? "+hi" + std::to_string(x.hi32) : "");
+            std::string s = x.negative ? "-" : "";
+            s += std::to_string(x.lo64);
+            s += "e-";
+            s += std::to_string(x.scale);
+            if (x.hi32) {
+              s += "+hi";
+              s += std::to_string(x.hi32);
+            }
+            return s;
           },
-          [](I2Ref x) { return x.target ? "&" + std::to_string(*x.target) : std::string("&null"); },
-          [](const Array<double>& a) {
-            std::string s = "[" + std::to_string(a.lowerBound) + "]{";
-            for (std::size_t i = 0; i < a.elements.size(); ++i) s += (i ? "," : "") + Number(a.elements[i]);
-            return s + "}";
+          [](I2Ref x) {
+            std::string s = "&";
+            s += x.target ? std::to_string(*x.target) : std::string("null");
+            return s;
           },
-          [](const Array<std::int16_t>& a) {
-            std::string s = "[" + std::to_string(a.lowerBound) + "]{";
-            for (std::size_t i = 0; i < a.elements.size(); ++i) s += (i ? "," : "") + std::to_string(a.elements[i]);
-            return s + "}";
-          },
-          [](const VariantArray& a) {
-            std::string s = "[" + std::to_string(a.lowerBound) + "]{";
-            for (std::size_t i = 0; i < a.elements.size(); ++i) s += (i ? "," : "") + Describe(a.elements[i]);
-            return s + "}";
-          },
+          [](const Array<double>& a) { return Join(a, [](double x) { return Number(x); }); },
+          [](const Array<std::int16_t>& a) { return Join(a, [](std::int16_t x) { return std::to_string(x); }); },
+          [](const VariantArray& a) { return Join(a, [](const Variant& x) { return Describe(x); }); },
       },
       v.Raw());
   const std::string type = TypeName(v.Type());
