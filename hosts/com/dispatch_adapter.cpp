@@ -1,0 +1,237 @@
+#include "hosts/com/dispatch_adapter.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
+#include <memory>
+
+#include "hosts/com/com_object.h"
+#include "hosts/com/lock.h"
+#include "hosts/com/variant_convert.h"
+
+namespace zarnel::com {
+
+namespace {
+
+using automation::CallKind;
+using automation::Variant;
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+class ServerBridge final : public ObjectBridge {
+ public:
+  explicit ServerBridge(std::shared_ptr<AdapterContext> context) : context_(std::move(context)) {}
+  ComPtr<IDispatch> Export(const automation::ObjectRef& object) const override {
+    if (const auto* com = dynamic_cast<const ComObject*>(object.get())) return ComPtr<IDispatch>::Retain(com->Dispatch());
+    return MakeDispatchAdapter(object, context_);
+  }
+  automation::ObjectRef Import(ComPtr<IDispatch> dispatch) const override {
+    return std::make_shared<ComObject>(std::move(dispatch));
+  }
+
+ private:
+  std::shared_ptr<AdapterContext> context_;
+};
+
+// COM interfaces have no virtual destructor by design: objects end in Release.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
+class DispatchAdapter final : public IDispatch {
+ public:
+  DispatchAdapter(automation::ObjectRef object, std::shared_ptr<AdapterContext> context)
+      : object_(std::move(object)), context_(std::move(context)), bridge_(context_) {
+    context_->AdapterCreated();
+  }
+  DispatchAdapter(const DispatchAdapter&) = delete;
+  DispatchAdapter& operator=(const DispatchAdapter&) = delete;
+  ~DispatchAdapter() { context_->AdapterDestroyed(); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDispatch)) {
+      AddRef();
+      *out = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    if (IsInfrastructureInterface(iid)) return E_NOINTERFACE;
+    for (auto& [known, adapter] : views_) {
+      if (IsEqualGUID(known, iid)) {
+        adapter->AddRef();
+        *out = adapter.Get();
+        return S_OK;
+      }
+    }
+    automation::ObjectRef other = object_->QueryInterface(FromNativeGuid(iid));
+    if (!other) return E_NOINTERFACE;
+    ComPtr<IDispatch> view = other == object_ ? ComPtr<IDispatch>::Retain(this) : MakeDispatchAdapter(other, context_);
+    if (!view) return E_OUTOFMEMORY;
+    if (view.Get() != this) views_.emplace_back(iid, view);
+    *out = view.Detach();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;  // the COM object owns itself: the last reference ends it
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return DISP_E_BADINDEX;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    context_->CountNameLookup();
+    if (!IsEqualGUID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    if (!names || !ids || count == 0) return E_INVALIDARG;
+    if (!names[0]) return DISP_E_UNKNOWNNAME;
+    const automation::Text name(AsUtf16(names[0]), std::wcslen(names[0]));
+    ids[0] = context_->IdOf(automation::ToUtf8(name));
+    // Named parameters are not offered.
+    for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* argError) override {
+    context_->CountInvoke();
+    if (!IsEqualGUID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    if (!params) return E_INVALIDARG;
+    std::string name;
+    if (id != DISPID_VALUE) {
+      auto known = context_->NameOf(id);
+      if (!known) return DISP_E_MEMBERNOTFOUND;
+      name = std::move(*known);
+    }
+
+    CallKind kind;
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+      kind = CallKind::PropertyPut;
+      if (params->cArgs == 0) return DISP_E_BADPARAMCOUNT;
+      if (params->cNamedArgs > 1 ||
+          (params->cNamedArgs == 1 && (!params->rgdispidNamedArgs || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)))
+        return DISP_E_NONAMEDARGS;
+    } else if (flags & DISPATCH_PROPERTYGET) {
+      kind = CallKind::PropertyGet;
+    } else if (flags & DISPATCH_METHOD) {
+      kind = CallKind::Method;
+    } else {
+      return E_INVALIDARG;
+    }
+    if (kind != CallKind::PropertyPut && params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
+    if (params->cArgs > 0 && !params->rgvarg) return E_INVALIDARG;
+
+    const UINT count = params->cArgs;
+    std::vector<Variant> args;
+    args.reserve(count);
+    for (UINT i = 0; i < count; ++i) {
+      const UINT slot = count - 1 - i;
+      auto arg = FromVariant(params->rgvarg[slot], ByRef::Keep, bridge_);
+      if (!arg) {
+        if (argError) *argError = slot;
+        return DISP_E_TYPEMISMATCH;
+      }
+      args.push_back(std::move(*arg));
+    }
+
+    // Keep the object alive through the call even if a client lets go of us.
+    const automation::ObjectRef object = object_;
+    std::optional<Variant> answer = object->Invoke(automation::Member::Named(name), kind, args);
+    if (!answer) {
+      if (!exception) return E_FAIL;
+      *exception = EXCEPINFO{};
+      exception->scode = E_FAIL;
+      return DISP_E_EXCEPTION;
+    }
+    if (result) {
+      VariantInit(result);
+      // A reference cannot outlive the call: answer with its value.
+      if (const auto* ref = answer->Get<automation::I2Ref>()) answer = Variant(std::int16_t{*ref->target});
+      const HRESULT hr = ToVariant(*answer, *result, bridge_);
+      if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> references_{1};
+  automation::ObjectRef object_;
+  std::shared_ptr<AdapterContext> context_;
+  ServerBridge bridge_;
+  std::vector<std::pair<GUID, ComPtr<IDispatch>>> views_;
+};
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// The tail "-0000-0000-C000-000000000046" of the identifiers Microsoft assigned
+// to the system's own interfaces.
+bool HasComSuffix(REFIID iid) {
+  static constexpr unsigned char kTail[8] = {0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+  return iid.Data2 == 0 && iid.Data3 == 0 && std::equal(std::begin(iid.Data4), std::end(iid.Data4), std::begin(kTail));
+}
+
+}  // namespace
+
+DISPID AdapterContext::IdOf(std::string_view name) {
+  const std::string key = LowerAscii(name);
+  ExclusiveLock guard(lock_);
+  if (const auto it = ids_.find(key); it != ids_.end()) return it->second;
+  names_.emplace_back(name);
+  const auto id = static_cast<DISPID>(names_.size());
+  ids_.emplace(key, id);
+  return id;
+}
+
+std::optional<std::string> AdapterContext::NameOf(DISPID id) const {
+  SharedLock guard(lock_);
+  if (id < 1 || static_cast<std::size_t>(id) > names_.size()) return std::nullopt;
+  return names_[static_cast<std::size_t>(id) - 1];
+}
+
+ComPtr<IDispatch> MakeDispatchAdapter(automation::ObjectRef object, std::shared_ptr<AdapterContext> context) {
+  if (!object || !context) return nullptr;
+  auto adapter = std::make_unique<DispatchAdapter>(std::move(object), std::move(context));
+  // The adapter starts with one reference, which the holder takes over.
+  return ComPtr<IDispatch>::Adopt(adapter.release());
+}
+
+bool IsInfrastructureInterface(REFIID iid) {
+  if (HasComSuffix(iid)) {
+    // {000000xx-0000-0000-C000-000000000046}: the COM runtime's own interfaces
+    // (IMarshal, IStdMarshalInfo, IExternalConnection, IMultiQI, IPersist...);
+    // {000204xx-...}: OLE Automation's (ITypeInfo, ITypeLib, IEnumVARIANT...).
+    if (iid.Data1 < 0x400) return true;
+    if (iid.Data1 >= 0x00020400 && iid.Data1 <= 0x000204FF) return true;
+  }
+  static constexpr automation::Guid kOthers[] = {
+      automation::MakeGuid("{ECC8691B-C1DB-4DC0-855E-65F6C551AF49}"),  // INoMarshal
+      automation::MakeGuid("{94EA2B94-E9CC-49E0-C0FF-EE64CA8F5B90}"),  // IAgileObject
+      automation::MakeGuid("{B196B283-BAB4-101A-B69C-00AA00341D07}"),  // IProvideClassInfo
+      automation::MakeGuid("{A6BC3AC0-DBAA-11CE-9DE3-00AA004BB851}"),  // IProvideClassInfo2
+      automation::MakeGuid("{B196B284-BAB4-101A-B69C-00AA00341D07}"),  // IConnectionPointContainer
+      automation::MakeGuid("{A6EF9860-C720-11D0-9337-00A0C90DCAA9}"),  // IDispatchEx
+      automation::MakeGuid("{1C733A30-2A1C-11CE-ADE5-00AA0044773D}"),  // ICallFactory
+      automation::MakeGuid("{DF0B3D60-548F-101B-8E65-08002B2BD119}"),  // ISupportErrorInfo
+      automation::MakeGuid("{AF86E2E0-B12D-4C6A-9C5A-D7AA65101E90}"),  // IInspectable
+      automation::MakeGuid("{FC4801A3-2BA9-11CF-A229-00AA003D7352}"),  // IObjectWithSite
+  };
+  const automation::Guid ours = FromNativeGuid(iid);
+  for (const auto& g : kOthers)
+    if (g == ours) return true;
+  return false;
+}
+
+}  // namespace zarnel::com

@@ -1,0 +1,95 @@
+// The serving side of the binding: one of our automation::Objects offered to
+// COM clients as an IDispatch.
+//
+// The adapter is a plain COM object: it implements IUnknown and IDispatch only
+// (no IMarshal, no free-threaded marshaler), so a client in another apartment
+// or process reaches it through standard marshaling.
+//
+// GetIDsOfNames gives every member name a DISPID (1, 2, ...) on first sight,
+// compared case-insensitively (ASCII), the same for all adapters of one
+// AdapterContext; the object is asked only when the member is invoked, under
+// the spelling first seen. DISPID_VALUE invokes the member named "" (the
+// object's default member).
+//
+// Invoke: arguments are handed over in the caller's order (rgvarg reversed);
+// a VT_BYREF|VT_I2 argument becomes an I2Ref to the caller's storage, so the
+// object's write goes back to the caller. The call kind follows wFlags:
+//   DISPATCH_PROPERTYPUT or DISPATCH_PROPERTYPUTREF     -> PropertyPut
+//     (the value, named DISPID_PROPERTYPUT or sole argument, comes last)
+//   DISPATCH_PROPERTYGET, with or without DISPATCH_METHOD -> PropertyGet
+//   DISPATCH_METHOD alone                               -> Method
+// so an object should accept either PropertyGet or Method for members that
+// late-bound callers may ask for both ways (a collection's Item, Cells).
+// A failed call gives DISP_E_EXCEPTION; an object result is answered by a new
+// adapter of the same context.
+//
+// QueryInterface answers IUnknown and IDispatch with the adapter itself, and
+// any other identifier for which the object's QueryInterface gives an object
+// with an adapter of that object (kept, so asking again gives the same
+// pointer). Identifiers of the COM and OLE infrastructure (IMarshal,
+// IStdMarshalInfo, IExternalConnection, ITypeInfo, ...) are never forwarded.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "hosts/automation/object.h"
+#include "hosts/com/com_types.h"
+
+namespace zarnel::com {
+
+// What all adapters of one server share: their member names and DISPIDs and
+// the count of calls they received.
+class AdapterContext {
+ public:
+  struct Calls {
+    std::int64_t invokes = 0;
+    std::int64_t nameLookups = 0;  // GetIDsOfNames
+    bool operator==(const Calls&) const = default;
+  };
+
+  AdapterContext() = default;
+  AdapterContext(const AdapterContext&) = delete;
+  AdapterContext& operator=(const AdapterContext&) = delete;
+
+  Calls Received() const { return {invokes_.load(), nameLookups_.load()}; }
+  void ResetCounts() {
+    invokes_ = 0;
+    nameLookups_ = 0;
+  }
+  // Adapters of this context that COM clients still hold.
+  std::int64_t LiveAdapters() const { return live_.load(); }
+
+  // The DISPID of a member name, assigned on first sight.
+  DISPID IdOf(std::string_view name);
+  // The member name of a DISPID handed out before.
+  std::optional<std::string> NameOf(DISPID id) const;
+
+  // Called by the adapters.
+  void CountInvoke() { ++invokes_; }
+  void CountNameLookup() { ++nameLookups_; }
+  void AdapterCreated() { ++live_; }
+  void AdapterDestroyed() { --live_; }
+
+ private:
+  mutable SRWLOCK lock_ = SRWLOCK_INIT;
+  std::unordered_map<std::string, DISPID> ids_;  // by lower-case name
+  std::vector<std::string> names_;               // DISPID n is names_[n - 1]
+  std::atomic<std::int64_t> invokes_{0};
+  std::atomic<std::int64_t> nameLookups_{0};
+  std::atomic<std::int64_t> live_{0};
+};
+
+// A new adapter over the object (which must not be null), holding one
+// reference for the caller.
+ComPtr<IDispatch> MakeDispatchAdapter(automation::ObjectRef object, std::shared_ptr<AdapterContext> context);
+
+// True for the identifiers that the adapter never forwards to the object.
+bool IsInfrastructureInterface(REFIID iid);
+
+}  // namespace zarnel::com

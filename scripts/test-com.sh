@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the COM binding (hosts/com) and its tests for x86-64 Windows with
+# mingw-w64, then runs zarnel_com_tests.exe under Wine, headless. Exits with
+# the tests' status. Extra arguments go to the test program
+# (e.g. --gtest_filter=VariantTranslation.*).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZARNEL_COM_BUILD_DIR:-$root/build/com-win64}
+
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root/hosts/com" -B "$build" "${generator[@]}" \
+    --toolchain "$root/hosts/com/tests/mingw-w64-x86_64-posix.cmake" -DZARNEL_COM_TESTS=ON
+fi
+cmake --build "$build" --target zarnel_com_tests --parallel "$(nproc)"
+
+# shellcheck source=wine-env.sh
+. "$root/scripts/wine-env.sh"
+zarnel_wine_prefix
+# The conversion comparison is made in the en-US user locale.
+export LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+status=0
+DISPLAY= wine "$build/zarnel_com_tests.exe" "$@" || status=$?
+exit "$status"
