@@ -1,0 +1,178 @@
+// The walk over the grid: which rows and cells it visits, the outline of
+// each cell, and the calls it makes per cell.
+#include <gtest/gtest.h>
+
+#include "grid/walk.h"
+#include "hosts/tests/transfer_world.h"
+
+namespace zarnel::grid {
+namespace {
+
+using testing::World;
+
+struct Visit {
+  std::int16_t column;
+  std::int16_t sheetRow;
+  float left, right, bottom, height;
+  bool operator==(const Visit&) const = default;
+};
+
+class Recorder final : public CellAction {
+ public:
+  void Run(const CellVisit& cell) override {
+    visits.push_back({cell.ColumnIndex, cell.SheetRow, cell.LeftEdge, cell.RightEdge, cell.RowBottomY,
+                      cell.RowHeight});
+  }
+  std::vector<std::int16_t> SheetRows() const {
+    std::vector<std::int16_t> rows;
+    for (const auto& v : visits)
+      if (rows.empty() || rows.back() != v.sheetRow) rows.push_back(v.sheetRow);
+    return rows;
+  }
+  std::vector<Visit> visits;
+};
+
+struct Walk {
+  World world;
+  hosts::CadHost cad{world.runtime, hosts::Cad2004()};
+  hosts::ObjectRef set;
+  TableGrid grid;
+  Recorder recorder;
+
+  // A grid as the capture leaves it.
+  Walk(std::vector<float> edges, float top, float height, float last) {
+    const auto document = cad.ActiveDocument(cad.Attach(u"AutoCAD.Application"));
+    set = cad.AddSelectionSet(document, u"Table_Date");
+    grid.ColumnEdges = std::move(edges);
+    grid.RowTopY = top;
+    grid.RowHeight = height;
+    grid.RowBottomY = top - height;
+    grid.LastRowBottomY = last;
+    world.session->ClearLog();
+  }
+  void Run(std::int16_t columns, std::int16_t firstSheetRow) {
+    WalkTableGrid(cad, grid, columns, firstSheetRow, set, kWindowPolygonMode, recorder);
+  }
+};
+
+struct RowsCase {
+  float last;
+  std::int16_t rows;
+};
+
+class WalkRowsTest : public ::testing::TestWithParam<RowsCase> {};
+
+// A first row from 200 down to 190: a further row follows while its middle
+// line lies at or above the last pick.
+TEST_P(WalkRowsTest, RowsDownToTheLastPick) {
+  Walk w({100, 130}, 200, 10, GetParam().last);
+  w.Run(1, 2);
+  std::vector<std::int16_t> expected;
+  for (std::int16_t r = 0; r < GetParam().rows; ++r) expected.push_back(static_cast<std::int16_t>(2 + r));
+  EXPECT_EQ(w.recorder.SheetRows(), expected);
+  // Each visit carries the row's bottom line as it stood then.
+  for (std::size_t i = 0; i < w.recorder.visits.size(); ++i)
+    EXPECT_EQ(w.recorder.visits[i].bottom, 190.0f - 10.0f * static_cast<float>(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(LastPick, WalkRowsTest,
+                         ::testing::Values(RowsCase{150, 5}, RowsCase{154, 5}, RowsCase{156, 4}, RowsCase{145, 6},
+                                           RowsCase{190, 1}, RowsCase{186, 1}, RowsCase{184, 2},
+                                           // Above the first row: the first row is still visited.
+                                           RowsCase{500, 1}));
+
+TEST(WalkCells, CellsLeftToRightWithTheirOutlines) {
+  Walk w({100, 130, 170}, 200, 10, 180);
+  w.Run(2, 7);
+  const std::vector<Visit> expected = {
+      {0, 7, 100, 130, 190, 10}, {1, 7, 130, 170, 190, 10}, {0, 8, 100, 130, 180, 10}, {1, 8, 130, 170, 180, 10}};
+  EXPECT_EQ(w.recorder.visits, expected);
+  const auto selections = w.world.session->Calls(testing::Match("SelectByPolygon"));
+  ASSERT_EQ(selections.size(), 4u);
+  EXPECT_EQ(selections[0].args[1].text, "VT_ARRAY|VT_R8:[0]{100,200,0,130,200,0,130,190,0,100,190,0}");
+  EXPECT_EQ(selections[3].args[1].text, "VT_ARRAY|VT_R8:[0]{130,190,0,170,190,0,170,180,0,130,180,0}");
+}
+
+TEST(WalkCells, EachCellClearsThenSelectsWithTheTextFilter) {
+  Walk w({0, 10, 20, 30}, 10, 10, 0);
+  w.Run(3, 1);
+  std::vector<std::string> calls;
+  for (const auto& c : w.world.session->Log()) calls.push_back(c.member);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Clear", "SelectByPolygon", "Clear", "SelectByPolygon", "Clear",
+                                             "SelectByPolygon"}));
+  for (const auto& c : w.world.session->Calls(testing::Match("SelectByPolygon"))) {
+    ASSERT_EQ(c.args.size(), 4u);
+    EXPECT_EQ(c.args[0].text, "VT_I2:6");
+    EXPECT_EQ(c.args[1].type, 0x2005);  // VT_ARRAY | VT_R8
+    EXPECT_EQ(c.args[2].text, "VT_ARRAY|VT_I2:[0]{0}");
+    EXPECT_EQ(c.args[3].text, "VT_ARRAY|VT_VARIANT:[0]{VT_BSTR:\"TEXT\"}");
+    EXPECT_EQ(c.kind, automation::CallKind::Method);
+    EXPECT_EQ(c.owner, "AcadSelectionSet");
+  }
+}
+
+TEST(WalkCells, LinesPickedRightToLeftAreNotSorted) {
+  Walk w({130, 100}, 200, 10, 190);
+  w.Run(1, 1);
+  const auto selections = w.world.session->Calls(testing::Match("SelectByPolygon"));
+  ASSERT_EQ(selections.size(), 1u);
+  EXPECT_EQ(selections[0].args[1].text, "VT_ARRAY|VT_R8:[0]{130,200,0,100,200,0,100,190,0,130,190,0}");
+}
+
+TEST(WalkCells, FailedClearAndSelectionStillRunTheAction) {
+  Walk w({0, 10, 20}, 10, 10, 0);
+  w.world.session->FailEvery(testing::Match("Clear"));
+  w.world.session->FailNth(testing::Match("SelectByPolygon"), 1);
+  w.Run(2, 1);
+  EXPECT_EQ(w.recorder.visits.size(), 2u);
+  EXPECT_EQ(w.world.session->CountOf(testing::Match("SelectByPolygon")), 2u);
+}
+
+TEST(WalkBounds, NoColumnsMeansNoHostCallButTheRowsStillMoveDown) {
+  for (std::int16_t columns : {std::int16_t{0}, std::int16_t{-1}, std::int16_t{-32768}}) {
+    Walk w({}, 200, 10, 150);
+    w.Run(columns, 1);
+    EXPECT_TRUE(w.recorder.visits.empty());
+    EXPECT_TRUE(w.world.session->Log().empty());
+    // After the walk the lines describe the row after the last one.
+    EXPECT_EQ(w.grid.RowTopY, 150.0f);
+    EXPECT_EQ(w.grid.RowBottomY, 140.0f);
+  }
+}
+
+TEST(WalkBounds, AnUpsideDownFirstRowVisitsOnlyTheFirstRow) {
+  // The rows would climb for ever: the last pick lies below every middle line.
+  Walk w({0, 10}, 190, -10, 150);
+  w.Run(1, 1);
+  EXPECT_EQ(w.recorder.SheetRows(), std::vector<std::int16_t>{1});
+}
+
+TEST(WalkBounds, TheWalkEndsAfterSheetRow32767) {
+  Walk w({0, 10}, 200, 10, -1e6f);
+  w.Run(1, 32765);
+  EXPECT_EQ(w.recorder.SheetRows(), (std::vector<std::int16_t>{32765, 32766, 32767}));
+}
+
+TEST(WalkBounds, RowsStuckByRoundingStillEnd) {
+  // At 2^25 a single cannot move by 1: the lines stop moving, and the sheet
+  // row bound ends the walk.
+  Walk w({0, 10}, 33554432.0f, 1.0f, -1e30f);
+  w.Run(0, 32000);
+  EXPECT_EQ(w.grid.RowTopY, 33554432.0f);
+}
+
+TEST(WalkPrecision, RoundingAccumulatesFromRowToRow) {
+  // 0.1 is not exact in single precision: repeated subtraction drifts from
+  // the product, and the walk follows the subtraction.
+  Walk w({0, 1}, 1.0f, 0.1f, -100.0f);
+  w.Run(1, 1);
+  float bottom = 1.0f - 0.1f;
+  for (std::size_t i = 0; i < w.recorder.visits.size(); ++i) {
+    EXPECT_EQ(w.recorder.visits[i].bottom, bottom) << i;
+    bottom = bottom - 0.1f;
+  }
+  EXPECT_GT(w.recorder.visits.size(), 1000u);
+}
+
+}  // namespace
+}  // namespace zarnel::grid
