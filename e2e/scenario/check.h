@@ -7,7 +7,8 @@
 //                             gives none, the drawing must be as set up
 //   cell                      always checked, in any order; default as set up
 //   sets                      always checked, in any order; default as set up
-//   prompt, added, attach, log cad, log sheet   checked when the scenario gives
+//   prompt, added, attach, log cad, log sheet, focus, document, workbook,
+//   activesheet               checked when the scenario gives
 //                             them ("<keyword> none" expects none)
 #pragma once
 

@@ -313,6 +313,8 @@ void ParseExpect(Scenario& s, const Record& r) {
       Arity(r, 3, 3);
       if (Word(r, 2) != "ok" && Word(r, 2) != "refused") Fail(r, "expected ok or refused");
     }
+  } else if (k == "focus" || k == "document" || k == "workbook" || k == "activesheet") {
+    if (r.fields.empty()) Fail(r, "expected fields");
   } else if (k == "log") {
     Arity(r, 2, 2);
     if (Word(r, 0) != "cad" && Word(r, 0) != "sheet") Fail(r, "expected cad or sheet");

@@ -1,0 +1,421 @@
+// Runs one scenario against one of the real programs: starts the stand-in
+// host servers, starts the program, types into its window and clicks its
+// buttons as a user would, answers the message boxes (recording their text
+// and title), then has the servers write their state and checks everything
+// against the scenario's expectations.
+//
+//   zarnel_e2e_driver.exe <scenario> <program> <program dir> <work dir>
+//
+// Prints "PASS <scenario> [<program>]" or "FAIL ..." with the differences;
+// the exit code is 0 for a pass, 1 for a failure, 2 for a run that could not
+// be set up. Every wait is bounded, so a hang fails the scenario.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <oleauto.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/scenario/check.h"
+#include "e2e/scenario/round_trips.h"
+#include "e2e/scenario/scenario.h"
+#include "e2e/servers/com_registration.h"
+#include "e2e/servers/standin_ids.h"
+#include "e2e/servers/win_handles.h"
+
+namespace {
+
+using namespace zarnel::e2e;
+using Clock = std::chrono::steady_clock;
+
+constexpr wchar_t kCaption[] = L"Korvat表格输入输出工具";
+// The controls of the main window, by their identifiers.
+constexpr int kText1 = 101;
+constexpr int kText3 = 109;
+constexpr int kCommand1 = 103;
+constexpr int kCommand2 = 106;
+constexpr int kCommand3 = 108;
+constexpr int kMessageText = 0xFFFF;
+
+std::wstring Wide(const std::string& utf8) {
+  const std::u16string u = ToUtf16(utf8);
+  return std::wstring(u.begin(), u.end());
+}
+std::string Utf8(const std::wstring& w) { return FromUtf16(std::u16string(w.begin(), w.end())); }
+
+void Print(const std::string& s) {
+  std::fwrite(s.data(), 1, s.size(), stdout);
+  std::fflush(stdout);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+struct Child {
+  UniqueHandle process;
+  DWORD pid = 0;
+  bool Alive() const { return process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT; }
+  bool WaitExit(DWORD ms) const { return !process || WaitForSingleObject(process.Get(), ms) == WAIT_OBJECT_0; }
+  void Kill() {
+    if (Alive()) {
+      TerminateProcess(process.Get(), 99);
+      WaitForSingleObject(process.Get(), 5000);
+    }
+  }
+};
+
+std::optional<Child> Start(const std::wstring& exe, const std::wstring& args) {
+  std::wstring command = Quoted(exe) + L" " + args;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return std::nullopt;
+  CloseHandle(pi.hThread);
+  Child c;
+  c.process = UniqueHandle(pi.hProcess);
+  c.pid = pi.dwProcessId;
+  return c;
+}
+
+// A stand-in server of this run.
+struct Server {
+  std::wstring mode;
+  std::filesystem::path state;
+  Child child;
+  UniqueHandle quit;
+  std::unique_ptr<SharedCounter> calls;
+  bool stopped = false;
+};
+
+// Top-level windows of a process.
+struct FindData {
+  DWORD pid;
+  const wchar_t* className;  // null: any
+  const wchar_t* caption;    // null: any
+  bool visibleOnly;
+  HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND w, LPARAM p) {
+  auto* d = reinterpret_cast<FindData*>(p);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid != d->pid) return TRUE;
+  if (d->visibleOnly && !IsWindowVisible(w)) return TRUE;
+  if (d->className) {
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    if (std::wstring(cls) != d->className) return TRUE;
+  }
+  if (d->caption) {
+    wchar_t text[128] = {};
+    GetWindowTextW(w, text, 128);
+    if (std::wstring(text) != d->caption) return TRUE;
+  }
+  d->found = w;
+  return FALSE;
+}
+
+HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, bool visibleOnly) {
+  FindData d{pid, className, caption, visibleOnly, nullptr};
+  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&d));
+  return d.found;
+}
+
+std::wstring WindowText(HWND w) {
+  const int n = GetWindowTextLengthW(w);
+  std::wstring s(static_cast<std::size_t>(n) + 1, L'\0');
+  GetWindowTextW(w, s.data(), n + 1);
+  s.resize(static_cast<std::size_t>(n));
+  return s;
+}
+
+class Run {
+ public:
+  Run(Scenario scenario, std::filesystem::path programDir, std::filesystem::path workDir, std::filesystem::path binDir)
+      : s_(std::move(scenario)), programDir_(std::move(programDir)), workDir_(std::move(workDir)),
+        binDir_(std::move(binDir)) {
+    tag_ = std::to_wstring(GetCurrentProcessId());
+  }
+
+  int Execute();
+
+ private:
+  bool Setup();
+  bool StartServer(const wchar_t* mode);
+  bool StartProgram();
+  void RunClick(int button);
+  void CloseMessageBox(HWND box);
+  void StopServer(Server& server);
+  void Finish();
+  std::int64_t Activity() const;
+  void Problem(const std::string& p) { problems_.push_back(p); }
+  std::filesystem::path ScenarioPath() const { return scenarioPath_; }
+
+ public:
+  std::filesystem::path scenarioPath_;
+
+ private:
+  Scenario s_;
+  std::filesystem::path programDir_, workDir_, binDir_;
+  std::wstring tag_;
+  std::vector<Server> servers_;
+  Child program_;
+  HWND main_ = nullptr;
+  std::vector<Record> observed_;
+  std::vector<std::string> problems_;
+  std::vector<Direction> directions_;
+};
+
+bool Run::Setup() {
+  // The stand-in type library and the interface keys; no ProgID of an
+  // earlier run may linger.
+  const std::wstring tlb = (binDir_ / L"zarnel_standin.tlb").wstring();
+  const auto interfaces = StandinInterfaces();
+  const HRESULT hr = RegisterDispInterfaces(kStandinLibId, tlb, interfaces);
+  if (FAILED(hr)) {
+    Problem("registering the stand-in type library failed: " + std::to_string(hr));
+    return false;
+  }
+  for (const std::wstring& p : StandinProgIds()) UnregisterProgId(p);
+  std::filesystem::create_directories(workDir_);
+  return true;
+}
+
+bool Run::StartServer(const wchar_t* mode) {
+  Server srv;
+  srv.mode = mode;
+  srv.state = workDir_ / (Wide(s_.name) + L"." + Wide(s_.program) + L"." + mode + L".state");
+  std::filesystem::remove(srv.state);
+  srv.quit = NamedEvent(RunObjectName(tag_, mode, L"quit"));
+  UniqueHandle ready = NamedEvent(RunObjectName(tag_, mode, L"ready"));
+  srv.calls = std::make_unique<SharedCounter>(RunObjectName(tag_, mode, L"calls"));
+  const std::wstring exe = (binDir_ / L"zarnel_standin_server.exe").wstring();
+  auto child = Start(exe, std::wstring(mode) + L" " + Quoted(scenarioPath_.wstring()) + L" " + Wide(s_.program) + L" " +
+                              Quoted(srv.state.wstring()) + L" " + tag_);
+  if (!child) {
+    Problem("cannot start " + Utf8(exe));
+    return false;
+  }
+  srv.child = std::move(*child);
+  const HANDLE waits[] = {ready.Get(), srv.child.process.Get()};
+  const DWORD w = WaitForMultipleObjects(2, waits, FALSE, 30000);
+  if (w != WAIT_OBJECT_0) {
+    Problem("the " + Utf8(mode) + " server did not come up" + (w == WAIT_OBJECT_0 + 1 ? " (it exited)" : " (timeout)"));
+    srv.child.Kill();
+    return false;
+  }
+  servers_.push_back(std::move(srv));
+  return true;
+}
+
+bool Run::StartProgram() {
+  const std::wstring exe = (programDir_ / (Wide(s_.program) + L".exe")).wstring();
+  auto child = Start(exe, L"");
+  if (!child) {
+    Problem("cannot start " + Utf8(exe));
+    return false;
+  }
+  program_ = std::move(*child);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < deadline) {
+    main_ = FindTopLevel(program_.pid, nullptr, kCaption, true);
+    if (main_) return true;
+    if (!program_.Alive()) break;
+    Sleep(10);
+  }
+  Problem("the main window did not appear");
+  return false;
+}
+
+std::int64_t Run::Activity() const {
+  std::int64_t n = 0;
+  for (const Server& s : servers_)
+    if (s.calls) n += s.calls->Value();
+  return n;
+}
+
+void Run::CloseMessageBox(HWND box) {
+  const HWND ok = GetDlgItem(box, IDOK);
+  PostMessageW(ok ? ok : box, ok ? BM_CLICK : WM_COMMAND, ok ? 0 : IDOK, 0);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (IsWindow(box) && IsWindowVisible(box)) {
+    if (Clock::now() > deadline) {
+      Problem("a message box did not close");
+      return;
+    }
+    Sleep(1);
+  }
+}
+
+// One click: waits until the transfer it starts has ended, the window being
+// back or the program gone, answering the message boxes on the way.
+void Run::RunClick(int button) {
+  const int id = button == 1 ? kCommand1 : button == 2 ? kCommand2 : kCommand3;
+  if (button == 1) directions_.push_back(Direction::DrawingToSheet);
+  if (button == 2) directions_.push_back(Direction::SheetToDrawing);
+  if (!program_.Alive() || !main_) {
+    Problem("click " + std::to_string(button) + ": the program is no longer running");
+    observed_.push_back({"outcome", {{"ended", false}}, 0});
+    return;
+  }
+  const HWND control = GetDlgItem(main_, id);
+  const std::int64_t before = Activity();
+  PostMessageW(control, BM_CLICK, 0, 0);
+  bool started = false;
+  const auto deadline = Clock::now() + std::chrono::seconds(s_.bench ? 300 : 60);
+  while (true) {
+    if (!program_.Alive()) {
+      observed_.push_back({"outcome", {{"ended", false}}, 0});
+      return;
+    }
+    if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true)) {
+      started = true;
+      const HWND text = GetDlgItem(box, kMessageText);
+      observed_.push_back(
+          {"message", {{Utf8(text ? WindowText(text) : L""), true}, {"title", false}, {Utf8(WindowText(box)), true}}, 0});
+      CloseMessageBox(box);
+      continue;
+    }
+    if (!IsWindowVisible(main_)) started = true;
+    else if (started || Activity() != before) {
+      observed_.push_back({"outcome", {{"back", false}}, 0});
+      return;
+    }
+    if (Clock::now() > deadline) {
+      Problem("click " + std::to_string(button) + ": no end within the time allowed (hang)");
+      observed_.push_back({"outcome", {{"hang", false}}, 0});
+      return;
+    }
+    Sleep(1);
+  }
+}
+
+void Run::StopServer(Server& server) {
+  if (server.stopped) return;
+  server.stopped = true;
+  SetEvent(server.quit.Get());
+  if (!server.child.WaitExit(30000)) {
+    Problem("the " + Utf8(server.mode) + " server did not quit");
+    server.child.Kill();
+  }
+}
+
+void Run::Finish() {
+  // The program goes first, by its own exit button where it still runs.
+  if (program_.Alive()) {
+    if (main_ && IsWindowVisible(main_)) PostMessageW(GetDlgItem(main_, kCommand3), BM_CLICK, 0, 0);
+    if (!program_.WaitExit(15000)) {
+      Problem("the program did not end on its exit button");
+      program_.Kill();
+    }
+  }
+  for (Server& s : servers_) StopServer(s);
+  for (Server& s : servers_) {
+    const std::string text = ReadFile(s.state);
+    if (text.empty()) {
+      Problem("the " + Utf8(s.mode) + " server wrote no state");
+      continue;
+    }
+    try {
+      for (Record& r : ParseLines(text)) observed_.push_back(std::move(r));
+    } catch (const ParseError& e) {
+      Problem("the " + Utf8(s.mode) + " state: " + e.what());
+    }
+  }
+}
+
+int Run::Execute() {
+  bool ok = Setup();
+  if (ok && s_.cad) ok = StartServer(L"cad");
+  if (ok && s_.sheet) ok = StartServer(L"sheet");
+  if (ok) ok = StartProgram();
+  if (ok) {
+    for (const Step& step : s_.steps) {
+      switch (step.kind) {
+        case Step::Kind::Text1:
+        case Step::Kind::Text3: {
+          const HWND edit = GetDlgItem(main_, step.kind == Step::Kind::Text1 ? kText1 : kText3);
+          const std::wstring text = Wide(step.text);
+          DWORD_PTR result = 0;
+          if (!program_.Alive() || !SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                                                        SMTO_ABORTIFHUNG, 10000, &result))
+            Problem("typing into the window failed");
+          break;
+        }
+        case Step::Kind::Click: RunClick(step.button); break;
+        case Step::Kind::CloseSheet:
+          for (Server& s : servers_)
+            if (s.mode == L"sheet") StopServer(s);
+          break;
+      }
+    }
+  }
+  Finish();
+
+  // What came out, kept for a look after a failure.
+  {
+    std::ofstream out(workDir_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".observed"), std::ios::binary);
+    for (const Record& r : observed_) out << r.ToString() << '\n';
+  }
+  if (ok) {
+    for (std::string& p : Check(s_, observed_)) problems_.push_back(std::move(p));
+    if (s_.bench) {
+      try {
+        const RoundTripReport report =
+            AnalyseRoundTrips(SplitTransfers(observed_), directions_, TicksPerSecond(observed_));
+        Print("round trips per cell (" + s_.name + ", " + s_.program + "):\n" + report.Table());
+        for (const std::string& p : report.problems) problems_.push_back(p);
+      } catch (const ParseError& e) {
+        problems_.push_back(std::string("round trips: ") + e.what());
+      }
+    }
+  }
+  const bool pass = ok && problems_.empty();
+  std::string report = std::string(pass ? "PASS " : "FAIL ") + s_.name + " [" + s_.program + "]\n";
+  for (const std::string& p : problems_) report += "    " + p + "\n";
+  Print(report);
+  return pass ? 0 : (ok ? 1 : 2);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  if (argc != 5) {
+    Print("usage: zarnel_e2e_driver <scenario> <program> <program dir> <work dir>\n");
+    return 2;
+  }
+  const std::filesystem::path scenarioPath = argv[1];
+  const std::string program = Utf8(argv[2]);
+  Scenario scenario;
+  try {
+    scenario = ParseScenario(ReadFile(scenarioPath), program);
+  } catch (const std::exception& e) {
+    Print("FAIL " + Utf8(scenarioPath.filename().wstring()) + " [" + program + "]\n    " + e.what() + "\n");
+    return 2;
+  }
+  if (!scenario.RunsFor(program)) {
+    Print("SKIP " + scenario.name + " [" + program + "]\n");
+    return 0;
+  }
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  Run run(std::move(scenario), argv[3], argv[4], std::filesystem::path(self).parent_path());
+  run.scenarioPath_ = scenarioPath;
+  return run.Execute();
+}

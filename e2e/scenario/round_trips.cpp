@@ -1,0 +1,194 @@
+#include "e2e/scenario/round_trips.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace zarnel::e2e {
+
+namespace {
+
+std::string Key(const TracedCall& c) { return c.member + " " + c.kind; }
+
+std::string Name(Direction d) { return d == Direction::DrawingToSheet ? "CAD-->Excel" : "Excel-->CAD"; }
+
+}  // namespace
+
+std::int64_t CellTrace::Lookups() const {
+  std::int64_t n = 0;
+  for (const TracedCall& c : calls) n += c.lookups;
+  return n;
+}
+
+bool CellTrace::HasText() const {
+  return std::any_of(calls.begin(), calls.end(), [](const TracedCall& c) { return c.member == "AcadSelectionSet.Item"; });
+}
+
+std::int64_t CellTrace::Span(std::int64_t nextStart) const { return calls.empty() ? 0 : nextStart - calls.front().ticks; }
+
+double TicksPerSecond(const std::vector<Record>& state) {
+  for (const Record& r : state)
+    if (r.keyword == "tracefreq" && r.fields.size() == 2)
+      if (const auto f = r.fields[1].Number()) return *f;
+  return 0;
+}
+
+std::vector<TransferTrace> SplitTransfers(const std::vector<Record>& state) {
+  std::vector<TracedCall> calls;
+  std::map<std::string, std::int64_t> lastLookups;
+  for (const Record& r : state) {
+    if (r.keyword != "trace") continue;
+    if (r.fields.size() != 6) throw ParseError(r.line, "a trace line has six fields");
+    const auto ticks = r.fields[1].Number();
+    const auto lookups = r.fields[4].Number();
+    if (!ticks || !lookups) throw ParseError(r.line, "trace: ticks and lookups are numbers");
+    TracedCall c{r.fields[0].text, static_cast<std::int64_t>(*ticks), r.fields[2].text, r.fields[3].text, 0};
+    // Each server counts its GetIDsOfNames from its start; the difference to
+    // its previous call is what arrived just before this one.
+    const auto total = static_cast<std::int64_t>(*lookups);
+    c.lookups = total - lastLookups[c.host];
+    lastLookups[c.host] = total;
+    calls.push_back(std::move(c));
+  }
+  std::stable_sort(calls.begin(), calls.end(), [](const TracedCall& a, const TracedCall& b) { return a.ticks < b.ticks; });
+
+  std::vector<TransferTrace> out;
+  TransferTrace current;
+  bool afterWalk = false;
+  for (TracedCall& c : calls) {
+    // The next transfer starts with the CAD document count.
+    if (afterWalk && c.member == "AcadApplication.Documents") {
+      out.push_back(std::move(current));
+      current = TransferTrace{};
+      afterWalk = false;
+    }
+    if (afterWalk) {
+      current.after.push_back(std::move(c));
+    } else if (c.member == "AcadSelectionSet.Delete") {
+      afterWalk = true;
+      current.after.push_back(std::move(c));
+    } else if (c.member == "AcadSelectionSet.Clear") {
+      current.cells.push_back(CellTrace{{std::move(c)}});
+    } else if (!current.cells.empty()) {
+      current.cells.back().calls.push_back(std::move(c));
+    } else {
+      current.before.push_back(std::move(c));
+    }
+  }
+  if (!current.before.empty() || !current.cells.empty() || !current.after.empty()) out.push_back(std::move(current));
+  return out;
+}
+
+std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText) {
+  std::vector<std::string> calls{"AcadSelectionSet.Clear Method", "AcadSelectionSet.SelectByPolygon Method",
+                                 "AcadSelectionSet.Count Get"};
+  if (direction == Direction::DrawingToSheet) {
+    calls.push_back("AcadSelectionSet.Count Get");
+    if (withText) {
+      for (const char* c : {"AcadSelectionSet.Item Method", "Workbook.ActiveSheet Get", "AcadText.textString Get",
+                            "Worksheet.Cells Get", "Range.Value Put"})
+        calls.push_back(c);
+    }
+  } else if (withText) {
+    for (const char* c : {"Workbook.ActiveSheet Get", "AcadSelectionSet.Item Method", "Worksheet.Cells Get",
+                          "Range.Value Get", "AcadText.textString Put"})
+      calls.push_back(c);
+  } else {
+    for (const char* c : {"Workbook.ActiveSheet Get", "Worksheet.Cells Get", "Range.Value Get",
+                          "AcadDocument.ModelSpace Get", "AcadModelSpace.AddText Method"})
+      calls.push_back(c);
+  }
+  return calls;
+}
+
+bool ResolvedByName(const std::string& member) {
+  const auto dot = member.rfind('.');
+  const std::string name = dot == std::string::npos ? member : member.substr(dot + 1);
+  return name == "textString" || name == "Cells" || name == "Value" || name == "SetFocus";
+}
+
+RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, const std::vector<Direction>& directions,
+                                  double ticksPerSecond) {
+  RoundTripReport report;
+  if (transfers.size() != directions.size()) {
+    report.problems.push_back("round trips: " + std::to_string(directions.size()) + " transfers ran, the trace shows " +
+                              std::to_string(transfers.size()));
+    return report;
+  }
+  struct Sum {
+    int cells = 0;
+    std::int64_t invokes = 0, lookups = 0, ticks = 0;
+  };
+  std::map<std::pair<int, bool>, Sum> sums;
+  std::set<std::string> boundSeen;  // members the program has already resolved once
+  auto firstUse = [&](const TracedCall& c) {
+    if (ResolvedByName(c.member)) return 0;
+    return boundSeen.insert(c.member).second ? 1 : 0;
+  };
+  for (std::size_t t = 0; t < transfers.size(); ++t) {
+    const TransferTrace& tr = transfers[t];
+    for (const TracedCall& c : tr.before) firstUse(c);
+    for (std::size_t i = 0; i < tr.cells.size(); ++i) {
+      const CellTrace& cell = tr.cells[i];
+      const bool text = cell.HasText();
+      std::vector<std::string> got;
+      std::int64_t expectedLookups = 0;
+      for (const TracedCall& c : cell.calls) {
+        got.push_back(Key(c));
+        expectedLookups += firstUse(c) + (ResolvedByName(c.member) ? 1 : 0);
+      }
+      const auto want = ExpectedCellCalls(directions[t], text);
+      const std::string where = Name(directions[t]) + " cell " + std::to_string(i + 1);
+      if (got != want) {
+        std::string p = where + ": calls were";
+        for (const auto& g : got) p += " [" + g + "]";
+        report.problems.push_back(p);
+      }
+      if (cell.Lookups() != expectedLookups)
+        report.problems.push_back(where + ": " + std::to_string(cell.Lookups()) + " GetIDsOfNames, expected " +
+                                  std::to_string(expectedLookups));
+      // The cell's span runs to the start of the next cell, or of the teardown.
+      const std::int64_t next = i + 1 < tr.cells.size() ? tr.cells[i + 1].calls.front().ticks
+                                : !tr.after.empty()     ? tr.after.front().ticks
+                                                        : cell.calls.back().ticks;
+      Sum& s = sums[{static_cast<int>(directions[t]), text}];
+      ++s.cells;
+      s.invokes += static_cast<std::int64_t>(cell.calls.size());
+      s.lookups += cell.Lookups();
+      s.ticks += cell.Span(next);
+    }
+  }
+  for (const auto& [key, s] : sums) {
+    RoundTripRow row;
+    row.direction = static_cast<Direction>(key.first);
+    row.withText = key.second;
+    row.cells = s.cells;
+    row.invokesPerCell = static_cast<double>(s.invokes) / s.cells;
+    row.lookupsPerCell = static_cast<double>(s.lookups) / s.cells;
+    const auto want = ExpectedCellCalls(row.direction, row.withText);
+    row.expectedInvokes = static_cast<int>(want.size());
+    row.expectedLookups = static_cast<int>(std::count_if(want.begin(), want.end(), [](const std::string& k) {
+      return ResolvedByName(k.substr(0, k.find(' ')));
+    }));
+    const std::int64_t calls = s.invokes + s.lookups;
+    row.secondsPerCall = ticksPerSecond > 0 && calls > 0 ? static_cast<double>(s.ticks) / ticksPerSecond / calls : 0;
+    report.rows.push_back(row);
+  }
+  return report;
+}
+
+std::string RoundTripReport::Table() const {
+  std::string out =
+      "direction     cell          cells  Invoke/cell  GetIDsOfNames/cell  expected  wall time/call\n";
+  char line[200];
+  for (const RoundTripRow& r : rows) {
+    std::snprintf(line, sizeof line, "%-13s %-13s %5d  %11.2f  %18.2f  %4d + %d  %10.3f ms\n", Name(r.direction).c_str(),
+                  r.withText ? "with text" : "without text", r.cells, r.invokesPerCell, r.lookupsPerCell,
+                  r.expectedInvokes, r.expectedLookups, r.secondsPerCall * 1000.0);
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace zarnel::e2e

@@ -1,0 +1,77 @@
+// The round-trip report: the calls that the hosts received during the grid
+// walk, cell by cell, from the servers' trace lines.
+//
+//   trace <host> <ticks> <Object.member> <Get|Put|Method> <lookups before> ok|failed
+//   tracefreq <host> <ticks per second>
+//
+// The two servers' traces are merged by time (both stamp with the machine's
+// performance counter). A cell starts at each AcadSelectionSet.Clear; a
+// transfer's walk ends at AcadSelectionSet.Delete. The GetIDsOfNames that a
+// server received before a call are counted with that call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "e2e/scenario/record.h"
+
+namespace zarnel::e2e {
+
+struct TracedCall {
+  std::string host;
+  std::int64_t ticks = 0;
+  std::string member;  // "AcadSelectionSet.Clear"
+  std::string kind;    // Get, Put, Method
+  std::int64_t lookups = 0;  // GetIDsOfNames received just before this call
+};
+
+struct CellTrace {
+  std::vector<TracedCall> calls;
+  std::int64_t Lookups() const;
+  bool HasText() const;  // the walk fetched the first text of the cell
+  std::int64_t Span(std::int64_t nextStart) const;
+};
+
+struct TransferTrace {
+  std::vector<TracedCall> before;  // the frame and the capture
+  std::vector<CellTrace> cells;
+  std::vector<TracedCall> after;   // from Delete on
+};
+
+// The calls of every transfer in the order they ran; throws ParseError for a
+// malformed trace line.
+std::vector<TransferTrace> SplitTransfers(const std::vector<Record>& state);
+double TicksPerSecond(const std::vector<Record>& state);
+
+enum class Direction { DrawingToSheet, SheetToDrawing };
+
+// The calls a cell must cost: member and kind, in order.
+std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText);
+// The members resolved by name at every call.
+bool ResolvedByName(const std::string& member);
+
+struct RoundTripRow {
+  Direction direction;
+  bool withText = false;
+  int cells = 0;
+  double invokesPerCell = 0;
+  double lookupsPerCell = 0;
+  int expectedInvokes = 0;
+  int expectedLookups = 0;
+  double secondsPerCall = 0;
+};
+
+struct RoundTripReport {
+  std::vector<RoundTripRow> rows;
+  std::vector<std::string> problems;  // cells that cost other than expected
+  std::string Table() const;
+};
+
+// directions: one per transfer, in order. A member bound through the type
+// library costs one GetIDsOfNames the first time the program uses it (the
+// binding keeps its DISPID); those first uses are allowed for, nothing else.
+RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, const std::vector<Direction>& directions,
+                                  double ticksPerSecond);
+
+}  // namespace zarnel::e2e

@@ -1,0 +1,28 @@
+# The Windows side of the end-to-end runs: the stand-in host servers and the
+# driver that runs a scenario against a program.
+
+function(zarnel_e2e_program target)
+  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
+  zarnel_warnings(${target})
+  if(MINGW)
+    target_compile_options(${target} PRIVATE -municode)
+    target_link_options(${target} PRIVATE -municode -static -static-libgcc -static-libstdc++)
+  endif()
+endfunction()
+
+add_library(zarnel_e2e_com STATIC servers/com_registration.cpp servers/standin_ids.cpp)
+target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com zarnel_core ole32 oleaut32 uuid advapi32)
+target_compile_definitions(zarnel_e2e_com PUBLIC UNICODE _UNICODE)
+zarnel_warnings(zarnel_e2e_com)
+
+add_library(zarnel_e2e_models STATIC servers/model_setup.cpp)
+target_link_libraries(zarnel_e2e_models PUBLIC zarnel_e2e_scenario zarnel_standin)
+zarnel_warnings(zarnel_e2e_models)
+
+add_executable(zarnel_standin_server servers/standin_server.cpp servers/tracing_object.cpp)
+target_link_libraries(zarnel_standin_server PRIVATE zarnel_e2e_models zarnel_e2e_com zarnel_com)
+zarnel_e2e_program(zarnel_standin_server)
+
+add_executable(zarnel_e2e_driver driver/driver.cpp)
+target_link_libraries(zarnel_e2e_driver PRIVATE zarnel_e2e_scenario zarnel_e2e_com user32)
+zarnel_e2e_program(zarnel_e2e_driver)

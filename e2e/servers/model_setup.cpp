@@ -1,0 +1,207 @@
+#include "e2e/servers/model_setup.h"
+
+#include <stdexcept>
+
+namespace zarnel::e2e {
+
+using automation::Member;
+using automation::Variant;
+using standin::CallKind;
+
+namespace {
+
+Field Word(std::string s) { return Field{std::move(s), false}; }
+Field Str(std::string s) { return Field{std::move(s), true}; }
+Field Num(double v) { return Field{FormatNumber(v), false}; }
+
+std::u16string U(const std::string& s) { return ToUtf16(s); }
+std::string S(std::u16string_view s) { return FromUtf16(s); }
+
+// Creates a selection set in a document through the model's own objects, as
+// a user's earlier command would have left it.
+void AddExistingSet(standin::CadModel& model, const std::string& document, const std::string& name) {
+  const auto previous = model.ActiveDocumentName();
+  model.ActivateDocument(U(document));
+  const auto app = model.ApplicationObject();
+  const auto doc = automation::AsObject(app->Get(Member::Named("ActiveDocument")));
+  const auto sets = doc ? automation::AsObject(doc->Get(Member::Named("SelectionSets"))) : nullptr;
+  std::array<Variant, 1> args{Variant(U(name))};
+  if (!sets || !sets->Call(Member::Named("Add"), args))
+    throw std::invalid_argument("cannot create the selection set " + name + " in " + document);
+  if (previous) model.ActivateDocument(*previous);
+}
+
+void AddRules(standin::Session& session, const std::vector<FailureRule>& failures) {
+  for (const FailureRule& f : failures) {
+    if (f.call.nth == 0) session.FailEvery(MatchOf(f.call));
+    else session.FailNth(MatchOf(f.call), f.call.nth);
+  }
+}
+
+}  // namespace
+
+standin::CallMatch MatchOf(const CallRef& ref) {
+  standin::CallMatch m;
+  m.member = ref.member;
+  m.object = ref.object;
+  switch (ref.kind) {
+    case CallKindSel::Any: break;
+    case CallKindSel::Get: m.kind = CallKind::PropertyGet; break;
+    case CallKindSel::Put: m.kind = CallKind::PropertyPut; break;
+    case CallKindSel::Call: m.kind = CallKind::Method; break;
+  }
+  return m;
+}
+
+std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::shared_ptr<standin::Session>& session,
+                                            ExitHook onExit) {
+  const standin::CadGenerations offered = setup.generations == "2004"   ? standin::CadGenerations::Only2004
+                                          : setup.generations == "2000" ? standin::CadGenerations::Only2000
+                                                                        : standin::CadGenerations::Both;
+  auto model = standin::CadModel::Create(session, offered);
+  std::optional<std::string> active;
+  for (const DocumentSetup& d : setup.documents) {
+    model->OpenDocument(U(d.name));
+    if (d.active) active = d.name;
+    for (const EntitySetup& e : d.entities) model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string));
+  }
+  for (const DocumentSetup& d : setup.documents)
+    for (const std::string& set : d.sets) AddExistingSet(*model, d.name, set);
+  // Without a document marked active, the first one is (as the model makes it).
+  if (active) model->ActivateDocument(U(*active));
+  else if (!setup.documents.empty()) model->ActivateDocument(U(setup.documents.front().name));
+
+  std::vector<standin::Pick> picks;
+  for (const PickSetup& p : setup.picks)
+    picks.push_back(p.cancel ? standin::Pick::Cancel() : standin::Pick::At(p.x, p.y, p.z));
+  model->AddPicks(std::move(picks));
+
+  AddRules(*session, setup.failures);
+  const std::weak_ptr<standin::CadModel> weak = model;
+  for (const EventRule& e : setup.events) {
+    if (e.action != EventRule::Action::Exit) throw std::invalid_argument("the CAD host knows only the exit event");
+    session->AfterNth(MatchOf(e.call), e.call.nth, [weak, onExit] {
+      if (auto m = weak.lock()) m->Close();
+      if (onExit) onExit();
+    });
+  }
+  session->ClearLog();
+  return model;
+}
+
+std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
+                                                const std::shared_ptr<standin::Session>& session, ExitHook onExit) {
+  auto model = standin::SheetModel::Create(session);
+  const WorkbookSetup* activeBook = nullptr;
+  for (const WorkbookSetup& w : setup.workbooks) {
+    std::vector<std::u16string> sheets;
+    for (const SheetSetup& s : w.sheets) sheets.push_back(U(s.name));
+    if (sheets.empty()) throw std::invalid_argument("workbook " + w.name + " has no sheet");
+    model->OpenWorkbook(U(w.name), sheets);
+    for (const SheetSetup& s : w.sheets) {
+      if (s.active) model->ActivateSheet(U(w.name), U(s.name));
+      for (const CellSetup& c : s.cells) {
+        Variant v;
+        if (c.value.kind == CellValue::Kind::String) v = Variant(U(c.value.string));
+        else if (c.value.kind == CellValue::Kind::Number) v = Variant(c.value.number);
+        model->SetCell(U(w.name), U(s.name), {c.row, c.column}, v);
+      }
+    }
+    if (w.active) activeBook = &w;
+  }
+  if (activeBook) model->ActivateWorkbook(U(activeBook->name));
+
+  AddRules(*session, setup.failures);
+  const std::weak_ptr<standin::SheetModel> weak = model;
+  for (const EventRule& e : setup.events) {
+    std::function<void()> action;
+    switch (e.action) {
+      case EventRule::Action::Exit:
+        action = [weak, onExit] {
+          if (auto m = weak.lock()) m->Close();
+          if (onExit) onExit();
+        };
+        break;
+      case EventRule::Action::ActivateSheet:
+        action = [weak, book = U(e.workbook), sheet = U(e.sheet)] {
+          if (auto m = weak.lock()) m->ActivateSheet(book, sheet);
+        };
+        break;
+      case EventRule::Action::ActivateWorkbook:
+        action = [weak, book = U(e.workbook)] {
+          if (auto m = weak.lock()) m->ActivateWorkbook(book);
+        };
+        break;
+    }
+    session->AfterNth(MatchOf(e.call), e.call.nth, std::move(action));
+  }
+  session->ClearLog();
+  return model;
+}
+
+Field ValueField(const Variant& value) {
+  if (const auto* t = value.Get<automation::Text>()) return Str(S(*t));
+  if (const auto* d = value.Get<double>()) return Num(*d);
+  return Word(automation::Describe(value));
+}
+
+std::vector<Record> CadState(const standin::CadModel& model, const standin::Session& session) {
+  std::vector<Record> out;
+  const auto active = model.ActiveDocumentName();
+  for (const auto& name : model.DocumentNames()) {
+    Record doc{"document", {Word(S(name))}, 0};
+    if (active && *active == name) doc.fields.push_back(Word("active"));
+    out.push_back(std::move(doc));
+  }
+  for (const auto& name : model.DocumentNames())
+    for (const standin::Entity& e : model.Entities(name))
+      out.push_back(EntityRecord(S(name), e.typeName, e.x, e.y, e.height, S(e.string)));
+  for (const auto& name : model.DocumentNames()) {
+    std::vector<std::string> sets;
+    for (const auto& s : model.SelectionSetNames(name)) sets.push_back(S(s));
+    out.push_back(SetsRecord(S(name), sets));
+  }
+  for (const auto& p : model.Prompts()) out.push_back({"prompt", {Str(S(p))}, 0});
+  for (const standin::CallRecord& c : session.Log()) {
+    if (c.site != standin::CallSite::Invoke || !standin::SameName(c.member, "AddText") || c.args.size() != 3) continue;
+    const auto* string = c.args[0].value.Get<automation::Text>();
+    const auto* point = c.args[1].value.Get<automation::Array<double>>();
+    const auto* height = c.args[2].value.Get<double>();
+    Record r{"added", {}, 0};
+    if (point && point->elements.size() == 3) {
+      for (double v : point->elements) r.fields.push_back(Num(v));
+    } else {
+      r.fields.push_back(Word(c.args[1].text));
+    }
+    r.fields.push_back(height ? Num(*height) : Word(c.args[2].text));
+    r.fields.push_back(string ? Str(S(*string)) : Word(c.args[0].text));
+    out.push_back(std::move(r));
+  }
+  out.push_back({"focus", {Word("cad"), Num(model.FocusRequests())}, 0});
+  for (const standin::CallRecord& c : session.Log()) out.push_back({"log", {Word("cad"), Str(c.ToString())}, 0});
+  return out;
+}
+
+std::vector<Record> SheetState(const standin::SheetModel& model, const standin::Session& session) {
+  std::vector<Record> out;
+  const auto active = model.ActiveWorkbookName();
+  for (const auto& book : model.WorkbookNames()) {
+    Record r{"workbook", {Word(S(book))}, 0};
+    if (active && *active == book) r.fields.push_back(Word("active"));
+    out.push_back(std::move(r));
+    out.push_back({"activesheet", {Word(S(book)), Word(S(model.ActiveSheetName(book)))}, 0});
+  }
+  for (const auto& book : model.WorkbookNames())
+    for (const auto& sheet : model.SheetNames(book))
+      for (const auto& [at, value] : model.Cells(book, sheet)) {
+        Record r{"cell", {Word(S(book)), Word(S(sheet)), Num(at.row), Num(at.column)}, 0};
+        r.fields.push_back(ValueField(value));
+        out.push_back(std::move(r));
+      }
+  for (const auto& f : model.FocusRequests())
+    out.push_back({"focus", {Word("sheet"), Word(S(f.workbook)), Word(S(f.sheet))}, 0});
+  for (const standin::CallRecord& c : session.Log()) out.push_back({"log", {Word("sheet"), Str(c.ToString())}, 0});
+  return out;
+}
+
+}  // namespace zarnel::e2e

@@ -1,0 +1,195 @@
+// A stand-in host application served over COM: the CAD or the spreadsheet
+// model of a scenario, published in the Running Object Table under the
+// ProgIDs the scenario names, until the driver asks it to quit (or a
+// scripted event makes it exit). It then writes its state lines.
+//
+//   zarnel_standin_server.exe cad|sheet <scenario> <program> <state file> <run tag>
+//
+// Ready: the event RunObjectName(tag, mode, "ready") is set once every ProgID
+// answers. Quit: the event "quit". Activity: the counter "calls" counts every
+// call and interface request the application's objects receive.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/scenario/scenario.h"
+#include "e2e/servers/com_registration.h"
+#include "e2e/servers/model_setup.h"
+#include "e2e/servers/standin_ids.h"
+#include "e2e/servers/tracing_object.h"
+#include "e2e/servers/win_handles.h"
+#include "hosts/com/dispatch_adapter.h"
+
+namespace {
+
+using namespace zarnel;
+using namespace zarnel::e2e;
+
+std::string ReadFile(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Narrow(const std::wstring& w) { return FromUtf16(std::u16string(w.begin(), w.end())); }
+
+// One entry in the Running Object Table, revoked when it goes.
+class ActiveObject {
+ public:
+  ActiveObject(IUnknown* object, const GUID& clsid) {
+    hr_ = RegisterActiveObject(object, clsid, ACTIVEOBJECT_STRONG, &cookie_);
+  }
+  ActiveObject(const ActiveObject&) = delete;
+  ActiveObject& operator=(const ActiveObject&) = delete;
+  ~ActiveObject() { Revoke(); }
+  HRESULT Result() const { return hr_; }
+  void Revoke() {
+    if (SUCCEEDED(hr_) && cookie_) RevokeActiveObject(std::exchange(cookie_, 0), nullptr);
+  }
+
+ private:
+  HRESULT hr_ = E_FAIL;
+  DWORD cookie_ = 0;
+};
+
+// CoInitialize for the life of the server; the main thread is a
+// single-threaded apartment, and calls arrive through its message loop.
+class Apartment {
+ public:
+  Apartment() : hr_(CoInitialize(nullptr)) {}
+  Apartment(const Apartment&) = delete;
+  Apartment& operator=(const Apartment&) = delete;
+  ~Apartment() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  bool Ok() const { return SUCCEEDED(hr_); }
+
+ private:
+  HRESULT hr_;
+};
+
+int Fail(const char* what, HRESULT hr = S_OK) {
+  std::fprintf(stderr, "zarnel_standin_server: %s (0x%08lX)\n", what, static_cast<unsigned long>(hr));
+  return 2;
+}
+
+bool WriteState(const std::wstring& path, const std::vector<Record>& records) {
+  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  for (const Record& r : records) out << r.ToString() << '\n';
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 6) return Fail("usage: cad|sheet <scenario> <program> <state file> <run tag>");
+  const std::wstring mode = argv[1];
+  const bool cad = mode == L"cad";
+  if (!cad && mode != L"sheet") return Fail("the mode is cad or sheet");
+  const std::wstring statePath = argv[4];
+  const std::wstring tag = argv[5];
+
+  Scenario scenario;
+  try {
+    scenario = ParseScenario(ReadFile(argv[2]), Narrow(argv[3]));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zarnel_standin_server: %s\n", e.what());
+    return 2;
+  }
+  if (cad ? !scenario.cad : !scenario.sheet) return Fail("the scenario has no such host");
+
+  Apartment apartment;
+  if (!apartment.Ok()) return Fail("CoInitialize failed");
+
+  // An exit event closes the model at once (its views fail) and leaves the
+  // message loop after the call that triggered it has been answered.
+  bool exited = false;
+  const DWORD mainThread = GetCurrentThreadId();
+  ExitHook onExit = [&exited, mainThread] {
+    exited = true;
+    PostThreadMessageW(mainThread, WM_QUIT, 0, 0);
+  };
+
+  auto session = std::make_shared<standin::Session>();
+  std::shared_ptr<standin::CadModel> cadModel;
+  std::shared_ptr<standin::SheetModel> sheetModel;
+  std::vector<std::string> progIds;
+  try {
+    if (cad) {
+      cadModel = BuildCad(*scenario.cad, session, onExit);
+      progIds = scenario.cad->progIds;
+    } else {
+      sheetModel = BuildSheet(*scenario.sheet, session, onExit);
+      progIds = scenario.sheet->progIds;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zarnel_standin_server: %s\n", e.what());
+    return 2;
+  }
+  standin::HostApplication& app = cad ? static_cast<standin::HostApplication&>(*cadModel) : *sheetModel;
+
+  SharedCounter activity(RunObjectName(tag, mode, L"calls"));
+  auto context = std::make_shared<com::AdapterContext>();
+  auto tracer = std::make_shared<Tracer>(session, context, &activity);
+
+  // One ROT entry per ProgID, each under its own class identifier, so that
+  // the interface requests tell which ProgID the client went through.
+  std::vector<std::unique_ptr<ActiveObject>> entries;
+  std::vector<std::wstring> registered;
+  for (const std::string& progId : progIds) {
+    const GUID* clsid = StandinClassOf(progId);
+    if (!clsid) return Fail(("no class identifier for the ProgID " + progId).c_str());
+    const std::wstring wide(progId.begin(), progId.end());
+    const HRESULT hr = RegisterProgId(wide, *clsid);
+    if (FAILED(hr)) return Fail("registering the ProgID failed", hr);
+    registered.push_back(wide);
+    auto object = std::make_shared<TracingObject>(app.ApplicationObject(), tracer, progId);
+    com::ComPtr<IDispatch> adapter = com::MakeDispatchAdapter(object, context);
+    entries.push_back(std::make_unique<ActiveObject>(adapter.Get(), *clsid));
+    if (FAILED(entries.back()->Result())) return Fail("RegisterActiveObject failed", entries.back()->Result());
+  }
+
+  UniqueHandle ready = NamedEvent(RunObjectName(tag, mode, L"ready"));
+  UniqueHandle quit = NamedEvent(RunObjectName(tag, mode, L"quit"));
+  if (!ready || !quit) return Fail("cannot create the run's events");
+  SetEvent(ready.Get());
+
+  for (bool running = true; running;) {
+    const HANDLE handles[] = {quit.Get()};
+    const DWORD w = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
+    if (w == WAIT_OBJECT_0) break;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        running = false;
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+
+  // The application goes: its ProgIDs answer nothing from here on.
+  for (auto& e : entries) e->Revoke();
+  for (const std::wstring& p : registered) UnregisterProgId(p);
+
+  std::vector<Record> state = cad ? CadState(*cadModel, *session) : SheetState(*sheetModel, *session);
+  const std::string host = cad ? "cad" : "sheet";
+  for (Record& r : tracer->AttachRecords()) state.push_back(std::move(r));
+  for (Record& r : tracer->TraceRecords(host)) state.push_back(std::move(r));
+  const auto calls = context->Received();
+  state.push_back({"rpc", {{host, false}, {std::to_string(calls.invokes), false}, {std::to_string(calls.nameLookups), false}}, 0});
+  if (exited) state.push_back({"exited", {{host, false}}, 0});
+  if (!WriteState(statePath, state)) return Fail("cannot write the state file");
+  entries.clear();
+  return 0;
+}
