@@ -90,6 +90,9 @@ TEST_F(SessionTest, ScriptedEventsRunRightAfterTheNthCall) {
   run.session->AfterNth(put, 2, [&] { run.sheet->ActivateWorkbook(u"Book2"); });
   run.session->AfterNth(put, 3, [&] { run.sheet->ActivateSheet(kBook, u"Sheet2"); });
   run.session->AfterNth(put, 5, [&] { run.sheet->Close(); });
+  // An event may itself call the hosts; its calls follow the one that set it off.
+  const ObjectRef cadApp = cadHost.Attach(u"AutoCAD.Application");
+  run.session->AfterNth(put, 1, [&] { cadHost.SetFocus(cadApp); });
 
   const ObjectRef app = sheetHost.Attach(u"excel.Application");
   const ObjectRef book = sheetHost.ActiveWorkbook(app);
@@ -109,6 +112,9 @@ TEST_F(SessionTest, ScriptedEventsRunRightAfterTheNthCall) {
   // The sixth cell's ActiveSheet already failed, so no put was made for it.
   EXPECT_EQ(run.session->CountOf(put), 5u);
   EXPECT_FALSE(run.session->Calls({.member = "ActiveSheet"}).back().succeeded);
+  const auto firstPut = run.session->Calls(put).front().sequence;
+  EXPECT_EQ(run.session->Log().at(firstPut + 1).member, "SetFocus") << run.session->Transcript();
+  EXPECT_EQ(run.cad->FocusRequests(), 1);
 }
 
 TEST_F(SessionTest, LogRecordsBothHostsInterleavedWithTypesAndValues) {
