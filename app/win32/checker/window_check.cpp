@@ -1,0 +1,830 @@
+// zarnel_window_check: looks at a running zarnel2004.exe or zarnel.exe from
+// outside, the way a user and Windows see it, and prints one "PASS <check>" or
+// "FAIL <check>: <what was found>" line per check. The expected values are
+// written out here on their own, not taken from the program's sources.
+//
+//   zarnel_window_check inspect <program>   window, controls, focus, Tab order,
+//                                           version information, icon, manifest
+//   zarnel_window_check exit-button         click "退出程序", the program must end
+//   zarnel_window_check close               close the window, the program must end
+//   zarnel_window_check no-cad <program>    click "CAD-->Excel" with no CAD running:
+//                                           the message box (left up)
+//   zarnel_window_check dismiss <program>   close that box: the program ends
+//
+// <program> is zarnel2004 or zarnel. The exit code is 0 when every check passed.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/win32/checker/probe_shared.h"
+
+namespace {
+
+using zarnel::check::ProbeData;
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr std::wstring_view kCaption = L"Korvat表格输入输出工具";
+constexpr int kClientWidthTwips = 4560;
+constexpr int kClientHeightTwips = 4005;
+constexpr auto kFindTimeout = 30s;
+constexpr auto kConditionTimeout = 10s;
+constexpr auto kEndTimeout = 15s;
+constexpr UINT kMessageTimeoutMs = 5000;
+
+// ---------------------------------------------------------------------------
+// Output
+
+std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                       nullptr);
+  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+  }
+  return out;
+}
+
+std::string Quoted(std::wstring_view text) { return "\"" + Utf8(text) + "\""; }
+
+class Report {
+ public:
+  explicit Report(std::string prefix) : prefix_(std::move(prefix)) {}
+
+  bool Check(bool ok, const std::string& name, const std::string& found = {}) {
+    std::string line = (ok ? "PASS " : "FAIL ") + prefix_ + name;
+    if (!ok && !found.empty()) line += ": " + found;
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    (ok ? passed_ : failed_)++;
+    return ok;
+  }
+  void Note(const std::string& text) {
+    const std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  }
+  int Failed() const { return failed_; }
+
+ private:
+  std::string prefix_;
+  int passed_ = 0;
+  int failed_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Handles and waits
+
+struct HandleCloser {
+  void operator()(HANDLE h) const noexcept {
+    if (h) CloseHandle(h);
+  }
+};
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+struct ModuleFreer {
+  void operator()(HMODULE m) const noexcept { FreeLibrary(m); }
+};
+using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
+
+struct ViewUnmapper {
+  void operator()(ProbeData* view) const noexcept { UnmapViewOfFile(view); }
+};
+using UniqueView = std::unique_ptr<ProbeData, ViewUnmapper>;
+
+struct HookRemover {
+  void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
+};
+using UniqueHook = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookRemover>;
+
+struct ScreenDc {
+  HDC dc = GetDC(nullptr);
+  ~ScreenDc() {
+    if (dc) ReleaseDC(nullptr, dc);
+  }
+  ScreenDc() = default;
+  ScreenDc(const ScreenDc&) = delete;
+  ScreenDc& operator=(const ScreenDc&) = delete;
+};
+
+// Polls the condition until it holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, Clock::duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() >= deadline) return false;
+    Sleep(20);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading another process's windows
+
+std::wstring TextOf(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length)) return L"<?>";
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           kMessageTimeoutMs, &copied)) {
+    return L"<?>";
+  }
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  std::array<wchar_t, 256> name{};
+  const int length = GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+  return std::wstring(name.data(), static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::vector<HWND> ChildrenInOrder(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  return children;
+}
+
+RECT RectInClient(HWND parent, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+std::string RectText(const RECT& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+HWND FocusOf(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+HWND FindMainWindow(Report& report, bool visible) {
+  HWND window = nullptr;
+  const bool found = WaitFor(
+      [&] {
+        window = FindWindowW(nullptr, std::wstring(kCaption).c_str());
+        return window && (!visible || IsWindowVisible(window));
+      },
+      kFindTimeout);
+  report.Check(found, visible ? "window found by its caption, visible" : "window found by its caption");
+  return found ? window : nullptr;
+}
+
+struct Program {
+  HWND window = nullptr;
+  DWORD processId = 0;
+  DWORD threadId = 0;
+  UniqueHandle process;
+};
+
+Program Attach(Report& report, bool visible = true) {
+  Program program;
+  program.window = FindMainWindow(report, visible);
+  if (!program.window) return program;
+  program.threadId = GetWindowThreadProcessId(program.window, &program.processId);
+  program.process.reset(OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, program.processId));
+  report.Check(program.process != nullptr, "process opened", "OpenProcess error " + std::to_string(GetLastError()));
+  if (program.process && visible) WaitForInputIdle(program.process.get(), 10000);
+  return program;
+}
+
+// ---------------------------------------------------------------------------
+// What the window must look like
+
+enum class Kind { Label, TextBox, Button };
+
+struct Expected {
+  const char* name;
+  Kind kind;
+  std::wstring_view text;
+  int left, top, width, height;  // twips
+  std::wstring_view face;        // empty: the system's message font
+  int centipoints;
+  bool tabStop;
+};
+
+// In tab index order, which is the order of the window's children.
+const std::array<Expected, 10> kExpected{{
+    {"Text1", Kind::TextBox, L"6", 3720, 840, 735, 300, L"宋体", 1200, true},
+    {"Text2", Kind::TextBox, L"Text2", 0, 3360, 615, 375, L"", 0, false},
+    {"Command1", Kind::Button, L"CAD-->Excel", 240, 3000, 1935, 375, L"华文细黑", 1200, true},
+    {"Label1", Kind::Label, L"表格输入数据部分的列数：", 120, 840, 3495, 375, L"宋体", 1425, false},
+    {"Label2", Kind::Label, L"欢迎使用表格输入输出工具", 480, 240, 3615, 375, L"黑体", 1500, false},
+    {"Command2", Kind::Button, L"Excel-->CAD", 2400, 3000, 1935, 375, L"华文细黑", 1200, true},
+    {"Label3", Kind::Label,
+     L"请先使预交换数据的AutoCAD 文件和Excel工作表为当前应用的文件和工作表，建议关闭其它EXCEL文件。", 600, 1920,
+     3375, 975, L"楷体_GB2312", 1200, false},
+    {"Command3", Kind::Button, L"退出程序", 1560, 3480, 1455, 375, L"华文细黑", 1200, true},
+    {"Text3", Kind::TextBox, L"2", 3720, 1320, 735, 300, L"宋体", 1200, true},
+    {"Label4", Kind::Label, L"EXCEL数据的开始行行号", 120, 1320, 3495, 375, L"宋体", 1425, false},
+}};
+
+constexpr std::size_t kText1 = 0, kText2 = 1, kCommand1 = 2, kCommand2 = 5, kCommand3 = 7, kText3 = 8;
+
+// Pixels from twips at the given resolution, rounded to nearest (halves up).
+int Pixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
+// The LOGFONT height of a size in hundredths of a point.
+int FontHeight(int centipoints, int dpi) { return -((centipoints * dpi + 3600) / 7200); }
+
+const wchar_t* ClassName(Kind kind) {
+  switch (kind) {
+    case Kind::Label:
+      return L"Static";
+    case Kind::TextBox:
+      return L"Edit";
+    case Kind::Button:
+      return L"Button";
+  }
+  return L"";
+}
+
+RECT ExpectedRect(const Expected& e, int dpi) {
+  const int left = Pixels(e.left, dpi);
+  const int top = Pixels(e.top, dpi);
+  return RECT{left, top, left + Pixels(e.width, dpi), top + Pixels(e.height, dpi)};
+}
+
+void CheckFont(Report& report, const Expected& e, const std::optional<ProbeData>& probe, std::size_t index,
+               int dpi) {
+  const std::string name = std::string(e.name) + " font";
+  if (!probe || index >= static_cast<std::size_t>(probe->controls)) return;
+  const zarnel::check::ProbedControl& probed = probe->control[index];
+  if (!report.Check(probed.hasFont != 0, name + " set (WM_GETFONT)")) return;
+  const LOGFONTW& font = probed.font;
+  const std::wstring face(font.lfFaceName);
+  report.Note("  " + name + " " + Quoted(face) + " is drawn with " + Quoted(probed.renderedFace) + ", " +
+              std::to_string(probed.renderedHeight) + " pixels a line");
+  if (e.face.empty()) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    const LOGFONTW& message = metrics.lfMessageFont;
+    report.Check(face == message.lfFaceName && font.lfHeight == message.lfHeight,
+                 name + " is the system's message font " + Quoted(message.lfFaceName) + " " +
+                     std::to_string(message.lfHeight),
+                 Quoted(face) + " " + std::to_string(font.lfHeight));
+    return;
+  }
+  report.Check(face == e.face, name + " face " + Quoted(e.face), Quoted(face));
+  const int height = FontHeight(e.centipoints, dpi);
+  report.Check(font.lfHeight == height,
+               name + " height " + std::to_string(height) + " (" + std::to_string(e.centipoints / 100) + "." +
+                   std::to_string(e.centipoints % 100) + " pt at " + std::to_string(dpi) + " dpi)",
+               std::to_string(font.lfHeight));
+  report.Check(font.lfCharSet == GB2312_CHARSET, name + " charset GB2312 (134)", std::to_string(font.lfCharSet));
+  report.Check(font.lfWeight == FW_NORMAL && !font.lfItalic && !font.lfUnderline && !font.lfStrikeOut,
+               name + " normal weight, not italic, underlined or struck out",
+               "weight " + std::to_string(font.lfWeight) + " italic " + std::to_string(font.lfItalic) +
+                   " underline " + std::to_string(font.lfUnderline) + " strikeout " +
+                   std::to_string(font.lfStrikeOut));
+}
+
+// Runs zarnel_window_probe.dll inside the program (a hook on its window
+// thread) and returns what it read there.
+std::optional<ProbeData> ProbeProgram(Report& report, const Program& program) {
+  const std::wstring name = zarnel::check::kProbeMappingPrefix + std::to_wstring(program.processId);
+  const UniqueHandle mapping(
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(ProbeData), name.c_str()));
+  if (!report.Check(mapping != nullptr, "probe memory created")) return std::nullopt;
+  const UniqueView view(static_cast<ProbeData*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(ProbeData))));
+  if (!report.Check(view != nullptr, "probe memory mapped")) return std::nullopt;
+  std::memset(view.get(), 0, sizeof(ProbeData));
+
+  std::array<wchar_t, MAX_PATH> self{};
+  const DWORD length = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+  std::wstring path(self.data(), length);
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"zarnel_window_probe.dll";
+  const UniqueModule dll(LoadLibraryW(path.c_str()));
+  if (!report.Check(dll != nullptr, "probe library loaded", Utf8(path))) return std::nullopt;
+  const auto entry = reinterpret_cast<zarnel::check::ProbeHookEntry>(
+      reinterpret_cast<void (*)()>(GetProcAddress(dll.get(), zarnel::check::kProbeEntry)));
+  if (!report.Check(entry != nullptr, "probe entry found")) return std::nullopt;
+  const UniqueHook hook(SetWindowsHookExW(WH_CALLWNDPROC, entry(), dll.get(), program.threadId));
+  if (!report.Check(hook != nullptr, "probe hook set", "error " + std::to_string(GetLastError()))) return std::nullopt;
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(program.window, RegisterWindowMessageW(zarnel::check::kProbeMessage), 0, 0, SMTO_ABORTIFHUNG,
+                      kMessageTimeoutMs, &ignored);
+  const bool ready = WaitFor([&] { return InterlockedCompareExchange(&view->ready, 0, 0) == 1; }, kConditionTimeout);
+  if (!report.Check(ready, "probe ran inside the program")) return std::nullopt;
+  return *view;
+}
+
+void CheckControls(Report& report, HWND window, const std::vector<HWND>& children,
+                   const std::optional<ProbeData>& probe, int dpi) {
+  for (std::size_t i = 0; i < kExpected.size() && i < children.size(); ++i) {
+    const Expected& e = kExpected[i];
+    HWND control = children[i];
+    const std::string name = e.name;
+    const std::wstring cls = ClassOf(control);
+    report.Check(cls == ClassName(e.kind), name + " class " + Quoted(ClassName(e.kind)), Quoted(cls));
+    const std::wstring text = TextOf(control);
+    report.Check(text == e.text, name + " text " + Quoted(e.text), Quoted(text));
+    const RECT expected = ExpectedRect(e, dpi);
+    const RECT actual = RectInClient(window, control);
+    report.Check(SameRect(expected, actual), name + " rectangle " + RectText(expected), RectText(actual));
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    report.Check((style & WS_VISIBLE) != 0, name + " visible");
+    report.Check(((style & WS_TABSTOP) != 0) == e.tabStop, name + (e.tabStop ? " is a tab stop" : " is no tab stop"),
+                 "style " + std::to_string(style));
+    switch (e.kind) {
+      case Kind::Label:
+        report.Check((style & SS_TYPEMASK) == SS_LEFT, name + " wraps its text (SS_LEFT)",
+                     "type " + std::to_string(style & SS_TYPEMASK));
+        break;
+      case Kind::TextBox:
+        report.Check((style & (ES_MULTILINE | ES_READONLY | ES_PASSWORD)) == 0 && IsWindowEnabled(control),
+                     name + " is a single-line editable box", "style " + std::to_string(style));
+        break;
+      case Kind::Button: {
+        const LONG type = style & BS_TYPEMASK;
+        report.Check(type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON, name + " is a push button",
+                     "type " + std::to_string(type));
+        break;
+      }
+    }
+    CheckFont(report, e, probe, i, dpi);
+  }
+}
+
+void CheckFocusAndTab(Report& report, const Program& program, const std::vector<HWND>& c) {
+  HWND window = program.window;
+  HWND focus = nullptr;
+  const bool first = WaitFor(
+      [&] {
+        focus = FocusOf(program.threadId);
+        return focus == c[kText1];
+      },
+      kConditionTimeout);
+  report.Check(first, "first focus in Text1", "focus on " + Quoted(focus ? TextOf(focus) : L"<none>"));
+
+  // Tab stops follow the child order: Text1, Command1, Command2, Command3,
+  // Text3, and round to Text1 again; labels and Text2 are skipped.
+  const std::array<std::size_t, 6> order{kText1, kCommand1, kCommand2, kCommand3, kText3, kText1};
+  for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+    HWND next = GetNextDlgTabItem(window, c[order[k]], FALSE);
+    report.Check(next == c[order[k + 1]],
+                 std::string("GetNextDlgTabItem after ") + kExpected[order[k]].name + " is " +
+                     kExpected[order[k + 1]].name,
+                 Quoted(next ? TextOf(next) : L"<none>"));
+  }
+  HWND back = GetNextDlgTabItem(window, c[kText1], TRUE);
+  report.Check(back == c[kText3], "GetNextDlgTabItem before Text1 is Text3",
+               Quoted(back ? TextOf(back) : L"<none>"));
+
+  // The Tab key itself, through the program's message loop.
+  if (!first) return;
+  for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+    HWND from = c[order[k]];
+    PostMessageW(from, WM_KEYDOWN, VK_TAB, 0x000F0001);
+    PostMessageW(from, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC00F0001u));
+    const bool moved = WaitFor([&] { return (focus = FocusOf(program.threadId)) == c[order[k + 1]]; },
+                               kConditionTimeout);
+    report.Check(moved,
+                 std::string("Tab key moves the focus from ") + kExpected[order[k]].name + " to " +
+                     kExpected[order[k + 1]].name,
+                 "focus on " + Quoted(focus ? TextOf(focus) : L"<none>"));
+    if (!moved) return;
+  }
+}
+
+void CheckFixedLayout(Report& report, HWND window, const std::vector<HWND>& children, int dpi) {
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(window, nullptr, 0, 0, width + 120, height + 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  const bool grew = WaitFor(
+      [&] {
+        GetClientRect(window, &client);
+        return client.right > Pixels(kClientWidthTwips, dpi);
+      },
+      kConditionTimeout);
+  bool unchanged = grew;
+  std::string moved;
+  for (std::size_t i = 0; i < kExpected.size() && i < children.size(); ++i) {
+    const RECT actual = RectInClient(window, children[i]);
+    if (!SameRect(actual, ExpectedRect(kExpected[i], dpi))) {
+      unchanged = false;
+      moved += std::string(kExpected[i].name) + " " + RectText(actual) + " ";
+    }
+  }
+  report.Check(unchanged, "controls keep their places when the window grows",
+               grew ? moved : std::string("the window did not grow"));
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const bool restored = WaitFor(
+      [&] {
+        GetClientRect(window, &client);
+        return client.right == Pixels(kClientWidthTwips, dpi) && client.bottom == Pixels(kClientHeightTwips, dpi);
+      },
+      kConditionTimeout);
+  report.Check(restored, "window back at its size", RectText(client));
+}
+
+// ---------------------------------------------------------------------------
+// The program file: version information, icon, manifest
+
+std::wstring ImagePath(HANDLE process) {
+  std::array<wchar_t, 1024> path{};
+  DWORD size = static_cast<DWORD>(path.size());
+  if (!QueryFullProcessImageNameW(process, 0, path.data(), &size)) return {};
+  return std::wstring(path.data(), size);
+}
+
+std::wstring FileNameOf(const std::wstring& path) {
+  const auto slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring VersionString(const std::vector<unsigned char>& block, const wchar_t* name) {
+  const std::wstring query = std::wstring(L"\\StringFileInfo\\080404B0\\") + name;
+  void* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), query.c_str(), &value, &length) || !value) return L"<missing>";
+  return std::wstring(static_cast<const wchar_t*>(value));
+}
+
+void CheckVersion(Report& report, const std::wstring& path, const std::wstring& program) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  std::vector<unsigned char> block(size);
+  if (!report.Check(size > 0 && GetFileVersionInfoW(path.c_str(), 0, size, block.data()),
+                    "version information present", "error " + std::to_string(GetLastError()))) {
+    return;
+  }
+  void* value = nullptr;
+  UINT length = 0;
+  const bool fixed = VerQueryValueW(block.data(), L"\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO);
+  if (report.Check(fixed, "fixed version information present")) {
+    const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
+    report.Check(info->dwSignature == 0xFEEF04BD, "fixed version information signature");
+    const auto numbers = [](DWORD ms, DWORD ls) {
+      return std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) + "." + std::to_string(HIWORD(ls)) + "." +
+             std::to_string(LOWORD(ls));
+    };
+    report.Check(info->dwFileVersionMS == 0x00010000 && info->dwFileVersionLS == 0, "FILEVERSION 1.0.0.0",
+                 numbers(info->dwFileVersionMS, info->dwFileVersionLS));
+    report.Check(info->dwProductVersionMS == 0x00010000 && info->dwProductVersionLS == 0, "PRODUCTVERSION 1.0.0.0",
+                 numbers(info->dwProductVersionMS, info->dwProductVersionLS));
+    report.Check(info->dwFileType == VFT_APP, "file type is an application", std::to_string(info->dwFileType));
+  }
+  const bool translation = VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length);
+  if (report.Check(translation && length == 4, "exactly one translation", "length " + std::to_string(length))) {
+    const auto* pair = static_cast<const WORD*>(value);
+    report.Check(pair[0] == 0x0804 && pair[1] == 1200, "translation 0x0804 (2052), code page 1200",
+                 std::to_string(pair[0]) + ", " + std::to_string(pair[1]));
+  }
+  const std::array<std::pair<const wchar_t*, std::wstring>, 6> strings{{
+      {L"FileVersion", L"1.00"},
+      {L"ProductVersion", L"1.00"},
+      {L"InternalName", program},
+      {L"OriginalFilename", program + L".exe"},
+      {L"ProductName", std::wstring(kCaption)},
+      {L"FileDescription", std::wstring(kCaption)},
+  }};
+  for (const auto& [name, expected] : strings) {
+    const std::wstring found = VersionString(block, name);
+    report.Check(found == expected, "080404B0 " + Utf8(name) + " " + Quoted(expected), Quoted(found));
+  }
+}
+
+#pragma pack(push, 2)
+struct GroupIconHeader {
+  WORD reserved;
+  WORD type;
+  WORD count;
+};
+struct GroupIconEntry {
+  BYTE width;
+  BYTE height;
+  BYTE colours;
+  BYTE reserved;
+  WORD planes;
+  WORD bitCount;
+  DWORD bytes;
+  WORD id;
+};
+#pragma pack(pop)
+
+struct ResourceBytes {
+  const unsigned char* data = nullptr;
+  DWORD size = 0;
+};
+
+ResourceBytes LoadBytes(HMODULE module, const wchar_t* name, const wchar_t* type) {
+  HRSRC found = FindResourceW(module, name, type);
+  if (!found) return {};
+  HGLOBAL loaded = LoadResource(module, found);
+  if (!loaded) return {};
+  return {static_cast<const unsigned char*>(LockResource(loaded)), SizeofResource(module, found)};
+}
+
+BOOL CALLBACK CountName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
+  auto* names = reinterpret_cast<std::vector<std::wstring>*>(param);
+  names->push_back(IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name);
+  return TRUE;
+}
+
+void CheckIcon(Report& report, HMODULE module) {
+  std::vector<std::wstring> groups;
+  EnumResourceNamesW(module, RT_GROUP_ICON, &CountName, reinterpret_cast<LONG_PTR>(&groups));
+  if (!report.Check(groups.size() == 1, "one icon group", std::to_string(groups.size()) + " groups")) return;
+  const std::wstring& group = groups.front();
+  const wchar_t* groupName =
+      group[0] == L'#' ? MAKEINTRESOURCEW(std::stoi(group.substr(1))) : group.c_str();
+  const ResourceBytes dir = LoadBytes(module, groupName, RT_GROUP_ICON);
+  if (!report.Check(dir.data && dir.size >= sizeof(GroupIconHeader), "icon group readable")) return;
+  GroupIconHeader header{};
+  std::memcpy(&header, dir.data, sizeof(header));
+  if (!report.Check(header.type == 1 && header.count == 3 &&
+                        dir.size >= sizeof(header) + header.count * sizeof(GroupIconEntry),
+                    "icon group holds three images", std::to_string(header.count) + " images")) {
+    return;
+  }
+  struct Want {
+    int size, colours, bits;
+    bool seen;
+  };
+  std::array<Want, 3> wants{{{32, 2, 1, false}, {32, 16, 4, false}, {16, 16, 4, false}}};
+  for (WORD k = 0; k < header.count; ++k) {
+    GroupIconEntry entry{};
+    std::memcpy(&entry, dir.data + sizeof(header) + k * sizeof(GroupIconEntry), sizeof(entry));
+    const std::string what = std::to_string(entry.width) + "x" + std::to_string(entry.height) + " in " +
+                             std::to_string(entry.colours) + " colours (" + std::to_string(entry.bitCount) + " bpp)";
+    bool matched = false;
+    for (Want& w : wants) {
+      if (!w.seen && entry.width == w.size && entry.height == w.size && entry.colours == w.colours &&
+          entry.bitCount == w.bits) {
+        w.seen = matched = true;
+        break;
+      }
+    }
+    report.Check(matched, "icon image " + what + " is one of the three wanted");
+    const ResourceBytes image = LoadBytes(module, MAKEINTRESOURCEW(entry.id), RT_ICON);
+    BITMAPINFOHEADER bmi{};
+    const bool readable = image.data && image.size == entry.bytes && image.size >= sizeof(bmi);
+    if (readable) std::memcpy(&bmi, image.data, sizeof(bmi));
+    report.Check(readable && bmi.biWidth == entry.width && bmi.biHeight == 2 * entry.height &&
+                     bmi.biBitCount == entry.bitCount && bmi.biPlanes == 1,
+                 "icon image " + what + " bitmap matches its entry",
+                 readable ? std::to_string(bmi.biWidth) + "x" + std::to_string(bmi.biHeight) + " " +
+                                std::to_string(bmi.biBitCount) + " bpp"
+                          : std::string("unreadable"));
+    HICON icon = readable ? CreateIconFromResourceEx(const_cast<PBYTE>(image.data), image.size, TRUE, 0x00030000,
+                                                     entry.width, entry.height, LR_DEFAULTCOLOR)
+                          : nullptr;
+    report.Check(icon != nullptr, "icon image " + what + " loads as an icon");
+    if (icon) DestroyIcon(icon);
+  }
+}
+
+void CheckManifest(Report& report, HMODULE module) {
+  const ResourceBytes manifest = LoadBytes(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+  if (!report.Check(manifest.data != nullptr, "manifest resource 1 present")) return;
+  const std::string_view xml(reinterpret_cast<const char*>(manifest.data), manifest.size);
+  report.Check(xml.find("Microsoft.Windows.Common-Controls") != std::string_view::npos &&
+                   xml.find("version=\"6.0.0.0\"") != std::string_view::npos,
+               "manifest asks for common controls version 6");
+  report.Check(xml.find("<dpiAware") != std::string_view::npos, "manifest declares DPI awareness");
+}
+
+// ---------------------------------------------------------------------------
+// Modes
+
+int Inspect(const std::wstring& programName) {
+  Report report(Utf8(programName) + ": ");
+  const Program program = Attach(report);
+  if (!program.window) return 1;
+  HWND window = program.window;
+
+  int dpi = 96;
+  {
+    const ScreenDc screen;
+    if (screen.dc) dpi = GetDeviceCaps(screen.dc, LOGPIXELSX);
+  }
+  report.Note("session resolution " + std::to_string(dpi) + " dpi");
+
+  std::array<wchar_t, 256> caption{};
+  GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()));
+  report.Check(caption.data() == kCaption, "caption " + Quoted(kCaption), Quoted(caption.data()));
+  report.Check(IsWindowUnicode(window) != FALSE, "window class is a Unicode class");
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  report.Check((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) != 0, "window has a title bar with a close box");
+  report.Check((style & (WS_THICKFRAME | WS_MAXIMIZEBOX)) == 0, "window has a fixed border",
+               "style " + std::to_string(style));
+  report.Check(GetDpiForWindow(window) == static_cast<UINT>(dpi), "window runs at the session's resolution",
+               std::to_string(GetDpiForWindow(window)) + " dpi");
+  const DPI_AWARENESS awareness = GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window));
+  report.Check(awareness == DPI_AWARENESS_SYSTEM_AWARE || awareness == DPI_AWARENESS_PER_MONITOR_AWARE,
+               "window is DPI aware", "awareness " + std::to_string(static_cast<int>(awareness)));
+
+  RECT client{};
+  GetClientRect(window, &client);
+  const RECT wantClient{0, 0, Pixels(kClientWidthTwips, dpi), Pixels(kClientHeightTwips, dpi)};
+  report.Check(SameRect(client, wantClient), "client area " + RectText(wantClient), RectText(client));
+
+  const std::vector<HWND> children = ChildrenInOrder(window);
+  const bool complete = report.Check(children.size() == kExpected.size(),
+                                     "window holds " + std::to_string(kExpected.size()) + " controls",
+                                     std::to_string(children.size()) + " controls");
+  const std::optional<ProbeData> probe = ProbeProgram(report, program);
+  if (probe) {
+    report.Check(probe->controls == static_cast<LONG>(kExpected.size()), "probe saw every control",
+                 std::to_string(probe->controls));
+    report.Check(probe->classIcon && probe->classSmallIcon, "window class carries the program icon, large and small");
+  }
+  CheckControls(report, window, children, probe, dpi);
+  if (complete) {
+    CheckFocusAndTab(report, program, children);
+    CheckFixedLayout(report, window, children, dpi);
+  }
+
+  const std::wstring path = ImagePath(program.process.get());
+  report.Check(FileNameOf(path) == programName + L".exe", "running file is " + Utf8(programName) + ".exe",
+               Quoted(path));
+  CheckVersion(report, path, programName);
+  const UniqueModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  if (report.Check(module != nullptr, "program file opens as a resource module")) {
+    CheckIcon(report, module.get());
+    CheckManifest(report, module.get());
+  }
+
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  report.Note("WINDOW " + std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
+              std::to_string(frame.right - frame.left) + " " + std::to_string(frame.bottom - frame.top));
+  return report.Failed() == 0 ? 0 : 1;
+}
+
+void CheckEnds(Report& report, const Program& program, const std::string& how) {
+  const bool ended = program.process && WaitForSingleObject(program.process.get(),
+                                                            static_cast<DWORD>(kEndTimeout / 1ms)) == WAIT_OBJECT_0;
+  DWORD code = STILL_ACTIVE;
+  if (ended) GetExitCodeProcess(program.process.get(), &code);
+  report.Check(ended, how + ": the program ends");
+  if (ended) report.Check(code == 0, how + ": exit code 0", std::to_string(code));
+}
+
+int ExitButton() {
+  Report report("");
+  const Program program = Attach(report);
+  if (!program.window) return 1;
+  const std::vector<HWND> children = ChildrenInOrder(program.window);
+  HWND button = children.size() > kCommand3 ? children[kCommand3] : nullptr;
+  if (!report.Check(button && TextOf(button) == L"退出程序", "exit button found")) return 1;
+  PostMessageW(button, BM_CLICK, 0, 0);
+  CheckEnds(report, program, "exit button");
+  return report.Failed() == 0 ? 0 : 1;
+}
+
+int Close() {
+  Report report("");
+  const Program program = Attach(report);
+  if (!program.window) return 1;
+  PostMessageW(program.window, WM_CLOSE, 0, 0);
+  CheckEnds(report, program, "window closed");
+  return report.Failed() == 0 ? 0 : 1;
+}
+
+struct BoxSearch {
+  DWORD processId;
+  HWND box;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<BoxSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
+    search->box = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindMessageBox(DWORD processId) {
+  BoxSearch search{processId, nullptr};
+  EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));
+  return search.box;
+}
+
+// Clicks "CAD-->Excel" with no CAD application running and checks the box
+// that follows; leaves it up for a screenshot (see Dismiss).
+int NoCad(const std::wstring& programName) {
+  Report report(Utf8(programName) + ": ");
+  const Program program = Attach(report);
+  if (!program.window) return 1;
+  const std::vector<HWND> children = ChildrenInOrder(program.window);
+  HWND button = children.size() > kCommand1 ? children[kCommand1] : nullptr;
+  if (!report.Check(button && TextOf(button) == L"CAD-->Excel", "CAD-->Excel button found")) return 1;
+  PostMessageW(button, BM_CLICK, 0, 0);
+
+  HWND box = nullptr;
+  HWND textControl = nullptr;
+  const bool shown = WaitFor(
+      [&] {
+        box = FindMessageBox(program.processId);
+        textControl = box ? GetDlgItem(box, 0xFFFF) : nullptr;
+        return textControl && !TextOf(textControl).empty();
+      },
+      kConditionTimeout);
+  if (!report.Check(shown, "a message box shows")) return 1;
+  const std::wstring message = programName == L"zarnel2004" ? L"Can not open ACAD2004" : L"Can not open ACAD2000";
+  std::array<wchar_t, 256> title{};
+  GetWindowTextW(box, title.data(), static_cast<int>(title.size()));
+  report.Check(title.data() == programName, "message box title " + Quoted(programName), Quoted(title.data()));
+  const std::wstring text = TextOf(textControl);
+  report.Check(text == message, "message box text " + Quoted(message), Quoted(text));
+  int buttons = 0;
+  bool icon = false;
+  for (HWND child : ChildrenInOrder(box)) {
+    if (!IsWindowVisible(child)) continue;
+    const std::wstring cls = ClassOf(child);
+    if (cls == L"Button") ++buttons;
+    if (cls == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      DWORD_PTR handle = 0;
+      if (!SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &handle) || handle) {
+        icon = true;
+      }
+    }
+  }
+  HWND ok = GetDlgItem(box, IDOK);
+  report.Check(buttons == 1 && ok && IsWindowVisible(ok) && TextOf(ok) == L"OK", "message box has the OK button only",
+               std::to_string(buttons) + " buttons");
+  report.Check(!icon, "message box shows no icon");
+  report.Check(!IsWindowVisible(program.window), "main window hidden while the transfer runs");
+  report.Check(!IsWindowEnabled(program.window), "message box is modal: the main window is disabled");
+  RECT frame{};
+  GetWindowRect(box, &frame);
+  report.Note("WINDOW " + std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
+              std::to_string(frame.right - frame.left) + " " + std::to_string(frame.bottom - frame.top));
+  return report.Failed() == 0 ? 0 : 1;
+}
+
+// Closes the message box that NoCad left up; the program must then end and
+// its window must not come back.
+int Dismiss(const std::wstring& programName) {
+  Report report(Utf8(programName) + ": ");
+  const Program program = Attach(report, false);
+  if (!program.window) return 1;
+  HWND box = FindMessageBox(program.processId);
+  HWND ok = box ? GetDlgItem(box, IDOK) : nullptr;
+  if (!report.Check(ok != nullptr, "message box still up")) return 1;
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  const bool ended = program.process && WaitForSingleObject(program.process.get(),
+                                                            static_cast<DWORD>(kEndTimeout / 1ms)) == WAIT_OBJECT_0;
+  report.Check(ended, "after the message: the program ends");
+  report.Check(!IsWindow(program.window) || !IsWindowVisible(program.window),
+               "after the message: the window did not come back");
+  if (ended) {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(program.process.get(), &code);
+    report.Check(code == 0, "after the message: exit code 0", std::to_string(code));
+  }
+  return report.Failed() == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  SetProcessDPIAware();
+  const std::wstring mode = argc > 1 ? argv[1] : L"";
+  const std::wstring program = argc > 2 ? argv[2] : L"";
+  if (mode == L"inspect" && !program.empty()) return Inspect(program);
+  if (mode == L"exit-button") return ExitButton();
+  if (mode == L"close") return Close();
+  if (mode == L"no-cad" && !program.empty()) return NoCad(program);
+  if (mode == L"dismiss" && !program.empty()) return Dismiss(program);
+  std::fputs("usage: zarnel_window_check inspect|no-cad|dismiss <program> | exit-button | close\n", stderr);
+  return 2;
+}

@@ -1,0 +1,52 @@
+// zarnel_window_probe.dll: the part of zarnel_window_check that runs inside
+// the program under test, through a WH_CALLWNDPROC hook on its window thread.
+#include <string>
+
+#include "app/win32/checker/probe_shared.h"
+
+namespace {
+
+using zarnel::check::ProbeData;
+
+void Probe(HWND window) {
+  const std::wstring name = zarnel::check::kProbeMappingPrefix + std::to_wstring(GetCurrentProcessId());
+  HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name.c_str());
+  if (!mapping) return;
+  auto* data = static_cast<ProbeData*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(ProbeData)));
+  if (data) {
+    HDC dc = GetDC(window);
+    LONG count = 0;
+    for (HWND child = GetWindow(window, GW_CHILD); child && count < 16; child = GetWindow(child, GW_HWNDNEXT)) {
+      zarnel::check::ProbedControl& c = data->control[count++];
+      const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+      c.hasFont = font && GetObjectW(font, sizeof(c.font), &c.font) == sizeof(c.font);
+      if (c.hasFont && dc) {
+        HGDIOBJ previous = SelectObject(dc, font);
+        GetTextFaceW(dc, LF_FACESIZE, c.renderedFace);
+        TEXTMETRICW metrics{};
+        if (GetTextMetricsW(dc, &metrics)) c.renderedHeight = metrics.tmHeight;
+        SelectObject(dc, previous);
+      }
+    }
+    if (dc) ReleaseDC(window, dc);
+    data->controls = count;
+    data->classIcon = GetClassLongPtrW(window, GCLP_HICON) != 0;
+    data->classSmallIcon = GetClassLongPtrW(window, GCLP_HICONSM) != 0;
+    InterlockedExchange(&data->ready, 1);
+    UnmapViewOfFile(data);
+  }
+  CloseHandle(mapping);
+}
+
+LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam) {
+  static const UINT probeMessage = RegisterWindowMessageW(zarnel::check::kProbeMessage);
+  if (code == HC_ACTION) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (message->message == probeMessage) Probe(message->hwnd);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HOOKPROC ZarnelProbeHookProc() { return &ProbeHook; }

@@ -1,0 +1,26 @@
+// The entry point of zarnel2004.exe and zarnel.exe; the edition comes from
+// app/built_profile.cpp, compiled into each program with its own definition.
+#include "app/commands.h"
+#include "app/edition_profile.h"
+#include "app/win32/main_window_win32.h"
+#include "hosts/automation/conversions.h"
+#include "hosts/com/com_runtime.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  // Destroyed in reverse order: the commands, then the window with the host
+  // references it holds, then the runtime, and the apartment last.
+  const zarnel::com::Apartment apartment;
+  if (!apartment.Entered()) return 1;
+  zarnel::com::ComRuntime runtime;
+  const auto conversions = zarnel::automation::MakePlatformConversions();
+  const zarnel::app::EditionProfile& profile = zarnel::app::BuiltProfile();
+  zarnel::app::win32::Win32MainWindow window(instance, profile.ApplicationName);
+  zarnel::app::Commands commands(window, profile, runtime, *conversions);
+
+  if (!window.Create({[&commands] { commands.Command1Click(); }, [&commands] { commands.Command2Click(); },
+                      [&commands] { commands.Command3Click(); }})) {
+    return 1;
+  }
+  window.ShowFirst(showCommand);
+  return window.RunMessageLoop();
+}

@@ -1,0 +1,300 @@
+#include "app/win32/main_window_win32.h"
+
+#include <commctrl.h>
+
+#include <utility>
+
+namespace zarnel::app::win32 {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows strings are UTF-16");
+
+constexpr wchar_t kClassName[] = L"ZarnelMainWindow";
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowExStyle = 0;
+constexpr WORD kIconId = 1;
+
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+std::u16string Utf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
+
+const wchar_t* ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+      return L"Static";
+    case ControlKind::TextBox:
+      return L"Edit";
+    case ControlKind::Button:
+      return L"Button";
+  }
+  return L"Static";
+}
+
+DWORD StyleOf(const ControlSpec& spec) {
+  DWORD style = WS_CHILD | WS_VISIBLE;
+  switch (spec.kind) {
+    case ControlKind::Label:
+      style |= SS_LEFT | SS_NOPREFIX;  // SS_LEFT wraps the text within the label
+      break;
+    case ControlKind::TextBox:
+      style |= ES_LEFT | ES_AUTOHSCROLL;
+      break;
+    case ControlKind::Button:
+      style |= BS_PUSHBUTTON;
+      break;
+  }
+  if (spec.tabStop) style |= WS_TABSTOP;
+  return style;
+}
+
+DWORD ExStyleOf(const ControlSpec& spec) { return spec.kind == ControlKind::TextBox ? WS_EX_CLIENTEDGE : 0; }
+
+UniqueFont MakeFont(const FontSpec& spec, int dpi) {
+  const std::wstring face(spec.face);
+  return UniqueFont(CreateFontW(FontHeight(spec.centipoints, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+}
+
+// The font that the system uses for dialog texts and message boxes.
+UniqueFont MakeDefaultFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
+  }
+  LOGFONTW font{};
+  if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font) == sizeof(font)) {
+    return UniqueFont(CreateFontIndirectW(&font));
+  }
+  return nullptr;
+}
+
+bool IsButton(int id) { return id == kCommand1 || id == kCommand2 || id == kCommand3; }
+
+}  // namespace
+
+Win32MainWindow::Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName)
+    : instance_(instance), applicationName_(Wide(applicationName)) {}
+
+Win32MainWindow::~Win32MainWindow() {
+  // WM_NCDESTROY lets go of the holder; the fonts go after the controls.
+  if (window_) DestroyWindow(window_.get());
+}
+
+bool Win32MainWindow::Create(ClickHandlers handlers) {
+  handlers_ = std::move(handlers);
+
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof(controls);
+  controls.dwICC = ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&controls);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &Win32MainWindow::WindowProc;
+  wc.hInstance = instance_;
+  wc.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                           GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                             LR_DEFAULTCOLOR));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = kClassName;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+  const std::wstring caption(kCaption);
+  HWND window = CreateWindowExW(kWindowExStyle, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
+  if (!window) return false;
+  window_.reset(window);
+
+  {
+    const WindowDc dc(window);
+    if (dc.get()) dpi_ = GetDeviceCaps(dc.get(), LOGPIXELSX);
+  }
+  return SizeClientArea() && CreateControls();
+}
+
+bool Win32MainWindow::SizeClientArea() {
+  HWND window = window_.get();
+  const int width = TwipsToPixels(kClientWidthTwips, dpi_);
+  const int height = TwipsToPixels(kClientHeightTwips, dpi_);
+  RECT frame{0, 0, width, height};
+  if (!AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle)) return false;
+  int outerWidth = frame.right - frame.left;
+  int outerHeight = frame.bottom - frame.top;
+  // A second pass corrects for a frame that the estimate got wrong.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!SetWindowPos(window, nullptr, 0, 0, outerWidth, outerHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+      return false;
+    }
+    RECT client{};
+    if (!GetClientRect(window, &client)) return false;
+    if (client.right == width && client.bottom == height) return true;
+    outerWidth += width - client.right;
+    outerHeight += height - client.bottom;
+  }
+  return true;
+}
+
+bool Win32MainWindow::CreateControls() {
+  HWND window = window_.get();
+  defaultFont_ = MakeDefaultFont();
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    const ControlSpec& spec = kControls[i];
+    const std::wstring text(spec.text);
+    HWND control = CreateWindowExW(ExStyleOf(spec), ClassOf(spec.kind), text.c_str(), StyleOf(spec),
+                                   TwipsToPixels(spec.left, dpi_), TwipsToPixels(spec.top, dpi_),
+                                   TwipsToPixels(spec.width, dpi_), TwipsToPixels(spec.height, dpi_), window,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
+    if (!control) return false;
+    HFONT font = nullptr;
+    if (spec.font.face.empty()) {
+      font = defaultFont_.get();
+    } else {
+      fonts_[i] = MakeFont(spec.font, dpi_);
+      font = fonts_[i].get();
+    }
+    if (font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  return true;
+}
+
+void Win32MainWindow::ShowFirst(int showCommand) {
+  HWND window = window_.get();
+  if (!window) return;
+  ShowWindow(window, showCommand);
+  UpdateWindow(window);
+  SetFocus(Control(kText1));
+}
+
+int Win32MainWindow::RunMessageLoop() {
+  MSG msg{};
+  for (;;) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(msg.wParam);
+    if (got == -1) return 1;
+    HWND window = window_.get();
+    if (window && IsDialogMessageW(window, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void Win32MainWindow::Hide() {
+  if (window_) ShowWindow(window_.get(), SW_HIDE);
+}
+
+void Win32MainWindow::Show() {
+  if (window_) ShowWindow(window_.get(), SW_SHOW);
+}
+
+std::u16string Win32MainWindow::Text1() const { return ControlText(kText1); }
+
+std::u16string Win32MainWindow::Text3() const { return ControlText(kText3); }
+
+bool Win32MainWindow::SetText2(std::u16string_view text) {
+  HWND control = Control(kText2);
+  if (!control) return false;
+  const std::wstring wide = Wide(text);
+  return SetWindowTextW(control, wide.c_str()) != FALSE;
+}
+
+void Win32MainWindow::Message(std::u16string_view text) {
+  const std::wstring body = Wide(text);
+  // While a transfer runs the window is hidden: the box then has no owner and
+  // is modal to every window of this thread instead, so it still shows, with
+  // a taskbar button of its own.
+  HWND owner = window_ && IsWindowVisible(window_.get()) ? window_.get() : nullptr;
+  UINT flags = MB_OK | MB_SETFOREGROUND;
+  if (!owner) flags |= MB_TASKMODAL;
+  MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
+}
+
+void Win32MainWindow::EndProgram() {
+  if (window_) DestroyWindow(window_.get());
+  PostQuitMessage(0);
+}
+
+HWND Win32MainWindow::Control(int id) const { return window_ ? GetDlgItem(window_.get(), id) : nullptr; }
+
+std::u16string Win32MainWindow::ControlText(int id) const {
+  HWND control = Control(id);
+  if (!control) return {};
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(control, text.data(), length + 1);
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return Utf16(text);
+}
+
+void Win32MainWindow::Clicked(int id) {
+  switch (id) {
+    case kCommand1:
+      if (handlers_.command1) handlers_.command1();
+      break;
+    case kCommand2:
+      if (handlers_.command2) handlers_.command2();
+      break;
+    case kCommand3:
+      if (handlers_.command3) handlers_.command3();
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT CALLBACK Win32MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  return self->HandleMessage(window, message, wParam, lParam);
+}
+
+LRESULT Win32MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam != 0 && HIWORD(wParam) == BN_CLICKED) {
+        Clicked(LOWORD(wParam));
+        return 0;
+      }
+      break;
+    case DM_GETDEFID: {
+      // Enter clicks the button that has the focus; elsewhere it does nothing.
+      HWND focus = GetFocus();
+      const int id = focus && IsChild(window, focus) ? GetDlgCtrlID(focus) : 0;
+      return IsButton(id) ? MAKELRESULT(id, DC_HASDEFID) : 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(window, focus)) savedFocus_ = focus;
+      } else if (HIWORD(wParam) == 0) {  // not while minimized
+        SetFocus(savedFocus_ && IsChild(window, savedFocus_) ? savedFocus_ : Control(kText1));
+      }
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(savedFocus_ && IsChild(window, savedFocus_) ? savedFocus_ : Control(kText1));
+      return 0;
+    case WM_CLOSE:
+      EndProgram();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      if (window_.get() == window) static_cast<void>(window_.release());
+      savedFocus_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace zarnel::app::win32

@@ -1,0 +1,66 @@
+// The main window on Windows: a top-level window of the Unicode class
+// "ZarnelMainWindow" with labels, text boxes and push buttons at fixed places,
+// run by a dialog-style message loop so that Tab moves the focus.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/main_window.h"
+#include "app/win32/layout.h"
+#include "app/win32/win32_handles.h"
+
+namespace zarnel::app::win32 {
+
+struct ClickHandlers {
+  std::function<void()> command1;
+  std::function<void()> command2;
+  std::function<void()> command3;
+};
+
+class Win32MainWindow final : public MainWindow {
+ public:
+  // applicationName is the title of every message box.
+  Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName);
+  ~Win32MainWindow() override;
+  Win32MainWindow(const Win32MainWindow&) = delete;
+  Win32MainWindow& operator=(const Win32MainWindow&) = delete;
+
+  // Creates the window and its controls, hidden; false when that failed.
+  bool Create(ClickHandlers handlers);
+  // Shows the window for the first time, with the focus in Text1.
+  void ShowFirst(int showCommand);
+  // Runs until the program ends; returns the exit code of WM_QUIT.
+  int RunMessageLoop();
+
+  void Hide() override;
+  void Show() override;
+  std::u16string Text1() const override;
+  std::u16string Text3() const override;
+  bool SetText2(std::u16string_view text) override;
+  void Message(std::u16string_view text) override;
+  void EndProgram() override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool CreateControls();
+  bool SizeClientArea();
+  HWND Control(int id) const;
+  std::u16string ControlText(int id) const;
+  void Clicked(int id);
+
+  HINSTANCE instance_;
+  std::wstring applicationName_;
+  ClickHandlers handlers_;
+  int dpi_ = 96;
+  // Declared before the window so that they outlive it and its controls.
+  UniqueFont defaultFont_;
+  std::array<UniqueFont, kControls.size()> fonts_;
+  UniqueWindow window_;
+  HWND savedFocus_ = nullptr;  // the control to give the focus back to on activation
+};
+
+}  // namespace zarnel::app::win32
