@@ -18,8 +18,8 @@ cmake --build "$build" --target zarnel_com_tests --parallel "$(nproc)"
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
 zarnel_wine_prefix
-# The conversion comparison is made in the en-US user locale.
-export LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+# The conversion comparison is made in the en-US user locale, which Wine
+# takes from these variables.
 status=0
-DISPLAY= wine "$build/zarnel_com_tests.exe" "$@" || status=$?
+DISPLAY= LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 wine "$build/zarnel_com_tests.exe" "$@" || status=$?
 exit "$status"

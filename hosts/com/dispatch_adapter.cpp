@@ -185,20 +185,34 @@ bool HasComSuffix(REFIID iid) {
 
 }  // namespace
 
+DISPID AdapterContext::PreferredId(std::string_view name) {
+  // FNV-1a over the lower-case name, folded into the positive DISPIDs that no
+  // system meaning claims.
+  std::uint32_t hash = 2166136261u;
+  for (const char c : LowerAscii(name)) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  const auto id = static_cast<DISPID>(hash & 0x3FFFFFFFu);
+  return id == 0 ? 1 : id;
+}
+
 DISPID AdapterContext::IdOf(std::string_view name) {
   const std::string key = LowerAscii(name);
   ExclusiveLock guard(lock_);
   if (const auto it = ids_.find(key); it != ids_.end()) return it->second;
-  names_.emplace_back(name);
-  const auto id = static_cast<DISPID>(names_.size());
+  DISPID id = PreferredId(name);
+  while (names_.count(id)) id = id == 0x3FFFFFFF ? 1 : id + 1;
+  names_.emplace(id, std::string(name));
   ids_.emplace(key, id);
   return id;
 }
 
 std::optional<std::string> AdapterContext::NameOf(DISPID id) const {
   SharedLock guard(lock_);
-  if (id < 1 || static_cast<std::size_t>(id) > names_.size()) return std::nullopt;
-  return names_[static_cast<std::size_t>(id) - 1];
+  const auto it = names_.find(id);
+  if (it == names_.end()) return std::nullopt;
+  return it->second;
 }
 
 ComPtr<IDispatch> MakeDispatchAdapter(automation::ObjectRef object, std::shared_ptr<AdapterContext> context) {

@@ -5,11 +5,15 @@
 // (no IMarshal, no free-threaded marshaler), so a client in another apartment
 // or process reaches it through standard marshaling.
 //
-// GetIDsOfNames gives every member name a DISPID (1, 2, ...) on first sight,
-// compared case-insensitively (ASCII), the same for all adapters of one
-// AdapterContext; the object is asked only when the member is invoked, under
-// the spelling first seen. DISPID_VALUE invokes the member named "" (the
-// object's default member).
+// GetIDsOfNames gives every member name a DISPID, compared case-insensitively
+// (ASCII), the same for all adapters of one AdapterContext. The DISPID is
+// worked out from the name itself (a hash into 1..0x3FFFFFFF), so another
+// server, or the same server started again, gives a name the same DISPID, as
+// a type library would; a caller that keeps DISPIDs per interface stays
+// right. Only if two names of one context meet on the same number does the
+// later one take the next free number. The object is asked only when the
+// member is invoked, under the spelling first seen. DISPID_VALUE invokes the
+// member named "" (the object's default member).
 //
 // Invoke: arguments are handed over in the caller's order (rgvarg reversed);
 // a VT_BYREF|VT_I2 argument becomes an I2Ref to the caller's storage, so the
@@ -22,6 +26,9 @@
 // late-bound callers may ask for both ways (a collection's Item, Cells).
 // A failed call gives DISP_E_EXCEPTION; an object result is answered by a new
 // adapter of the same context.
+//
+// An adapter belongs to the apartment it was made in (calls from elsewhere
+// come through marshaling), so its calls never run concurrently.
 //
 // QueryInterface answers IUnknown and IDispatch with the adapter itself, and
 // any other identifier for which the object's QueryInterface gives an object
@@ -66,6 +73,7 @@ class AdapterContext {
   std::int64_t LiveAdapters() const { return live_.load(); }
 
   // The DISPID of a member name, assigned on first sight.
+  static DISPID PreferredId(std::string_view name);
   DISPID IdOf(std::string_view name);
   // The member name of a DISPID handed out before.
   std::optional<std::string> NameOf(DISPID id) const;
@@ -79,7 +87,7 @@ class AdapterContext {
  private:
   mutable SRWLOCK lock_ = SRWLOCK_INIT;
   std::unordered_map<std::string, DISPID> ids_;  // by lower-case name
-  std::vector<std::string> names_;               // DISPID n is names_[n - 1]
+  std::unordered_map<DISPID, std::string> names_;  // the spelling first seen
   std::atomic<std::int64_t> invokes_{0};
   std::atomic<std::int64_t> nameLookups_{0};
   std::atomic<std::int64_t> live_{0};

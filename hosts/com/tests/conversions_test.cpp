@@ -151,13 +151,17 @@ TEST(ConversionsComparison, PortableAgreesWithOleaut32) {
   const OleConversions ole;
   const automation::PortableConversions portable;
   const bool showAll = std::getenv("ZARNEL_CONVERSIONS_TABLE") != nullptr;
-  std::ostringstream table;
+  std::ostringstream table, differences;
   int compared = 0, differing = 0;
   auto row = [&](const std::string& function, const std::string& input, const std::string& oleAnswer,
                  const std::string& portableAnswer) {
     ++compared;
     const bool same = oleAnswer == portableAnswer;
-    if (!same) ++differing;
+    if (!same) {
+      ++differing;
+      differences << "  " << function << "(" << input << "): oleaut32 " << oleAnswer << ", portable "
+                  << portableAnswer << "\n";
+    }
     if (!same || showAll)
       table << (same ? "  same " : "  DIFF ") << function << "(" << input << "): oleaut32 " << oleAnswer
             << ", portable " << portableAnswer << "\n";
@@ -172,7 +176,7 @@ TEST(ConversionsComparison, PortableAgreesWithOleaut32) {
   for (const VariantInput& v : VariantInputs())
     row("VariantToText", v.name, Shown(ole.VariantToText(v.value)), Shown(portable.VariantToText(v.value)));
   std::cout << "[ conversions ] " << compared << " cases compared, " << differing << " differ\n" << table.str();
-  EXPECT_EQ(differing, 0) << table.str();
+  EXPECT_EQ(differing, 0) << "the portable conversions differ from oleaut32 in:\n" << differences.str();
 }
 
 }  // namespace

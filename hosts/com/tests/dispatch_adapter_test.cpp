@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 
 #include "hosts/com/com_object.h"
 #include "hosts/com/tests/test_support.h"
@@ -253,6 +254,41 @@ TEST_F(AdapterWire, NamesGetStableCaseInsensitiveDispidsSharedByTheContext) {
   ASSERT_EQ(sibling->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &fromSibling), S_OK);
   EXPECT_EQ(fromSibling, value);
   EXPECT_EQ(context->Received().nameLookups, 5);
+  EXPECT_EQ(context->NameOf(cells), "Cells");  // the spelling first seen
+  if (cells + 1 != value) {
+    EXPECT_FALSE(context->NameOf(cells + 1).has_value());
+  }
+}
+
+TEST(AdapterDispids, AreTheSameInEveryContextSoACachedDispidOutlivesItsServer) {
+  const char* names[] = {"Count", "Item", "ActiveDocument", "SelectionSets", "Add", "textString", "Cells", "Value",
+                         "SetFocus", "GetPoint", "SelectByPolygon", "Delete", "Clear", "AddText", "ModelSpace"};
+  AdapterContext first, restarted;
+  // The second server meets the names in the opposite order.
+  std::vector<DISPID> firstIds;
+  for (const char* name : names) firstIds.push_back(first.IdOf(name));
+  std::vector<DISPID> secondIds(std::size(names));
+  for (std::size_t i = std::size(names); i-- > 0;) secondIds[i] = restarted.IdOf(names[i]);
+  EXPECT_EQ(firstIds, secondIds);
+  for (const DISPID id : firstIds) {
+    EXPECT_GT(id, 0);
+    EXPECT_LE(id, 0x3FFFFFFF);
+  }
+  EXPECT_EQ(std::set<DISPID>(firstIds.begin(), firstIds.end()).size(), std::size(names));
+}
+
+TEST(AdapterDispids, ANameThatMeetsAnotherOnOneNumberTakesTheNextFreeOne) {
+  // Two names whose preferred DISPIDs are the same (found by search).
+  const std::string a = "m329698", b = "m901416";
+  ASSERT_EQ(AdapterContext::PreferredId(a), AdapterContext::PreferredId(b));
+  AdapterContext context;
+  const DISPID idA = context.IdOf(a);
+  const DISPID idB = context.IdOf(b);
+  EXPECT_EQ(idA, AdapterContext::PreferredId(a));
+  EXPECT_NE(idB, idA);
+  EXPECT_EQ(context.NameOf(idA), a);
+  EXPECT_EQ(context.NameOf(idB), b);
+  EXPECT_EQ(context.IdOf(b), idB);
 }
 
 TEST_F(AdapterWire, FlagsMapToCallKinds) {

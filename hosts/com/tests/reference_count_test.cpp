@@ -65,6 +65,7 @@ TEST(ReferenceCounts, WrappersOfAForeignDispatchBalanceToZero) {
     // An object passed as an argument: held for the call only, as the VARIANT.
     std::array<Variant, 1> args{Variant(kept[0])};
     EXPECT_TRUE(object->Call(Member::Named("Add"), args).has_value());
+    root.invokes.clear();  // the double's own record of the call holds the argument too
     EXPECT_EQ(child.references, 3);  // the argument's reference and Add's answer are both given back
     // The VARIANT translation on its own.
     VARIANT in;
@@ -96,6 +97,7 @@ TEST(ReferenceCounts, FailedCallsLeaveNoReferenceBehind) {
     auto passed = std::make_shared<ComObject>(ComPtr<IDispatch>::Retain(&argument));
     std::array<Variant, 1> args{Variant(automation::ObjectRef(passed))};
     EXPECT_FALSE(object.Call(Member::Named("Put"), args).has_value());
+    root.invokes.clear();  // the double's own record of the call holds the argument too
   }
   EXPECT_EQ(root.references, 0);
   EXPECT_EQ(argument.references, 0);
