@@ -459,6 +459,14 @@ std::uint64_t CadModel::AddEntity(TextView document, std::string_view typeName, 
   return id;
 }
 
+void CadModel::AddSelectionSet(TextView document, TextView name) {
+  auto& d = RequireDocument(document);
+  for (const auto& s : d.sets)
+    if (SameName(TextView(s.name), name))
+      throw std::invalid_argument("the drawing already has a selection set named " + automation::ToUtf8(name));
+  d.sets.push_back({nextId_++, Text(name), {}});
+}
+
 void CadModel::AddPicks(std::vector<Pick> picks) {
   picks_.insert(picks_.end(), std::make_move_iterator(picks.begin()), std::make_move_iterator(picks.end()));
 }

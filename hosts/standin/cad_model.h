@@ -120,6 +120,9 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   std::uint64_t AddMText(TextView document, double x, double y, double height, TextView string);
   std::uint64_t AddEntity(TextView document, std::string_view typeName, double x, double y, double height,
                           TextView string);
+  // A selection set that the document already holds when the run starts,
+  // as an earlier command would have left it.
+  void AddSelectionSet(TextView document, TextView name);
   // The answers to the point prompts, consumed one per GetPoint, in order.
   void AddPicks(std::vector<Pick> picks);
   // The application quits: its ProgIDs answer nothing, its views fail.

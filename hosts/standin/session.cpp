@@ -33,15 +33,24 @@ const char* KindName(CallKind kind) {
 bool SameName(std::string_view a, std::string_view b) { return SameNameImpl(a, b); }
 bool SameName(TextView a, TextView b) { return SameNameImpl(a, b); }
 
-LoggedValue LoggedValue::Of(const Variant& v) {
-  LoggedValue out{v.Type(), automation::Describe(v), v};
-  if (const auto* ref = v.Get<automation::I2Ref>()) {
-    out.value = ref->target ? Variant(*ref->target) : Variant();
-  } else if (v.Get<ObjectRef>()) {
-    out.value = Variant(ObjectRef{});
+namespace {
+
+// The value with references read and objects dropped, at any depth.
+Variant Detached(const Variant& v) {
+  if (const auto* ref = v.Get<automation::I2Ref>()) return ref->target ? Variant(*ref->target) : Variant();
+  if (v.Get<ObjectRef>()) return Variant(ObjectRef{});
+  if (const auto* array = v.Get<automation::VariantArray>()) {
+    automation::VariantArray copy{array->lowerBound, {}};
+    copy.elements.reserve(array->elements.size());
+    for (const auto& e : array->elements) copy.elements.push_back(Detached(e));
+    return Variant(std::move(copy));
   }
-  return out;
+  return v;
 }
+
+}  // namespace
+
+LoggedValue LoggedValue::Of(const Variant& v) { return LoggedValue{v.Type(), automation::Describe(v), Detached(v)}; }
 
 std::string CallRecord::ToString() const {
   std::string s = object + "." + member + " " + KindName(kind);

@@ -32,6 +32,15 @@ std::optional<std::int32_t> Index(const Variant& v, bool byReferenceAllowed) {
   return std::nullopt;
 }
 
+// Whether a value holds an object, at any depth: a cell never keeps one.
+bool HoldsObject(const Variant& v) {
+  if (v.Get<ObjectRef>()) return true;
+  if (const auto* array = v.Get<automation::VariantArray>())
+    for (const auto& e : array->elements)
+      if (HoldsObject(e)) return true;
+  return false;
+}
+
 }  // namespace
 
 class SheetObject final : public automation::Object {
@@ -127,7 +136,7 @@ class SheetObject final : public automation::Object {
         }
         if (exactly("Value", CallKind::PropertyPut, 1)) {
           Variant value = args[0];
-          if (value.Get<ObjectRef>()) return std::nullopt;
+          if (HoldsObject(value)) return std::nullopt;
           if (const auto* ref = value.Get<automation::I2Ref>()) {
             if (!ref->target) return std::nullopt;
             value = Variant(*ref->target);
@@ -227,7 +236,7 @@ void SheetModel::CloseWorkbook(TextView name) {
 }
 
 void SheetModel::SetCell(TextView workbook, TextView sheet, CellAddress at, Variant value) {
-  if (value.Get<ObjectRef>() || value.Get<automation::I2Ref>())
+  if (HoldsObject(value) || value.Get<automation::I2Ref>())
     throw std::invalid_argument("a cell holds no object or reference");
   auto& book = RequireWorkbook(workbook);
   auto& cells = Sheet(book.id, RequireSheet(book, sheet).id)->cells;

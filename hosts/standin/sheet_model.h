@@ -19,7 +19,8 @@
 //   Range        "Value" Get: the value stored, VT_EMPTY when never written;
 //                Put: stores the value as given, with no conversion. Only two
 //                values are not kept as they come: a by-reference integer is
-//                stored as the integer it points to, and an object is refused.
+//                stored as the integer it points to, and an object (also
+//                one inside an array) is refused.
 //                Putting VT_EMPTY clears the cell.
 // Type-library members must name the interface of the object ("Application"
 // with its IID, "Workbooks", "Workbook"; "Worksheet" and "Range" for those);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "hosts/standin/tests/standin_run.h"
@@ -247,6 +248,19 @@ TEST_F(CadStandin, SelectionSetsByNameIndexAndDelete) {
   }
   EXPECT_EQ(OnSet(item(Variant(std::int16_t{0})), "Count", CallKind::PropertyGet), Variant(std::int32_t{0}));
   EXPECT_TRUE(AddSet(u"Table_Date"));  // the name is free again
+}
+
+TEST_F(CadStandin, SetLeftByAnEarlierCommandBlocksAddAndIsItemZero) {
+  run.cad->AddSelectionSet(kDrawing, u"Table_Date");
+  EXPECT_THROW(run.cad->AddSelectionSet(kDrawing, u"table_date"), std::invalid_argument);
+  EXPECT_FALSE(AddSet(u"Table_Date"));
+  ASSERT_TRUE(AddSet(u"Later"));
+  run.cad->AddText(kDrawing, 1, 1, 1, u"A");
+  const ObjectRef first =
+      automation::AsObject(Invoke(Sets(), Cad(&G::selectionSets, "Item"), CallKind::Method, {Variant(std::int16_t{0})}));
+  ASSERT_TRUE(OnSet(first, "SelectByPolygon", CallKind::Method, {Variant(std::int16_t{6}), Outline({{0, 0}, {9, 0}, {9, 9}, {0, 9}})}));
+  EXPECT_EQ(run.cad->SelectionSetMembers(kDrawing, u"Table_Date")->size(), 1u);
+  EXPECT_TRUE(run.cad->SelectionSetMembers(kDrawing, u"Later")->empty());
 }
 
 TEST_F(CadStandin, GetPointAnswersFromTheScriptAndRecordsPrompts) {

@@ -110,6 +110,8 @@ TEST_F(SheetStandin, ValueKeepsWhatIsPutWithoutConversion) {
       {"truth", Variant(true), Variant(true)},
       {"error", Variant(automation::ErrorValue{-2146826281}), Variant(automation::ErrorValue{-2146826281})},
       {"object", Variant(cell), std::nullopt},
+      {"object in an array", Variant(VariantArray{0, {Variant(1.0), Variant(cell)}}), std::nullopt},
+      {"array of numbers", Variant(Array<double>{1, {1.5, 2.5}}), Variant(Array<double>{1, {1.5, 2.5}})},
       {"reference", Variant(automation::I2Ref{&referenced}), Variant(std::int16_t{12})},
       {"empty clears", Variant(), Variant()},
   };
@@ -123,6 +125,11 @@ TEST_F(SheetStandin, ValueKeepsWhatIsPutWithoutConversion) {
     EXPECT_EQ(got->Type(), expected.Type()) << c.name;
   }
   EXPECT_TRUE(run.sheet->Cells(kBook, u"Sheet1").empty());
+  // The log kept the refused array's shape, not the object in it.
+  const auto puts = run.session->Calls({.member = "Value", .kind = CallKind::PropertyPut});
+  ASSERT_EQ(puts.size(), std::size(cases));
+  EXPECT_EQ(puts[7].args[0].type, 0x200C);
+  EXPECT_EQ(puts[7].args[0].value, Variant(VariantArray{0, {Variant(1.0), Variant(ObjectRef{})}}));
   EXPECT_FALSE(Invoke(cell, Member::Named("Value"), CallKind::PropertyGet, {Variant(std::int16_t{1})}));
   EXPECT_FALSE(Invoke(cell, Member::Named("Value"), CallKind::Method));
 }
