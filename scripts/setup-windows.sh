@@ -1,17 +1,38 @@
 #!/usr/bin/env bash
-# Installs the mingw-w64 cross compilers, Wine, Xvfb and a CJK font (Debian, as
-# root), and makes the project's Wine prefix.
+# Installs what the Windows build and its smoke test need on Debian (as root):
+# the mingw-w64 cross compilers, CMake and Ninja, Python (the icon is written
+# at build time), Wine, Xvfb, ImageMagick and the CJK fonts; then makes the
+# project's Wine prefix. Quick when everything is already there.
+#
+# ZARNEL_WINE32=1 also installs 32-bit Wine (wine32:i386, about 45 s; it
+# upgrades many amd64 packages to matching versions) so that the smoke test
+# runs the 32-bit programs as well as building them. It has to be there before
+# the prefix is made: a prefix made without it stops working once it is
+# installed, so such a prefix is made anew.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 need=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev wine wine64 fonts-wine
       libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3 libgnutls30
-      xvfb xdotool imagemagick fonts-wqy-microhei cmake make ninja-build)
+      xvfb xdotool imagemagick fonts-wqy-microhei fonts-arphic-uming cmake make ninja-build python3)
+wine32=${ZARNEL_WINE32:-0}
+if [ "$wine32" = 1 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  need+=(wine32:i386)
+fi
 missing=()
 for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
 # shellcheck source=wine-env.sh
 . "$here/wine-env.sh"
+if [ "$wine32" = 1 ] && [ -f "$WINEPREFIX/system.reg" ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
+  echo "setup-windows: $WINEPREFIX was made without 32-bit Wine; making it anew" >&2
+  WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+fi
 zarnel_wine_prefix

@@ -5,14 +5,53 @@ export WINEPREFIX=${WINEPREFIX:-$ZARNEL_ROOT/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
+# Bumped whenever zarnel_wine_fonts changes, so that older prefixes get it.
+ZARNEL_WINE_FONTS_STAMP=zarnel-fonts-2
+
+# Writes a registry value for 64-bit programs and, where wine32 is installed,
+# for 32-bit ones too (plain `wine reg` then writes the 32-bit view). The
+# locale makes Wine read the Chinese value names as UTF-8.
+zarnel_wine_reg() {
+  if [ -x /usr/lib/wine/wine64 ]; then
+    LC_ALL=C.UTF-8 /usr/lib/wine/wine64 reg "$@"
+  fi
+  if [ ! -x /usr/lib/wine/wine64 ] || dpkg -s wine32:i386 >/dev/null 2>&1; then
+    LC_ALL=C.UTF-8 wine reg "$@"
+  fi
+}
+
+# Fonts for the Chinese texts. The default UI font and message boxes fall back
+# to WenQuanYi Micro Hei; the faces that the main window names are replaced by
+# installed fonts of close metrics: the Song and Hei faces by WenQuanYi Micro
+# Hei, and the Kai face by AR PL UMing, whose 16-pixel lines match the Windows
+# face, so the four-line label keeps all four lines in its area.
+zarnel_wine_fonts() {
+  zarnel_wine_reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+    /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  local face
+  for face in 黑体 宋体 华文细黑; do
+    zarnel_wine_reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei' /f \
+      >/dev/null 2>&1
+  done
+  zarnel_wine_reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '楷体_GB2312' /t REG_SZ /d 'AR PL UMing CN' /f \
+    >/dev/null 2>&1
+}
+
+# Makes the prefix once, and brings an existing one up to date.
 zarnel_wine_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     DISPLAY= wineboot --init >/dev/null 2>&1 || true
     wineserver -w
-    # Chinese text in the default UI font and in message boxes.
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma /t REG_MULTI_SZ \
-      /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    wineserver -w
   fi
+  if [ ! -f "$WINEPREFIX/$ZARNEL_WINE_FONTS_STAMP" ]; then
+    DISPLAY= zarnel_wine_fonts
+    wineserver -w
+    touch "$WINEPREFIX/$ZARNEL_WINE_FONTS_STAMP"
+  fi
+}
+
+# Whether this machine runs 32-bit Windows programs, and the prefix can.
+zarnel_wine_has_32bit() {
+  dpkg -s wine32:i386 >/dev/null 2>&1 && [ -d "$WINEPREFIX/drive_c/windows/syswow64" ]
 }

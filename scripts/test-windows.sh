@@ -1,0 +1,270 @@
+#!/usr/bin/env bash
+# Smoke test of the Windows programs. Builds zarnel2004.exe and zarnel.exe for
+# x86-64 (build/win64) and 32-bit x86 (build/win32) with mingw-w64, checks the
+# files, then runs each program under Wine on a private Xvfb display, where
+# zarnel_window_check.exe looks at it from outside: window, controls, fonts,
+# focus and Tab order, version information, icon and manifest, the message
+# box of a CAD attach that fails, and the ways the program ends. Screenshots
+# go to build/win64/screenshot-*.png.
+#
+# Prints one PASS or FAIL line per check and ends with "N passed, M failed";
+# exits non-zero on any failure. Run scripts/setup-windows.sh first.
+#
+# The 32-bit programs are always built and checked as files; they run only
+# where 32-bit Wine is installed (setup-windows.sh with ZARNEL_WINE32=1).
+# ZARNEL_SMOKE_DPI (default 144) is a second resolution at which the x86-64
+# zarnel2004.exe is inspected again; set it empty to skip that run.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root" || exit 1
+mkdir -p build
+
+# shellcheck source=wine-env.sh
+. "$root/scripts/wine-env.sh"
+
+programs=(zarnel2004 zarnel)
+smoke_dpi=${ZARNEL_SMOKE_DPI-144}
+checker_timeout=120 # seconds for one run of the checker
+end_timeout=20      # seconds for a program's Unix process to go once its window is gone
+
+passed=0
+failed=0
+pass() { echo "PASS $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+check() { # check <name> <command...>
+  local name=$1
+  shift
+  if "$@"; then pass "$name"; else fail "$name"; fi
+}
+
+# ---------------------------------------------------------------------------
+# Build
+
+build() { # build <preset>
+  local preset=$1 log=$root/build/$1-build.log
+  if cmake --preset "$preset" >"$log" 2>&1 &&
+    cmake --build --preset "$preset" --target "${programs[@]}" zarnel_window_check >>"$log" 2>&1; then
+    pass "$preset: configure and build"
+  else
+    fail "$preset: configure and build (log: $log)"
+    tail -n 40 "$log"
+    return 1
+  fi
+}
+
+# Windows system libraries that the programs may import; nothing of the
+# compiler's own runtime (libstdc++, libgcc, winpthread) may be among them.
+system_dlls=" advapi32.dll comctl32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll version.dll "
+
+only_system_dlls() { # only_system_dlls <objdump> <exe>
+  local dll ok=0
+  while read -r dll; do
+    dll=${dll,,}
+    if [[ $system_dlls != *" $dll "* ]]; then
+      echo "  imports $dll"
+      ok=1
+    fi
+  done < <("$1" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  return $ok
+}
+
+check_files() { # check_files <preset> <build dir> <objdump> <pe format>
+  local preset=$1 dir=$2 objdump=$3 format=$4 name exe
+  for name in "${programs[@]}"; do
+    exe=$dir/app/win32/$name.exe
+    if [ ! -f "$exe" ]; then
+      fail "$preset $name: $name.exe built"
+      continue
+    fi
+    pass "$preset $name: $name.exe built"
+    check "$preset $name: $format executable" grep -q "file format $format" <("$objdump" -f "$exe")
+    check "$preset $name: windowed subsystem" grep -q 'Subsystem.*(Windows GUI)' <("$objdump" -p "$exe")
+    check "$preset $name: needs no DLL beyond Windows itself" only_system_dlls "$objdump" "$exe"
+  done
+}
+
+# ---------------------------------------------------------------------------
+# Running under Wine
+
+xvfb_pid=
+app_pids=()
+dpi_to_restore=
+
+cleanup() {
+  local pid
+  for pid in "${app_pids[@]}"; do
+    kill "$pid" 2>/dev/null
+  done
+  if [ -n "$dpi_to_restore" ]; then set_dpi "$dpi_to_restore"; fi
+  if [ -n "$xvfb_pid" ]; then
+    # Let the prefix's Wine session end before its display goes.
+    timeout 30 wineserver -w 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+
+start_display() {
+  local n=97 deadline
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$root/build/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  deadline=$((SECONDS + 15))
+  while [ ! -S "/tmp/.X11-unix/X$n" ] && [ $SECONDS -lt $deadline ] && kill -0 "$xvfb_pid" 2>/dev/null; do
+    sleep 0.1
+  done
+  if [ -S "/tmp/.X11-unix/X$n" ]; then
+    export DISPLAY=":$n"
+    pass "Xvfb display :$n up"
+  else
+    fail "Xvfb display :$n up (log: build/xvfb.log)"
+    return 1
+  fi
+}
+
+running() { # running <pid>: alive and not a zombie
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [[ $state != Z* ]]
+}
+
+app_pid=
+start_program() { # start_program <exe> <log>
+  wine "$1" >"$2" 2>&1 &
+  app_pid=$!
+  app_pids+=("$app_pid")
+}
+
+# Passes when the program's Unix process has gone within the bound.
+wait_gone() { # wait_gone <pid> <check name>
+  local deadline=$((SECONDS + end_timeout))
+  while running "$1" && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  if running "$1"; then
+    fail "$2"
+    kill "$1" 2>/dev/null
+  else
+    pass "$2"
+  fi
+  wait "$1" 2>/dev/null
+}
+
+window_rect=
+# Runs the checker and counts its PASS and FAIL lines under the given label.
+run_checker() { # run_checker <label> <checker exe> <arguments...>
+  local label=$1 exe=$2 status line out
+  shift 2
+  out=$(mktemp)
+  timeout "$checker_timeout" wine "$exe" "$@" >"$out" 2>/dev/null
+  status=$?
+  window_rect=
+  local before=$failed
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    case $line in
+      PASS\ *) pass "$label ${line#PASS }" ;;
+      FAIL\ *) fail "$label ${line#FAIL }" ;;
+      WINDOW\ *) window_rect=${line#WINDOW } ;;
+      *) echo "     $line" ;;
+    esac
+  done <"$out"
+  rm -f "$out"
+  if [ $status -ne 0 ] && [ $failed -eq $before ]; then
+    fail "$label checker '$*' ended with status $status"
+  fi
+}
+
+screenshot() { # screenshot <label> <file>: of the rectangle the checker last reported
+  local x y w h colours
+  read -r x y w h <<<"$window_rect"
+  if [ -z "$h" ]; then
+    fail "$1 screenshot $2 (no window rectangle)"
+    return
+  fi
+  rm -f "$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2" 2>/dev/null
+  colours=$(/usr/bin/convert "$2" -format '%k' info: 2>/dev/null)
+  if [ -s "$2" ] && [ "${colours:-0}" -gt 16 ]; then
+    pass "$1 screenshot $2 ($colours colours)"
+  else
+    fail "$1 screenshot $2 (${colours:-no} colours)"
+  fi
+}
+
+run_program() { # run_program <preset> <build dir> <program> [<screenshot suffix>]
+  local preset=$1 dir=$2 name=$3 suffix=${4-}
+  local exe=$dir/app/win32/$name.exe checker=$dir/app/win32/zarnel_window_check.exe
+  local log=$dir/wine-$name.log
+
+  # Looks, then the exit button.
+  start_program "$exe" "$log"
+  run_checker "$preset" "$checker" inspect "$name"
+  screenshot "$preset $name:" "$dir/screenshot-$name$suffix.png"
+  run_checker "$preset $name:" "$checker" exit-button
+  wait_gone "$app_pid" "$preset $name: the process is gone after the exit button"
+  [ -n "$suffix" ] && return
+
+  # Closing the window.
+  start_program "$exe" "$log"
+  run_checker "$preset $name:" "$checker" close
+  wait_gone "$app_pid" "$preset $name: the process is gone after closing the window"
+
+  # A transfer with no CAD application running: its message, then the end.
+  start_program "$exe" "$log"
+  run_checker "$preset" "$checker" no-cad "$name"
+  screenshot "$preset $name:" "$dir/screenshot-$name-message.png"
+  run_checker "$preset" "$checker" dismiss "$name"
+  wait_gone "$app_pid" "$preset $name: the process is gone after the message"
+}
+
+current_dpi() {
+  local value
+  value=$(zarnel_wine_reg query 'HKCC\Software\Fonts' /v LogPixels 2>/dev/null | tr -d '\r' |
+    sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' | head -n 1)
+  if [ -n "$value" ]; then echo $((16#$value)); else echo 96; fi
+}
+
+set_dpi() { # the session's resolution; takes effect in the next Wine session
+  timeout 60 wineserver -w 2>/dev/null
+  DISPLAY= zarnel_wine_reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  timeout 60 wineserver -w 2>/dev/null
+}
+
+# ---------------------------------------------------------------------------
+
+build win64
+win64_built=$?
+build win32
+check_files win64 build/win64 x86_64-w64-mingw32-objdump pei-x86-64
+check_files win32 build/win32 i686-w64-mingw32-objdump pei-i386
+check "win32: single-precision math in SSE registers (-msse2 -mfpmath=sse)" \
+  grep -q -- '-msse2 -mfpmath=sse' build/win32/compile_commands.json
+
+prefix_ready=1
+if [ $win64_built -eq 0 ]; then
+  if zarnel_wine_prefix; then pass "Wine prefix $WINEPREFIX ready"; prefix_ready=0; else fail "Wine prefix $WINEPREFIX ready"; fi
+fi
+if [ $prefix_ready -eq 0 ] && start_display; then
+  # A Wine session of this display's own.
+  timeout 60 wineserver -w 2>/dev/null
+  for name in "${programs[@]}"; do run_program win64 build/win64 "$name"; done
+
+  if [ -n "$smoke_dpi" ]; then
+    dpi_to_restore=$(current_dpi)
+    set_dpi "$smoke_dpi"
+    run_program "win64@${smoke_dpi}dpi" build/win64 zarnel2004 "-${smoke_dpi}dpi"
+    set_dpi "$dpi_to_restore"
+    dpi_to_restore=
+  fi
+
+  if zarnel_wine_has_32bit; then
+    for name in "${programs[@]}"; do
+      [ -f "build/win32/app/win32/$name.exe" ] && run_program win32 build/win32 "$name"
+    done
+  else
+    echo "NOTE win32: 32-bit Wine is not installed here (setup-windows.sh with ZARNEL_WINE32=1); the 32-bit programs were built and checked as files only"
+  fi
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
