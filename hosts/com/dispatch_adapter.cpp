@@ -158,7 +158,10 @@ class DispatchAdapter final : public IDispatch {
     if (result) {
       VariantInit(result);
       // A reference cannot outlive the call: answer with its value.
-      if (const auto* ref = answer->Get<automation::I2Ref>()) answer = Variant(std::int16_t{*ref->target});
+      if (const auto* ref = answer->Get<automation::I2Ref>()) {
+        if (!ref->target) return DISP_E_TYPEMISMATCH;
+        answer = Variant(std::int16_t{*ref->target});
+      }
       const HRESULT hr = ToVariant(*answer, *result, bridge_);
       if (FAILED(hr)) return hr;
     }

@@ -205,7 +205,6 @@ HRESULT ToVariant(const Variant& value, VARIANT& out, const ObjectBridge& bridge
             return S_OK;
           },
           [&](const automation::Text& x) {
-            if (x.size() > UINT_MAX / 4) return E_OUTOFMEMORY;
             Bstr s(x);
             if (!s.Get()) return E_OUTOFMEMORY;
             V_VT(&v) = VT_BSTR;

@@ -358,6 +358,19 @@ TEST_F(AdapterWire, MalformedCallsAreRefusedWithoutReachingTheObject) {
   EXPECT_TRUE(object->calls.empty());
 }
 
+TEST_F(AdapterWire, AReferenceInAnAnswerComesBackAsItsValue) {
+  std::int16_t held = 321;
+  auto referring = std::make_shared<ScriptedObject>([&](std::string_view, CallKind, std::span<Variant>) {
+    return std::optional<Variant>(Variant(automation::I2Ref{&held}));
+  });
+  adapter = MakeDispatchAdapter(referring, context);
+  VariantBlock none(0);
+  UniqueVariant result;
+  ASSERT_EQ(Invoke(IdOf(L"Row"), DISPATCH_PROPERTYGET, none, 0, nullptr, result.Put()), S_OK);
+  EXPECT_EQ(V_VT(&result.Get()), VT_I2);
+  EXPECT_EQ(V_I2(&result.Get()), 321);
+}
+
 TEST_F(AdapterWire, AFailedCallIsAnException) {
   auto failing = std::make_shared<ScriptedObject>(
       [](std::string_view, CallKind, std::span<Variant>) { return std::optional<Variant>(); });
