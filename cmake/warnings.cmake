@@ -4,6 +4,12 @@ function(zarnel_warnings target)
     target_compile_options(${target} PRIVATE /W4 /WX /utf-8 /permissive-)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+    # GCC 12 reports -Wrestrict inside libstdc++'s string concatenation at -O2
+    # (a known false positive, GCC bug 105329); it says nothing of our code.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
   endif()
 endfunction()
 
