@@ -19,7 +19,7 @@
 // a VT_BYREF|VT_I2 argument becomes an I2Ref to the caller's storage, so the
 // object's write goes back to the caller. The call kind follows wFlags:
 //   DISPATCH_PROPERTYPUT or DISPATCH_PROPERTYPUTREF     -> PropertyPut
-//     (the value, named DISPID_PROPERTYPUT or sole argument, comes last)
+//     (the value, rgvarg[0] named DISPID_PROPERTYPUT, is the last argument)
 //   DISPATCH_PROPERTYGET, with or without DISPATCH_METHOD -> PropertyGet
 //   DISPATCH_METHOD alone                               -> Method
 // so an object should accept either PropertyGet or Method for members that
@@ -33,7 +33,7 @@
 // QueryInterface answers IUnknown and IDispatch with the adapter itself, and
 // any other identifier for which the object's QueryInterface gives an object
 // with an adapter of that object (kept, so asking again gives the same
-// pointer). Identifiers of the COM and OLE infrastructure (IMarshal,
+// pointer; the adapter itself when the object answers with itself). Identifiers of the COM and OLE infrastructure (IMarshal,
 // IStdMarshalInfo, IExternalConnection, ITypeInfo, ...) are never forwarded.
 #pragma once
 
@@ -72,8 +72,9 @@ class AdapterContext {
   // Adapters of this context that COM clients still hold.
   std::int64_t LiveAdapters() const { return live_.load(); }
 
-  // The DISPID of a member name, assigned on first sight.
+  // The DISPID that a name gets unless another name of the context has it.
   static DISPID PreferredId(std::string_view name);
+  // The DISPID of a member name, assigned on first sight.
   DISPID IdOf(std::string_view name);
   // The member name of a DISPID handed out before.
   std::optional<std::string> NameOf(DISPID id) const;
