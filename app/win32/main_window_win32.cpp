@@ -63,7 +63,7 @@ UniqueFont MakeDefaultFont() {
     return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
   }
   LOGFONTW font{};
-  if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font) == sizeof(font)) {
+  if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font) == static_cast<int>(sizeof(font))) {
     return UniqueFont(CreateFontIndirectW(&font));
   }
   return nullptr;

@@ -281,8 +281,8 @@ void CheckFont(Report& report, const Expected& e, const std::optional<ProbeData>
   if (!report.Check(probed.hasFont != 0, name + " set (WM_GETFONT)")) return;
   const LOGFONTW& font = probed.font;
   const std::wstring face(font.lfFaceName);
-  report.Note("  " + name + " " + Quoted(face) + " is drawn with " + Quoted(probed.renderedFace) + ", " +
-              std::to_string(probed.renderedHeight) + " pixels a line");
+  report.Note("  " + name + " " + Quoted(face) + ": lines of " + std::to_string(probed.renderedHeight) +
+              " pixels here");
   if (e.face.empty()) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);

@@ -19,7 +19,7 @@ void Probe(HWND window) {
     for (HWND child = GetWindow(window, GW_CHILD); child && count < 16; child = GetWindow(child, GW_HWNDNEXT)) {
       zarnel::check::ProbedControl& c = data->control[count++];
       const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
-      c.hasFont = font && GetObjectW(font, sizeof(c.font), &c.font) == sizeof(c.font);
+      c.hasFont = font && GetObjectW(font, sizeof(c.font), &c.font) == static_cast<int>(sizeof(c.font));
       if (c.hasFont && dc) {
         HGDIOBJ previous = SelectObject(dc, font);
         GetTextFaceW(dc, LF_FACESIZE, c.renderedFace);
