@@ -45,7 +45,7 @@ std::optional<std::int32_t> HexOrOctal(TextView s) {
 std::optional<DecimalNumber> ParseNumber(TextView s) {
   DecimalNumber n;
   std::size_t i = 0;
-  bool sign = false, parens = false, currency = false;
+  bool sign = false, parens = false;
   auto takeSign = [&]() {
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-') && !sign) {
       n.negative = s[i] == u'-';
@@ -55,19 +55,18 @@ std::optional<DecimalNumber> ParseNumber(TextView s) {
     }
     return false;
   };
-  // Leading sign, parenthesis and currency symbol, in any order.
-  for (bool again = true; again;) {
-    again = false;
-    if (takeSign()) again = true;
-    if (i < s.size() && s[i] == u'(' && !parens) {
+  // Before the digits, blanks, plus signs, one minus, one opening parenthesis
+  // and the currency symbol may come in any order.
+  for (; i < s.size(); ++i) {
+    if (IsBlank(s[i]) || s[i] == u'+' || s[i] == u'$') continue;
+    if (s[i] == u'-') {
+      if (n.negative) return std::nullopt;
+      n.negative = true;
+      sign = true;
+    } else if (s[i] == u'(' && !parens) {
       parens = true;
-      ++i;
-      again = true;
-    }
-    if (i < s.size() && s[i] == u'$' && !currency) {
-      currency = true;
-      ++i;
-      again = true;
+    } else {
+      break;
     }
   }
   bool anyDigit = false;
@@ -234,11 +233,12 @@ std::optional<Text> DateToText(const Date& date) {
   CivilFromDays(days - 25569, y, m, d);
   std::string out;
   char buf[64];
-  if (days != 0 || seconds == 0) {
+  // Day 0 shows as its time alone, midnight included.
+  if (days != 0) {
     std::snprintf(buf, sizeof buf, "%u/%u/%lld", m, d, y);
     out = buf;
   }
-  if (seconds != 0) {
+  if (seconds != 0 || days == 0) {
     const long long h = seconds / 3600, mi = (seconds / 60) % 60, s = seconds % 60;
     const long long h12 = h % 12 == 0 ? 12 : h % 12;
     std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld %s", h12, mi, s, h < 12 ? "AM" : "PM");
@@ -251,6 +251,8 @@ std::optional<Text> DateToText(const Date& date) {
 }  // namespace
 
 std::optional<std::int16_t> PortableConversions::TextToI2(TextView text) const {
+  // The text ends at its first NUL, as OLE reads it.
+  text = text.substr(0, text.find(u'\0'));
   std::size_t b = 0, e = text.size();
   while (b < e && IsBlank(text[b])) ++b;
   while (e > b && IsBlank(text[e - 1])) --e;

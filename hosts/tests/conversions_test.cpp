@@ -9,7 +9,7 @@ namespace zarnel::automation {
 namespace {
 
 struct TextToI2Case {
-  const char16_t* text;
+  std::u16string_view text;
   std::optional<std::int16_t> expected;
 };
 
@@ -37,13 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Not numbers.
         TextToI2Case{u"", std::nullopt}, TextToI2Case{u"   ", std::nullopt}, TextToI2Case{u"abc", std::nullopt},
         TextToI2Case{u"1.2.3", std::nullopt}, TextToI2Case{u"e5", std::nullopt}, TextToI2Case{u".", std::nullopt},
-        TextToI2Case{u"6a", std::nullopt}, TextToI2Case{u"--6", std::nullopt},
+        TextToI2Case{u"6a", std::nullopt}, TextToI2Case{u"--6", std::nullopt}, TextToI2Case{u"- 5", -5}, TextToI2Case{u"+-5", -5},
+        TextToI2Case{u"((5))", std::nullopt},
         // The number forms that OLE's parser accepts.
         TextToI2Case{u"  7  ", 7}, TextToI2Case{u"+5", 5}, TextToI2Case{u"1e2", 100}, TextToI2Case{u"1.5e1", 15},
         TextToI2Case{u"1E-1", 0}, TextToI2Case{u"1,000", 1000}, TextToI2Case{u"(5)", -5}, TextToI2Case{u"5-", -5},
         TextToI2Case{u"$12", 12}, TextToI2Case{u"&H10", 16}, TextToI2Case{u"&HFFFF", -1},
         TextToI2Case{u"&O17", 15}, TextToI2Case{u"&H10000", std::nullopt}, TextToI2Case{u"007", 7},
-        TextToI2Case{u"\x0666", std::nullopt}));
+        TextToI2Case{u"\x0666", std::nullopt}, TextToI2Case{std::u16string_view(u"5\0" u"6", 3), 5}));
 
 struct SingleCase {
   float value;
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"date", Variant(Date{45000.0}), Text(u"3/15/2023")},
         VariantCase{"date and time", Variant(Date{45000.75}), Text(u"3/15/2023 6:00:00 PM")},
         VariantCase{"time only", Variant(Date{0.25}), Text(u"6:00:00 AM")},
-        VariantCase{"midnight day zero", Variant(Date{0.0}), Text(u"12/30/1899")},
+        VariantCase{"midnight day zero", Variant(Date{0.0}), Text(u"12:00:00 AM")},
         VariantCase{"noon", Variant(Date{2.5}), Text(u"1/1/1900 12:00:00 PM")},
         VariantCase{"error", Variant(ErrorValue{static_cast<std::int32_t>(0x800A07FAu)}), std::nullopt},
         VariantCase{"missing", Variant::Missing(), std::nullopt},
