@@ -44,9 +44,9 @@ zarnel_wine_prefix() {
     DISPLAY= wineboot --init >/dev/null 2>&1 || true
     wineserver -w
   fi
+  # Registry values take effect at once in every Wine process started afterwards.
   if [ ! -f "$WINEPREFIX/$ZARNEL_WINE_FONTS_STAMP" ]; then
     DISPLAY= zarnel_wine_fonts
-    wineserver -w
     touch "$WINEPREFIX/$ZARNEL_WINE_FONTS_STAMP"
   fi
 }

@@ -6,7 +6,8 @@
 //   zarnel_window_check inspect <program>   window, controls, focus, Tab order,
 //                                           version information, icon, manifest
 //   zarnel_window_check exit-button         click "退出程序", the program must end
-//   zarnel_window_check close               close the window, the program must end
+//   zarnel_window_check close               close the window as its title bar's close
+//                                           box does, the program must end
 //   zarnel_window_check no-cad <program>    click "CAD-->Excel" with no CAD running:
 //                                           the message box (left up)
 //   zarnel_window_check dismiss <program>   close that box: the program ends
@@ -710,7 +711,8 @@ int Close() {
   Report report("");
   const Program program = Attach(report);
   if (!program.window) return 1;
-  PostMessageW(program.window, WM_CLOSE, 0, 0);
+  // What the close box of the title bar sends.
+  PostMessageW(program.window, WM_SYSCOMMAND, SC_CLOSE, 0);
   CheckEnds(report, program, "window closed");
   return report.Failed() == 0 ? 0 : 1;
 }
