@@ -38,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr wchar_t kCaption[] = L"Korvat表格输入输出工具";
 // The controls of the main window, by their identifiers.
 constexpr int kText1 = 101;
+constexpr int kText2 = 102;
 constexpr int kText3 = 109;
 constexpr int kCommand1 = 103;
 constexpr int kCommand2 = 106;
@@ -142,6 +143,16 @@ std::wstring WindowText(HWND w) {
   GetWindowTextW(w, s.data(), n + 1);
   s.resize(static_cast<std::size_t>(n));
   return s;
+}
+
+// The text of a control of another process: GetWindowText does not ask
+// another process's edit controls, WM_GETTEXT does.
+std::wstring ControlText(HWND w) {
+  wchar_t buf[512] = {};
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &copied))
+    return L"";
+  return std::wstring(buf, static_cast<std::size_t>(copied));
 }
 
 class Run {
@@ -294,6 +305,7 @@ void Run::RunClick(int button) {
     if (!IsWindowVisible(main_)) started = true;
     else if (started || Activity() != before) {
       observed_.push_back({"outcome", {{"back", false}}, 0});
+      observed_.push_back({"text2", {{Utf8(ControlText(GetDlgItem(main_, kText2))), true}}, 0});
       return;
     }
     if (Clock::now() > deadline) {

@@ -8,7 +8,7 @@
 //   cell                      always checked, in any order; default as set up
 //   sets                      always checked, in any order; default as set up
 //   prompt, added, attach, log cad, log sheet, focus, document, workbook,
-//   activesheet               checked when the scenario gives
+//   activesheet, text2        checked when the scenario gives
 //                             them ("<keyword> none" expects none)
 #pragma once
 

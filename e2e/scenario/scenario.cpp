@@ -313,6 +313,9 @@ void ParseExpect(Scenario& s, const Record& r) {
       Arity(r, 3, 3);
       if (Word(r, 2) != "ok" && Word(r, 2) != "refused") Fail(r, "expected ok or refused");
     }
+  } else if (k == "text2") {
+    Arity(r, 1, 1);
+    String(r, 0);
   } else if (k == "focus" || k == "document" || k == "workbook" || k == "activesheet") {
     if (r.fields.empty()) Fail(r, "expected fields");
   } else if (k == "log") {
