@@ -124,9 +124,10 @@ start_display() {
 }
 
 running() { # running <pid>: alive and not a zombie
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [[ $stat != Z* && $stat != X* ]]
 }
 
 app_pid=

@@ -31,7 +31,8 @@ inline constexpr int kClientWidthTwips = 4560;
 inline constexpr int kClientHeightTwips = 4005;
 
 // Control identifiers stay clear of IDOK and IDCANCEL, which the dialog
-// keyboard interface sends for Enter and Escape.
+// keyboard interface sends for Enter and Escape. The end-to-end driver
+// (e2e/driver) finds the controls by these numbers: keep them.
 enum ControlId : int {
   kText1 = 101,
   kText2,
