@@ -132,7 +132,7 @@ running() { # running <pid>: alive and not a zombie
 
 app_pid=
 start_program() { # start_program <exe> <log>
-  wine "$1" >"$2" 2>&1 &
+  wine "$1" </dev/null >"$2" 2>&1 &
   app_pid=$!
   app_pids+=("$app_pid")
 }
@@ -156,7 +156,7 @@ run_checker() { # run_checker <label> <checker exe> <arguments...>
   local label=$1 exe=$2 status line out
   shift 2
   out=$(mktemp)
-  timeout "$checker_timeout" wine "$exe" "$@" >"$out" 2>/dev/null
+  timeout "$checker_timeout" wine "$exe" "$@" </dev/null >"$out" 2>/dev/null
   status=$?
   window_rect=
   local before=$failed
