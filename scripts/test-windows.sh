@@ -11,7 +11,8 @@
 # exits non-zero on any failure. Run scripts/setup-windows.sh first.
 #
 # The 32-bit programs are always built and checked as files; they run only
-# where 32-bit Wine is installed (setup-windows.sh with ZARNEL_WINE32=1).
+# where 32-bit Wine is installed (setup-windows.sh with ZARNEL_WINE32=1), and
+# with ZARNEL_WINE32=1 set here too their not running is a failure.
 # ZARNEL_SMOKE_DPI (default 144) is a second resolution at which the x86-64
 # zarnel2004.exe is inspected again; set it empty to skip that run.
 set -uo pipefail
@@ -262,6 +263,8 @@ if [ $prefix_ready -eq 0 ] && start_display; then
     for name in "${programs[@]}"; do
       [ -f "build/win32/app/win32/$name.exe" ] && run_program win32 build/win32 "$name"
     done
+  elif [ "${ZARNEL_WINE32:-0}" = 1 ]; then
+    fail "win32: 32-bit Wine asked for (ZARNEL_WINE32=1) but not usable with $WINEPREFIX"
   else
     echo "NOTE win32: 32-bit Wine is not installed here (setup-windows.sh with ZARNEL_WINE32=1); the 32-bit programs were built and checked as files only"
   fi
