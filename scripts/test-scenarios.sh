@@ -46,9 +46,15 @@ if [ -f "$build/CMakeCache.txt" ] &&
 fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$source_dir" -B "$build" "${generator[@]}" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DZARNEL_COM_TESTS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DZARNEL_COM_TESTS=OFF >"$build/e2e-configure.log" 2>&1 ||
+    { tail -n 60 "$build/e2e-configure.log"; echo "0 passed, 1 failed"; exit 1; }
 fi
-cmake --build "$build" --target zarnel2004 zarnel zarnel_standin_server zarnel_e2e_driver -j "$(nproc)" >/dev/null
+if ! cmake --build "$build" --target zarnel2004 zarnel zarnel_standin_server zarnel_e2e_driver -j "$(nproc)" \
+  >"$build/e2e-build.log" 2>&1; then
+  tail -n 60 "$build/e2e-build.log"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
 driver=$(find "$build" -name zarnel_e2e_driver.exe -print -quit)
 program_dir=$(dirname "$(find "$build" -name zarnel2004.exe -print -quit)")
 

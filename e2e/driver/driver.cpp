@@ -313,7 +313,9 @@ void Run::RunClick(int button) {
       observed_.push_back({"outcome", {{"hang", false}}, 0});
       return;
     }
-    Sleep(1);
+    // Quick looks until the transfer is seen to run (it hides the window at
+    // once), then fewer, so the driver takes little from the hosts' CPU.
+    Sleep(started ? 5 : 1);
   }
 }
 

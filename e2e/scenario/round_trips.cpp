@@ -118,7 +118,7 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
   }
   struct Sum {
     int cells = 0;
-    std::int64_t invokes = 0, lookups = 0, ticks = 0;
+    std::int64_t invokes = 0, lookups = 0, firstUses = 0, ticks = 0;
   };
   std::map<std::pair<int, bool>, Sum> sums;
   std::set<std::string> boundSeen;  // members the program has already resolved once
@@ -133,10 +133,12 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
       const CellTrace& cell = tr.cells[i];
       const bool text = cell.HasText();
       std::vector<std::string> got;
-      std::int64_t expectedLookups = 0;
+      std::int64_t expectedLookups = 0, firstUses = 0;
       for (const TracedCall& c : cell.calls) {
         got.push_back(Key(c));
-        expectedLookups += firstUse(c) + (ResolvedByName(c.member) ? 1 : 0);
+        const int first = firstUse(c);
+        firstUses += first;
+        expectedLookups += first + (ResolvedByName(c.member) ? 1 : 0);
       }
       const auto want = ExpectedCellCalls(directions[t], text);
       const std::string where = Name(directions[t]) + " cell " + std::to_string(i + 1);
@@ -156,6 +158,7 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
       ++s.cells;
       s.invokes += static_cast<std::int64_t>(cell.calls.size());
       s.lookups += cell.Lookups();
+      s.firstUses += firstUses;
       s.ticks += cell.Span(next);
     }
   }
@@ -165,7 +168,8 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
     row.withText = key.second;
     row.cells = s.cells;
     row.invokesPerCell = static_cast<double>(s.invokes) / s.cells;
-    row.lookupsPerCell = static_cast<double>(s.lookups) / s.cells;
+    row.lookupsPerCell = static_cast<double>(s.lookups - s.firstUses) / s.cells;
+    row.firstUseLookups = static_cast<int>(s.firstUses);
     const auto want = ExpectedCellCalls(row.direction, row.withText);
     row.expectedInvokes = static_cast<int>(want.size());
     row.expectedLookups = static_cast<int>(std::count_if(want.begin(), want.end(), [](const std::string& k) {
@@ -180,12 +184,13 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
 
 std::string RoundTripReport::Table() const {
   std::string out =
-      "direction     cell          cells  Invoke/cell  GetIDsOfNames/cell  expected  wall time/call\n";
+      "direction     cell          cells  Invoke/cell  GetIDsOfNames/cell  expected  first uses  wall time/call\n";
   char line[200];
   for (const RoundTripRow& r : rows) {
-    std::snprintf(line, sizeof line, "%-13s %-13s %5d  %11.2f  %18.2f  %4d + %d  %10.3f ms\n", Name(r.direction).c_str(),
-                  r.withText ? "with text" : "without text", r.cells, r.invokesPerCell, r.lookupsPerCell,
-                  r.expectedInvokes, r.expectedLookups, r.secondsPerCall * 1000.0);
+    std::snprintf(line, sizeof line, "%-13s %-13s %5d  %11.2f  %18.2f  %4d + %d  %10d  %11.3f ms\n",
+                  Name(r.direction).c_str(), r.withText ? "with text" : "without text", r.cells, r.invokesPerCell,
+                  r.lookupsPerCell, r.expectedInvokes, r.expectedLookups, r.firstUseLookups,
+                  r.secondsPerCall * 1000.0);
     out += line;
   }
   return out;

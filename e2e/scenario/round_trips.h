@@ -56,7 +56,8 @@ struct RoundTripRow {
   bool withText = false;
   int cells = 0;
   double invokesPerCell = 0;
-  double lookupsPerCell = 0;
+  double lookupsPerCell = 0;  // without the first uses
+  int firstUseLookups = 0;    // GetIDsOfNames of members bound through the type library, once each
   int expectedInvokes = 0;
   int expectedLookups = 0;
   double secondsPerCall = 0;
