@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the native build and its tests need (Debian, as root).
 set -euo pipefail
-need=(g++ cmake make ninja-build libgtest-dev libgmock-dev googletest libbenchmark-dev)
+need=(g++ g++-multilib cmake make libgtest-dev libgmock-dev googletest libbenchmark-dev)
 missing=()
 for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

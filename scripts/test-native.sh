@@ -16,5 +16,11 @@ cmake --build build/asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
+echo "== native tests on 32-bit x86 (SSE arithmetic): the same single-precision results"
+cmake -S . -B build/i686 -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DZARNEL_GTEST_FROM_SOURCE=ON -DZARNEL_BENCH=OFF >/dev/null
+cmake --build build/i686 -j"$jobs"
+ctest --test-dir build/i686 --output-on-failure -j"$jobs"
+
 echo "== benchmark (short run)"
 build/native/bench/zarnel_bench --benchmark_min_time=0.05
