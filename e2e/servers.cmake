@@ -24,5 +24,5 @@ target_link_libraries(zarnel_standin_server PRIVATE zarnel_e2e_models zarnel_e2e
 zarnel_e2e_program(zarnel_standin_server)
 
 add_executable(zarnel_e2e_driver driver/driver.cpp)
-target_link_libraries(zarnel_e2e_driver PRIVATE zarnel_e2e_scenario zarnel_e2e_com user32)
+target_link_libraries(zarnel_e2e_driver PRIVATE zarnel_e2e_scenario zarnel_e2e_com user32 gdi32)
 zarnel_e2e_program(zarnel_e2e_driver)

@@ -4,7 +4,11 @@
 // and title), then has the servers write their state and checks everything
 // against the scenario's expectations.
 //
-//   zarnel_e2e_driver.exe <scenario> <program> <program dir> <work dir>
+//   zarnel_e2e_driver.exe <scenario> <program> <program dir> <work dir> [--shots <dir>]
+//
+// With --shots, the main window is saved as a bitmap when it first shows and
+// after every click that brings it back, and the drawing of each document,
+// before and after, as an ImageMagick drawing (MVG) over the picked grid.
 //
 // Prints "PASS <scenario> [<program>]" or "FAIL ..." with the differences;
 // the exit code is 0 for a pass, 1 for a failure, 2 for a run that could not
@@ -26,6 +30,7 @@
 #include "e2e/scenario/check.h"
 #include "e2e/scenario/round_trips.h"
 #include "e2e/scenario/scenario.h"
+#include "e2e/scenario/show.h"
 #include "e2e/servers/com_registration.h"
 #include "e2e/servers/standin_ids.h"
 #include "e2e/servers/win_handles.h"
@@ -155,6 +160,119 @@ std::wstring ControlText(HWND w) {
   return std::wstring(buf, static_cast<std::size_t>(copied));
 }
 
+// Device contexts and a bitmap, released when they go.
+class ScreenDc {
+ public:
+  ScreenDc() : dc_(GetDC(nullptr)) {}
+  ScreenDc(const ScreenDc&) = delete;
+  ScreenDc& operator=(const ScreenDc&) = delete;
+  ~ScreenDc() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  HDC Get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+class MemoryDc {
+ public:
+  explicit MemoryDc(HDC like) : dc_(CreateCompatibleDC(like)) {}
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+  ~MemoryDc() {
+    if (dc_) DeleteDC(dc_);
+  }
+  HDC Get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+class Bitmap {
+ public:
+  Bitmap(HDC like, int w, int h) : bmp_(CreateCompatibleBitmap(like, w, h)) {}
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
+  ~Bitmap() {
+    if (bmp_) DeleteObject(bmp_);
+  }
+  HBITMAP Get() const { return bmp_; }
+
+ private:
+  HBITMAP bmp_;
+};
+
+class Selection {
+ public:
+  Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+  ~Selection() { SelectObject(dc_, old_); }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// The window as it stands on the screen, as a 24-bit BMP file.
+bool SaveWindowBitmap(HWND window, const std::filesystem::path& path) {
+  RECT r{};
+  if (!GetWindowRect(window, &r)) return false;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  ScreenDc screen;
+  MemoryDc memory(screen.Get());
+  Bitmap bitmap(screen.Get(), w, h);
+  if (!screen.Get() || !memory.Get() || !bitmap.Get()) return false;
+  {
+    Selection select(memory.Get(), bitmap.Get());
+    if (!BitBlt(memory.Get(), 0, 0, w, h, screen.Get(), r.left, r.top, SRCCOPY)) return false;
+  }
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = w;
+  info.biHeight = h;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+  std::vector<char> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
+  if (!GetDIBits(memory.Get(), bitmap.Get(), 0, static_cast<UINT>(h), pixels.data(),
+                 reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
+    return false;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info), sizeof info);
+  out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+  return static_cast<bool>(out);
+}
+
+// The grid of the first transfer, from the scenario's picks and column count.
+GridLines GridOf(const Scenario& s) {
+  GridLines g;
+  if (!s.cad) return g;
+  int columns = 6;
+  for (const Step& step : s.steps) {
+    if (step.kind == Step::Kind::Click) break;
+    if (step.kind == Step::Kind::Text1) columns = std::atoi(step.text.c_str());
+  }
+  const auto& p = s.cad->picks;
+  const std::size_t last = static_cast<std::size_t>(std::max(columns, 2));
+  if (columns < 1 || p.size() <= last || p[0].cancel || p[1].cancel || p[last].cancel) return g;
+  g.xs.push_back(p[0].x);
+  for (std::size_t k = 1; k < last; ++k) g.xs.push_back(p[k].x);
+  g.xs.push_back(p[last].x);
+  const double height = p[0].y - p[1].y;
+  if (height <= 0) return g;
+  for (double y = p[0].y; y >= p[last].y - height / 2; y -= height) g.ys.push_back(y);
+  return g;
+}
+
 class Run {
  public:
   Run(Scenario scenario, std::filesystem::path programDir, std::filesystem::path workDir, std::filesystem::path binDir)
@@ -179,8 +297,13 @@ class Run {
 
  public:
   std::filesystem::path scenarioPath_;
+  std::filesystem::path shots_;
 
  private:
+  void Shot(const std::string& what);
+  void DrawingShots(const std::vector<Record>& records, const std::string& when);
+  int shotCount_ = 0;
+
   Scenario s_;
   std::filesystem::path programDir_, workDir_, binDir_;
   std::wstring tag_;
@@ -191,6 +314,25 @@ class Run {
   std::vector<std::string> problems_;
   std::vector<Direction> directions_;
 };
+
+void Run::Shot(const std::string& what) {
+  if (shots_.empty() || !main_) return;
+  std::filesystem::create_directories(shots_);
+  const auto path = shots_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".window-" + std::to_wstring(shotCount_++) +
+                              L"-" + Wide(what) + L".bmp");
+  if (!SaveWindowBitmap(main_, path)) Print("    (could not save " + Utf8(path.wstring()) + ")\n");
+}
+
+void Run::DrawingShots(const std::vector<Record>& records, const std::string& when) {
+  if (shots_.empty() || !s_.cad) return;
+  std::filesystem::create_directories(shots_);
+  for (const DocumentSetup& d : s_.cad->documents) {
+    const auto path = shots_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".drawing-" + Wide(when) + L"-" +
+                                Wide(d.name) + L".mvg");
+    std::ofstream out(path, std::ios::binary);
+    out << DrawingMvg(records, d.name, GridOf(s_), 960, 560, "WenQuanYi-Micro-Hei");
+  }
+}
 
 bool Run::Setup() {
   // The stand-in type library and the interface keys; no ProgID of an
@@ -245,7 +387,11 @@ bool Run::StartProgram() {
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (Clock::now() < deadline) {
     main_ = FindTopLevel(program_.pid, nullptr, kCaption, true);
-    if (main_) return true;
+    if (main_) {
+      Sleep(300);  // let the first paint land before the picture
+      Shot("start");
+      return true;
+    }
     if (!program_.Alive()) break;
     Sleep(10);
   }
@@ -306,6 +452,10 @@ void Run::RunClick(int button) {
     else if (started || Activity() != before) {
       observed_.push_back({"outcome", {{"back", false}}, 0});
       observed_.push_back({"text2", {{Utf8(ControlText(GetDlgItem(main_, kText2))), true}}, 0});
+      if (!shots_.empty()) {
+        Sleep(300);
+        Shot(button == 1 ? "after-cad-to-excel" : button == 2 ? "after-excel-to-cad" : "after-exit");
+      }
       return;
     }
     if (Clock::now() > deadline) {
@@ -354,6 +504,12 @@ void Run::Finish() {
 }
 
 int Run::Execute() {
+  if (s_.show) {
+    std::vector<Record> before = s_.cad ? DrawingRecords(*s_.cad) : std::vector<Record>{};
+    Print("before: the sheet\n" + (s_.sheet ? SheetTable(CellRecords(*s_.sheet)) : std::string("  (no spreadsheet)\n")) +
+          "before: the drawing\n" + DrawingTable(before));
+    DrawingShots(before, "before");
+  }
   bool ok = Setup();
   if (ok && s_.cad) ok = StartServer(L"cad");
   if (ok && s_.sheet) ok = StartServer(L"sheet");
@@ -386,6 +542,10 @@ int Run::Execute() {
     std::ofstream out(workDir_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".observed"), std::ios::binary);
     for (const Record& r : observed_) out << r.ToString() << '\n';
   }
+  if (s_.show) {
+    Print("after: the sheet\n" + SheetTable(observed_) + "after: the drawing\n" + DrawingTable(observed_));
+    DrawingShots(observed_, "after");
+  }
   if (ok) {
     for (std::string& p : Check(s_, observed_)) problems_.push_back(std::move(p));
     if (s_.bench) {
@@ -410,8 +570,8 @@ int Run::Execute() {
 
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
-  if (argc != 5) {
-    Print("usage: zarnel_e2e_driver <scenario> <program> <program dir> <work dir>\n");
+  if (argc != 5 && !(argc == 7 && std::wstring(argv[5]) == L"--shots")) {
+    Print("usage: zarnel_e2e_driver <scenario> <program> <program dir> <work dir> [--shots <dir>]\n");
     return 2;
   }
   const std::filesystem::path scenarioPath = argv[1];
@@ -431,5 +591,6 @@ int wmain(int argc, wchar_t** argv) {
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   Run run(std::move(scenario), argv[3], argv[4], std::filesystem::path(self).parent_path());
   run.scenarioPath_ = scenarioPath;
+  if (argc == 7) run.shots_ = argv[6];
   return run.Execute();
 }

@@ -82,6 +82,9 @@ EventRule ParseEvent(const Record& r, bool sheetActions) {
     e.action = EventRule::Action::ActivateSheet;
     e.workbook = Word(r, i + 1);
     e.sheet = Word(r, i + 2);
+  } else if (!sheetActions && action == "activate-document" && rest == 1) {
+    e.action = EventRule::Action::ActivateDocument;
+    e.workbook = Word(r, i + 1);
   } else if (sheetActions && action == "activate-workbook" && rest == 1) {
     e.action = EventRule::Action::ActivateWorkbook;
     e.workbook = Word(r, i + 1);
@@ -448,6 +451,9 @@ Scenario ParseScenario(std::string_view text, const std::string& program) {
         } else if (r.keyword == "bench") {
           Arity(r, 0, 0);
           s.bench = true;
+        } else if (r.keyword == "show") {
+          Arity(r, 0, 0);
+          s.show = true;
         } else {
           Fail(r, "not a heading line");
         }

@@ -10,6 +10,7 @@
 //   about "<what the scenario shows>"
 //   programs zarnel2004 zarnel        which programs run it (default: both)
 //   bench                             report round trips per cell
+//   show                              print the sheet and the drawing before and after
 //
 //   [cad]                             absent: no CAD application runs
 //   generations 2004|2000|both        AcadApplication interfaces it offers
@@ -22,6 +23,7 @@
 //   pick <x> <y> [<z>] | pick cancel  the answers to the point prompts, in order
 //   fail <Object>.<Member> [get|put|call] nth <n>|every
 //   after <Object>.<Member> [get|put|call] nth <n> exit
+//   after <Object>.<Member> [get|put|call] nth <n> activate-document <document>
 //
 //   [sheet]                           absent: no spreadsheet application runs
 //   progid <ProgID>                   default excel.Application
@@ -78,10 +80,10 @@ struct FailureRule {
 };
 
 struct EventRule {
-  enum class Action { Exit, ActivateSheet, ActivateWorkbook };
+  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument };
   CallRef call;
   Action action = Action::Exit;
-  std::string workbook;
+  std::string workbook;  // or the document, for ActivateDocument
   std::string sheet;
 };
 
@@ -158,6 +160,7 @@ struct Scenario {
   std::string program;  // the program this parse is for
   std::vector<std::string> programs;
   bool bench = false;
+  bool show = false;
   std::optional<CadSetup> cad;
   std::optional<SpreadsheetSetup> sheet;
   std::vector<Step> steps;

@@ -79,11 +79,18 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
   AddRules(*session, setup.failures);
   const std::weak_ptr<standin::CadModel> weak = model;
   for (const EventRule& e : setup.events) {
-    if (e.action != EventRule::Action::Exit) throw std::invalid_argument("the CAD host knows only the exit event");
-    session->AfterNth(MatchOf(e.call), e.call.nth, [weak, onExit] {
-      if (auto m = weak.lock()) m->Close();
-      if (onExit) onExit();
-    });
+    if (e.action == EventRule::Action::ActivateDocument) {
+      session->AfterNth(MatchOf(e.call), e.call.nth, [weak, document = U(e.workbook)] {
+        if (auto m = weak.lock()) m->ActivateDocument(document);
+      });
+    } else if (e.action == EventRule::Action::Exit) {
+      session->AfterNth(MatchOf(e.call), e.call.nth, [weak, onExit] {
+        if (auto m = weak.lock()) m->Close();
+        if (onExit) onExit();
+      });
+    } else {
+      throw std::invalid_argument("not an event of the CAD host");
+    }
   }
   session->ClearLog();
   return model;
@@ -132,6 +139,7 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
           if (auto m = weak.lock()) m->ActivateWorkbook(book);
         };
         break;
+      case EventRule::Action::ActivateDocument: throw std::invalid_argument("not an event of the spreadsheet host");
     }
     session->AfterNth(MatchOf(e.call), e.call.nth, std::move(action));
   }

@@ -1,0 +1,96 @@
+# Sourced by scripts/test-scenarios.sh and scripts/demo.sh: building the
+# Windows programs with the stand-in servers and the driver, the Wine prefix,
+# one Xvfb display and one wineserver. Not a program of its own.
+#
+# Needs ZARNEL_ROOT; sets ZARNEL_E2E_BUILD, ZARNEL_E2E_DRIVER,
+# ZARNEL_E2E_PROGRAM_DIR, WINEPREFIX (default build/e2e-wineprefix, kept apart
+# from the other Wine tests) and DISPLAY.
+
+ZARNEL_E2E_BUILD=${ZARNEL_E2E_BUILD:-$ZARNEL_ROOT/build/e2e-win64}
+export WINEPREFIX=${WINEPREFIX:-$ZARNEL_ROOT/build/e2e-wineprefix}
+# shellcheck source=../scripts/wine-env.sh
+. "$ZARNEL_ROOT/scripts/wine-env.sh"
+
+# Configures (once) and builds zarnel2004.exe, zarnel.exe, the stand-in
+# server and the driver for x86-64. Until the project's own CMakeLists.txt
+# takes in e2e/, a small top-level of our own does.
+zarnel_e2e_build() {
+  local build=$ZARNEL_E2E_BUILD source_dir generator=()
+  if grep -q '^[[:space:]]*add_subdirectory(e2e)' "$ZARNEL_ROOT/CMakeLists.txt"; then
+    source_dir=$ZARNEL_ROOT
+  else
+    source_dir=$build/toplevel
+    mkdir -p "$source_dir"
+    cat >"$source_dir/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.20)
+project(zarnel_e2e_toplevel LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+add_subdirectory($ZARNEL_ROOT main)
+add_subdirectory($ZARNEL_ROOT/e2e e2e)
+CMAKE
+  fi
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  # A build dir configured from the other top-level is configured afresh.
+  if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$source_dir" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
+  mkdir -p "$build"
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    if ! cmake -S "$source_dir" -B "$build" "${generator[@]}" --toolchain "$ZARNEL_ROOT/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DZARNEL_COM_TESTS=OFF >"$build/e2e-configure.log" 2>&1; then
+      tail -n 60 "$build/e2e-configure.log"
+      return 1
+    fi
+  fi
+  if ! cmake --build "$build" --target zarnel2004 zarnel zarnel_standin_server zarnel_e2e_driver -j "$(nproc)" \
+    >"$build/e2e-build.log" 2>&1; then
+    tail -n 60 "$build/e2e-build.log"
+    return 1
+  fi
+  ZARNEL_E2E_DRIVER=$(find "$build" -name zarnel_e2e_driver.exe -print -quit)
+  ZARNEL_E2E_PROGRAM_DIR=$(dirname "$(find "$build" -name zarnel2004.exe -print -quit)")
+}
+
+# The Wine processes of a run share one CPU unless ZARNEL_E2E_PIN=0: each
+# cross-process call is then several times cheaper.
+zarnel_e2e_pin=()
+if [ "${ZARNEL_E2E_PIN:-1}" != 0 ] && command -v taskset >/dev/null; then zarnel_e2e_pin=(taskset -c 0); fi
+
+# Makes the prefix, starts an Xvfb display when there is none and one
+# wineserver for the whole run; zarnel_e2e_stop ends what was started here.
+zarnel_e2e_xvfb_pid=
+zarnel_e2e_start() {
+  zarnel_wine_prefix
+  if [ -z "${DISPLAY:-}" ]; then
+    local displayfile
+    displayfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+    zarnel_e2e_xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+    DISPLAY=:$(cat "$displayfile")
+    export DISPLAY
+    rm -f "$displayfile"
+  fi
+  "${zarnel_e2e_pin[@]}" wineserver -p
+}
+
+zarnel_e2e_stop() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "$zarnel_e2e_xvfb_pid" ]; then kill "$zarnel_e2e_xvfb_pid" 2>/dev/null || true; fi
+}
+
+# A Linux path as Wine's drive Z: sees it.
+zarnel_e2e_winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Runs one scenario: zarnel_e2e_run <scenario file> <program> <work dir> [--shots <dir>]
+zarnel_e2e_run() {
+  local scn=$1 program=$2 work=$3
+  shift 3
+  local extra=()
+  if [ $# -ge 2 ] && [ "$1" = --shots ]; then extra=(--shots "$(zarnel_e2e_winpath "$2")"); fi
+  "${zarnel_e2e_pin[@]}" timeout 600 wine "$ZARNEL_E2E_DRIVER" "$(zarnel_e2e_winpath "$scn")" "$program" \
+    "$(zarnel_e2e_winpath "$ZARNEL_E2E_PROGRAM_DIR")" "$(zarnel_e2e_winpath "$work")" "${extra[@]}" 2>/dev/null
+}

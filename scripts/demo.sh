@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The demonstration, from a fresh Debian machine as root: installs what it
+# needs, builds, and runs zarnel2004.exe under Wine with Xvfb against the
+# stand-in CAD and spreadsheet applications over a sample table (a parts
+# list): "CAD-->Excel", then "Excel-->CAD" back into an empty copy of the
+# table. Prints the sheet and the drawings before and after, and saves
+# pictures of the window and of the stand-in drawings in build/demo/.
+set -euo pipefail
+ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ZARNEL_ROOT"
+bash scripts/setup-native.sh
+bash scripts/setup-windows.sh
+# shellcheck source=../e2e/e2e-env.sh
+. "$ZARNEL_ROOT/e2e/e2e-env.sh"
+
+echo "== building the Windows programs and the stand-in hosts"
+zarnel_e2e_build
+trap zarnel_e2e_stop EXIT
+zarnel_e2e_start
+
+out=$ZARNEL_ROOT/build/demo
+rm -rf "$out"
+mkdir -p "$out/work"
+echo "== zarnel2004.exe: CAD-->Excel, then Excel-->CAD into the empty copy"
+set +e
+zarnel_e2e_run "$ZARNEL_ROOT/e2e/scenarios/demo-sample-table.scn" zarnel2004 "$out/work" --shots "$out"
+rc=$?
+set -e
+
+# The pictures: the window as Wine drew it, and the stand-in drawings.
+convert=/usr/bin/convert
+font=$(fc-match -f '%{file}' 'WenQuanYi Micro Hei' 2>/dev/null || true)
+for bmp in "$out"/*.bmp; do
+  [ -e "$bmp" ] || continue
+  "$convert" "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+done
+for mvg in "$out"/*.mvg; do
+  [ -e "$mvg" ] || continue
+  if [ -n "$font" ]; then sed -i "s|^font .*|font '$font'|" "$mvg"; fi
+  "$convert" -size 960x560 xc:white -draw "$(cat "$mvg")" "${mvg%.mvg}.png" && rm -f "$mvg"
+done
+echo "== pictures in $out:"
+ls -1 "$out"/*.png 2>/dev/null | sed 's|^|  |'
+exit $rc
