@@ -15,10 +15,6 @@ target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com zarnel_core ole32 oleaut3
 target_compile_definitions(zarnel_e2e_com PUBLIC UNICODE _UNICODE)
 zarnel_warnings(zarnel_e2e_com)
 
-add_library(zarnel_e2e_models STATIC servers/model_setup.cpp)
-target_link_libraries(zarnel_e2e_models PUBLIC zarnel_e2e_scenario zarnel_standin)
-zarnel_warnings(zarnel_e2e_models)
-
 add_executable(zarnel_standin_server servers/standin_server.cpp servers/tracing_object.cpp)
 target_link_libraries(zarnel_standin_server PRIVATE zarnel_e2e_models zarnel_e2e_com zarnel_com)
 zarnel_e2e_program(zarnel_standin_server)

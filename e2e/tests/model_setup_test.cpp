@@ -1,0 +1,142 @@
+#include "e2e/servers/model_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "e2e/scenario/check.h"
+
+namespace zarnel::e2e {
+namespace {
+
+using automation::Member;
+using automation::Variant;
+
+constexpr const char* kScenario = R"(
+name models
+[cad]
+generations 2000
+progid AutoCAD.Application
+document A.dwg
+document B.dwg active
+text B.dwg 1 2 3 "甲"
+mtext B.dwg 4 5 6 "乙"
+set A.dwg Old
+pick 7 8
+pick cancel
+fail AcadSelectionSets.Add nth 1
+[sheet]
+workbook W1
+sheet W1 S1
+workbook W2 active
+sheet W2 S1
+sheet W2 S2 active
+cell W2 S2 3 4 "v"
+cell W2 S1 1 1 2.5
+after Range.Value get nth 1 activate-sheet W2 S1
+)";
+
+Scenario Parsed() { return ParseScenario(kScenario, "zarnel"); }
+
+TEST(ModelSetup, CadHoldsTheDocumentsEntitiesAndSets) {
+  const Scenario s = Parsed();
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildCad(*s.cad, session, nullptr);
+  EXPECT_EQ(model->ActiveDocumentName(), std::u16string(u"B.dwg"));
+  const auto entities = model->Entities(u"B.dwg");
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(entities[1].typeName, "MTEXT");
+  EXPECT_EQ(model->SelectionSetNames(u"A.dwg"), std::vector<std::u16string>{u"Old"});
+  EXPECT_TRUE(session->Log().empty()) << "the set-up's own calls are not part of the run";
+  EXPECT_EQ(model->PicksLeft(), 2u);
+  EXPECT_EQ(model->Offered(), standin::CadGenerations::Only2000);
+}
+
+TEST(ModelSetup, CadFailuresApply) {
+  const Scenario s = Parsed();
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildCad(*s.cad, session, nullptr);
+  const auto doc = automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveDocument")));
+  ASSERT_TRUE(doc);
+  const auto sets = automation::AsObject(doc->Get(Member::Named("SelectionSets")));
+  ASSERT_TRUE(sets);
+  std::array<Variant, 1> args{Variant(std::u16string(u"Table_Date"))};
+  EXPECT_FALSE(sets->Call(Member::Named("Add"), args)) << "the first Add is made to fail";
+  EXPECT_TRUE(sets->Call(Member::Named("Add"), args)) << "the second one is not";
+}
+
+TEST(ModelSetup, CadStateLinesMatchTheSetUp) {
+  const Scenario s = Parsed();
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildCad(*s.cad, session, nullptr);
+  const auto state = CadState(*model, *session);
+  std::vector<Record> entities, sets;
+  for (const Record& r : state) {
+    if (r.keyword == "text" || r.keyword == "mtext" || r.keyword == "entity") entities.push_back(r);
+    if (r.keyword == "sets") sets.push_back(r);
+  }
+  EXPECT_EQ(entities, DrawingRecords(*s.cad));
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0].ToString(), "sets A.dwg Old");
+  EXPECT_EQ(sets[1].ToString(), "sets B.dwg");
+}
+
+TEST(ModelSetup, SheetCellsActiveSheetsAndEvents) {
+  const Scenario s = Parsed();
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildSheet(*s.sheet, session, nullptr);
+  EXPECT_EQ(model->ActiveWorkbookName(), std::u16string(u"W2"));
+  EXPECT_EQ(model->ActiveSheetName(u"W2"), u"S2");
+  EXPECT_EQ(model->Cell(u"W2", u"S2", {3, 4}), Variant(std::u16string(u"v")));
+  EXPECT_EQ(model->Cell(u"W2", u"S1", {1, 1}), Variant(2.5));
+
+  // The scripted event: after the first Value read, the user activates S1.
+  const auto app = model->ApplicationObject();
+  const auto book = automation::AsObject(app->Get(Member::Named("ActiveWorkbook")));
+  const auto sheet = automation::AsObject(book->Get(Member::Named("ActiveSheet")));
+  std::int16_t row = 3;
+  std::array<Variant, 2> at{Variant(automation::I2Ref{&row}), Variant(std::int16_t{4})};
+  const auto cell = automation::AsObject(sheet->Get(Member::Named("Cells"), at));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"v")));
+  EXPECT_EQ(model->ActiveSheetName(u"W2"), u"S1");
+
+  const auto state = SheetState(*model, *session);
+  std::vector<Record> cells;
+  for (const Record& r : state)
+    if (r.keyword == "cell") cells.push_back(r);
+  EXPECT_EQ(cells.size(), 2u);
+  // With the untouched drawing's state, the whole set-up checks as unchanged.
+  auto all = CadState(*BuildCad(*s.cad, std::make_shared<standin::Session>(), nullptr), standin::Session());
+  all.insert(all.end(), state.begin(), state.end());
+  const auto problems = Check(s, all);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST(ModelSetup, ExitEventClosesTheHostAndCallsTheHook) {
+  const Scenario s = ParseScenario(R"(
+name exit
+[sheet]
+workbook W active
+sheet W S active
+after Workbook.ActiveSheet get nth 1 exit
+)",
+                                   "zarnel2004");
+  auto session = std::make_shared<standin::Session>();
+  int hooked = 0;
+  const auto model = BuildSheet(*s.sheet, session, [&hooked] { ++hooked; });
+  const auto book = automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveWorkbook")));
+  ASSERT_TRUE(book);
+  EXPECT_TRUE(automation::AsObject(book->Get(Member::Named("ActiveSheet"))));
+  EXPECT_EQ(hooked, 1);
+  EXPECT_FALSE(model->Running());
+  EXPECT_FALSE(automation::AsObject(book->Get(Member::Named("ActiveSheet"))));
+}
+
+TEST(ModelSetup, ValueFields) {
+  EXPECT_EQ(ValueField(Variant(std::u16string(u"a"))), (Field{"a", true}));
+  EXPECT_EQ(ValueField(Variant(12.5)), (Field{"12.5", false}));
+  EXPECT_FALSE(ValueField(Variant(std::int32_t{5})).quoted);
+  EXPECT_NE(ValueField(Variant(std::int32_t{5})).text.find("VT_I4"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarnel::e2e

@@ -1,0 +1,162 @@
+#include "e2e/scenario/round_trips.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace zarnel::e2e {
+namespace {
+
+// Writes trace lines as the two servers would, with their running counts of
+// GetIDsOfNames.
+class Trace {
+ public:
+  // lookups: GetIDsOfNames the host received just before this call, on top
+  // of the one that the program makes the first time it uses a member bound
+  // through the type library.
+  Trace& Call(const std::string& host, const std::string& member, const std::string& kind, int lookups = 0) {
+    auto& total = host == "cad" ? cadLookups_ : sheetLookups_;
+    total += lookups;
+    if (!ResolvedByName(member) && seen_.insert(member).second) ++total;
+    records_.push_back({"trace",
+                        {{host, false},
+                         {std::to_string(ticks_ += 10), false},
+                         {member, false},
+                         {kind, false},
+                         {std::to_string(total), false},
+                         {"ok", false}},
+                        0});
+    return *this;
+  }
+  // One cell as the program must run it.
+  Trace& Cell(Direction d, bool text) {
+    const int f = 0;
+    Call("cad", "AcadSelectionSet.Clear", "Method", f);
+    Call("cad", "AcadSelectionSet.SelectByPolygon", "Method", f);
+    Call("cad", "AcadSelectionSet.Count", "Get", f);
+    if (d == Direction::DrawingToSheet) {
+      Call("cad", "AcadSelectionSet.Count", "Get");
+      if (text) {
+        Call("cad", "AcadSelectionSet.Item", "Method", f);
+        Call("sheet", "Workbook.ActiveSheet", "Get", f);
+        Call("cad", "AcadText.textString", "Get", 1);
+        Call("sheet", "Worksheet.Cells", "Get", 1);
+        Call("sheet", "Range.Value", "Put", 1);
+      }
+    } else if (text) {
+      Call("sheet", "Workbook.ActiveSheet", "Get", f);
+      Call("cad", "AcadSelectionSet.Item", "Method", f);
+      Call("sheet", "Worksheet.Cells", "Get", 1);
+      Call("sheet", "Range.Value", "Get", 1);
+      Call("cad", "AcadText.textString", "Put", 1);
+    } else {
+      Call("sheet", "Workbook.ActiveSheet", "Get", f);
+      Call("sheet", "Worksheet.Cells", "Get", 1);
+      Call("sheet", "Range.Value", "Get", 1);
+      Call("cad", "AcadDocument.ModelSpace", "Get", f);
+      Call("cad", "AcadModelSpace.AddText", "Method", f);
+    }
+    return *this;
+  }
+  Trace& Frame() {
+    Call("cad", "AcadApplication.Documents", "Get");
+    Call("cad", "AcadDocuments.Count", "Get");
+    return *this;
+  }
+  Trace& Teardown() { return Call("cad", "AcadSelectionSet.Delete", "Method"); }
+  std::vector<Record> Records() const {
+    auto r = records_;
+    r.push_back({"tracefreq", {{"cad", false}, {"1000", false}}, 0});
+    return r;
+  }
+
+ private:
+  std::vector<Record> records_;
+  std::int64_t ticks_ = 0;
+  int cadLookups_ = 0;
+  int sheetLookups_ = 0;
+  std::set<std::string> seen_;
+};
+
+TEST(RoundTrips, ExpectedCallsPerCell) {
+  EXPECT_EQ(ExpectedCellCalls(Direction::DrawingToSheet, false).size(), 4u);
+  EXPECT_EQ(ExpectedCellCalls(Direction::DrawingToSheet, true).size(), 9u);
+  EXPECT_EQ(ExpectedCellCalls(Direction::SheetToDrawing, false).size(), 8u);
+  EXPECT_EQ(ExpectedCellCalls(Direction::SheetToDrawing, true).size(), 8u);
+  EXPECT_EQ(ExpectedCellCalls(Direction::SheetToDrawing, false).back(), "AcadModelSpace.AddText Method");
+  for (const char* m : {"AcadText.textString", "Worksheet.Cells", "Range.Value", "Worksheet.SetFocus"})
+    EXPECT_TRUE(ResolvedByName(m)) << m;
+  for (const char* m : {"AcadSelectionSet.Count", "Workbook.ActiveSheet", "AcadModelSpace.AddText"})
+    EXPECT_FALSE(ResolvedByName(m)) << m;
+}
+
+TEST(RoundTrips, CleanRunHasNoProblemsAndCountsPerKind) {
+  Trace t;
+  t.Frame()
+      .Cell(Direction::DrawingToSheet, true)
+      .Cell(Direction::DrawingToSheet, false)
+      .Cell(Direction::DrawingToSheet, true)
+      .Teardown();
+  t.Frame().Cell(Direction::SheetToDrawing, false).Cell(Direction::SheetToDrawing, true).Teardown();
+  const auto transfers = SplitTransfers(t.Records());
+  ASSERT_EQ(transfers.size(), 2u);
+  EXPECT_EQ(transfers[0].cells.size(), 3u);
+  EXPECT_EQ(transfers[1].cells.size(), 2u);
+  const auto report =
+      AnalyseRoundTrips(transfers, {Direction::DrawingToSheet, Direction::SheetToDrawing}, TicksPerSecond(t.Records()));
+  EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+  ASSERT_EQ(report.rows.size(), 4u);
+  for (const RoundTripRow& row : report.rows) {
+    EXPECT_EQ(row.invokesPerCell, row.expectedInvokes);
+    EXPECT_EQ(row.lookupsPerCell, row.expectedLookups);
+    EXPECT_GT(row.secondsPerCall, 0);
+  }
+  EXPECT_NE(report.Table().find("CAD-->Excel"), std::string::npos);
+}
+
+struct Broken {
+  const char* what;
+  int extraCalls;
+  int extraLookups;
+};
+
+class RoundTripsFind : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(RoundTripsFind, EveryExtraOrMissingCall) {
+  Trace t;
+  t.Frame().Cell(Direction::DrawingToSheet, true).Cell(Direction::DrawingToSheet, true);
+  for (int i = 0; i < GetParam().extraCalls; ++i) t.Call("sheet", "Workbook.ActiveSheet", "Get");
+  if (GetParam().extraLookups) t.Call("cad", "AcadSelectionSet.Count", "Get", GetParam().extraLookups);
+  t.Teardown();
+  const auto report = AnalyseRoundTrips(SplitTransfers(t.Records()), {Direction::DrawingToSheet}, 1000);
+  EXPECT_FALSE(report.problems.empty()) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundTripsFind,
+                         ::testing::Values(Broken{"an extra sheet fetch", 1, 0}, Broken{"an extra name lookup", 0, 1},
+                                           Broken{"an extra count with a lookup", 0, 2}));
+
+TEST(RoundTrips, ALookupOfABoundMemberAfterItsFirstUseIsAProblem) {
+  Trace t;
+  t.Frame().Cell(Direction::SheetToDrawing, false).Cell(Direction::SheetToDrawing, false);
+  t.Call("cad", "AcadModelSpace.AddText", "Method", 1);  // looked up again
+  t.Teardown();
+  const auto report = AnalyseRoundTrips(SplitTransfers(t.Records()), {Direction::SheetToDrawing}, 1000);
+  ASSERT_FALSE(report.problems.empty());
+  for (const std::string& p : report.problems) EXPECT_NE(p.find("cell 2"), std::string::npos) << p;
+}
+
+TEST(RoundTrips, TransfersMustMatchTheClicks) {
+  Trace t;
+  t.Frame().Cell(Direction::DrawingToSheet, false).Teardown();
+  const auto report = AnalyseRoundTrips(SplitTransfers(t.Records()),
+                                        {Direction::DrawingToSheet, Direction::SheetToDrawing}, 1000);
+  EXPECT_EQ(report.problems.size(), 1u);
+}
+
+TEST(RoundTrips, MalformedTraceLine) {
+  EXPECT_THROW(SplitTransfers({{"trace", {{"cad", false}}, 3}}), ParseError);
+}
+
+}  // namespace
+}  // namespace zarnel::e2e
