@@ -41,6 +41,12 @@ for scn in "${scenarios[@]}"; do
     set -e
     if [ -n "$out" ]; then printf '%s\n' "$out"; fi
     if printf '%s' "$out" | grep -q '^SKIP '; then continue; fi
+    # A driver that had to be stopped may leave Windows processes behind:
+    # the next scenario starts with a fresh wineserver.
+    if [ $rc -ge 124 ]; then
+      wineserver -k 2>/dev/null || true
+      "${zarnel_e2e_pin[@]}" wineserver -p
+    fi
     if [ $rc -eq 0 ]; then
       passed=$((passed + 1))
     else

@@ -103,6 +103,7 @@ struct Server {
   std::filesystem::path state;
   Child child;
   UniqueHandle quit;
+  UniqueHandle ready;
   std::unique_ptr<SharedCounter> calls;
   bool stopped = false;
 };
@@ -286,6 +287,7 @@ class Run {
  private:
   bool Setup();
   bool StartServer(const wchar_t* mode);
+  bool WaitServersReady();
   bool StartProgram();
   void RunClick(int button);
   void CloseMessageBox(HWND box);
@@ -355,7 +357,7 @@ bool Run::StartServer(const wchar_t* mode) {
   srv.state = workDir_ / (Wide(s_.name) + L"." + Wide(s_.program) + L"." + mode + L".state");
   std::filesystem::remove(srv.state);
   srv.quit = NamedEvent(RunObjectName(tag_, mode, L"quit"));
-  UniqueHandle ready = NamedEvent(RunObjectName(tag_, mode, L"ready"));
+  srv.ready = NamedEvent(RunObjectName(tag_, mode, L"ready"));
   srv.calls = std::make_unique<SharedCounter>(RunObjectName(tag_, mode, L"calls"));
   const std::wstring exe = (binDir_ / L"zarnel_standin_server.exe").wstring();
   auto child = Start(exe, std::wstring(mode) + L" " + Quoted(scenarioPath_.wstring()) + L" " + Wide(s_.program) + L" " +
@@ -365,14 +367,22 @@ bool Run::StartServer(const wchar_t* mode) {
     return false;
   }
   srv.child = std::move(*child);
-  const HANDLE waits[] = {ready.Get(), srv.child.process.Get()};
-  const DWORD w = WaitForMultipleObjects(2, waits, FALSE, 30000);
-  if (w != WAIT_OBJECT_0) {
-    Problem("the " + Utf8(mode) + " server did not come up" + (w == WAIT_OBJECT_0 + 1 ? " (it exited)" : " (timeout)"));
-    srv.child.Kill();
-    return false;
-  }
   servers_.push_back(std::move(srv));
+  return true;
+}
+
+// The servers start side by side; each is up once its ProgIDs answer.
+bool Run::WaitServersReady() {
+  for (Server& srv : servers_) {
+    const HANDLE waits[] = {srv.ready.Get(), srv.child.process.Get()};
+    const DWORD w = WaitForMultipleObjects(2, waits, FALSE, 30000);
+    if (w != WAIT_OBJECT_0) {
+      Problem("the " + Utf8(srv.mode) + " server did not come up" +
+              (w == WAIT_OBJECT_0 + 1 ? " (it exited)" : " (timeout)"));
+      for (Server& other : servers_) other.child.Kill();
+      return false;
+    }
+  }
   return true;
 }
 
@@ -388,8 +398,10 @@ bool Run::StartProgram() {
   while (Clock::now() < deadline) {
     main_ = FindTopLevel(program_.pid, nullptr, kCaption, true);
     if (main_) {
-      Sleep(300);  // let the first paint land before the picture
-      Shot("start");
+      if (!shots_.empty()) {
+        Sleep(300);  // let the first paint land before the picture
+        Shot("start");
+      }
       return true;
     }
     if (!program_.Alive()) break;
@@ -513,6 +525,7 @@ int Run::Execute() {
   bool ok = Setup();
   if (ok && s_.cad) ok = StartServer(L"cad");
   if (ok && s_.sheet) ok = StartServer(L"sheet");
+  if (ok) ok = WaitServersReady();
   if (ok) ok = StartProgram();
   if (ok) {
     for (const Step& step : s_.steps) {
