@@ -18,6 +18,10 @@ cmake --build "$build" --target zarnel_com_tests --parallel "$(nproc)"
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
 zarnel_wine_prefix
+# A Wine session of these tests' own: one left by an earlier script may still
+# be tied to a display that is gone.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
 # The conversion comparison is made in the en-US user locale, which Wine
 # takes from these variables.
 status=0

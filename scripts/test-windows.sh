@@ -98,8 +98,9 @@ cleanup() {
   done
   if [ -n "$dpi_to_restore" ]; then set_dpi "$dpi_to_restore"; fi
   if [ -n "$xvfb_pid" ]; then
-    # Let the prefix's Wine session end before its display goes.
-    timeout 30 wineserver -w 2>/dev/null
+    # Let the prefix's Wine session end before its display goes; end it if it
+    # does not, so that no Wine process outlives its display.
+    timeout 30 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
   fi
