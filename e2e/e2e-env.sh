@@ -3,7 +3,7 @@
 # one Xvfb display and one wineserver. Not a program of its own.
 #
 # Needs ZARNEL_ROOT; sets ZARNEL_E2E_BUILD, ZARNEL_E2E_DRIVER,
-# ZARNEL_E2E_PROGRAM_DIR, WINEPREFIX (default build/e2e-wineprefix, kept apart
+# ZARNEL_E2E_PROGRAM_DIR (ZARNEL_E2E_PROGRAMS chooses it), WINEPREFIX (default build/e2e-wineprefix, kept apart
 # from the other Wine tests) and DISPLAY.
 
 ZARNEL_E2E_BUILD=${ZARNEL_E2E_BUILD:-$ZARNEL_ROOT/build/e2e-win64}
@@ -51,7 +51,8 @@ CMAKE
     return 1
   fi
   ZARNEL_E2E_DRIVER=$(find "$build" -name zarnel_e2e_driver.exe -print -quit)
-  ZARNEL_E2E_PROGRAM_DIR=$(dirname "$(find "$build" -name zarnel2004.exe -print -quit)")
+  # ZARNEL_E2E_PROGRAMS: run other builds of the two programs (the 32-bit ones, say).
+  ZARNEL_E2E_PROGRAM_DIR=${ZARNEL_E2E_PROGRAMS:-$(dirname "$(find "$build" -name zarnel2004.exe -print -quit)")}
 }
 
 # The Wine processes of a run share one CPU unless ZARNEL_E2E_PIN=0: each

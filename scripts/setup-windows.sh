@@ -30,9 +30,4 @@ fi
 
 # shellcheck source=wine-env.sh
 . "$here/wine-env.sh"
-if [ "$wine32" = 1 ] && [ -f "$WINEPREFIX/system.reg" ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
-  echo "setup-windows: $WINEPREFIX was made without 32-bit Wine; making it anew" >&2
-  WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
-fi
 zarnel_wine_prefix

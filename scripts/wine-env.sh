@@ -7,6 +7,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 # Bumped whenever zarnel_wine_fonts changes, so that older prefixes get it.
 ZARNEL_WINE_FONTS_STAMP=zarnel-fonts-2
+ZARNEL_WINE32_STAMP=zarnel-made-with-wine32
 
 # Writes a registry value for 64-bit programs and, where wine32 is installed,
 # for 32-bit ones too (plain `wine reg` then writes the 32-bit view). The
@@ -37,12 +38,24 @@ zarnel_wine_fonts() {
     >/dev/null 2>&1
 }
 
-# Makes the prefix once, and brings an existing one up to date.
+zarnel_wine32_installed() {
+  dpkg -s wine32:i386 >/dev/null 2>&1
+}
+
+# Makes the prefix once, and brings an existing one up to date. A prefix made
+# before 32-bit Wine was installed stops working once it is (kernel32.dll no
+# longer loads), so such a prefix is made anew.
 zarnel_wine_prefix() {
+  if [ -f "$WINEPREFIX/system.reg" ] && zarnel_wine32_installed && [ ! -f "$WINEPREFIX/$ZARNEL_WINE32_STAMP" ]; then
+    echo "wine-env: $WINEPREFIX was made without 32-bit Wine; making it anew" >&2
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     DISPLAY= wineboot --init >/dev/null 2>&1 || true
-    wineserver -w
+    wineserver -w || true
+    if zarnel_wine32_installed; then touch "$WINEPREFIX/$ZARNEL_WINE32_STAMP"; fi
   fi
   # Registry values take effect at once in every Wine process started afterwards.
   if [ ! -f "$WINEPREFIX/$ZARNEL_WINE_FONTS_STAMP" ]; then
@@ -53,5 +66,5 @@ zarnel_wine_prefix() {
 
 # Whether this machine runs 32-bit Windows programs, and the prefix can.
 zarnel_wine_has_32bit() {
-  dpkg -s wine32:i386 >/dev/null 2>&1 && [ -d "$WINEPREFIX/drive_c/windows/syswow64" ]
+  zarnel_wine32_installed && [ -f "$WINEPREFIX/$ZARNEL_WINE32_STAMP" ]
 }
