@@ -75,6 +75,10 @@ zarnel_e2e_start() {
     export DISPLAY
     rm -f "$displayfile"
   fi
+  # A server still lingering after the prefix's set-up would refuse a second
+  # one (status 2): end it first.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   "${zarnel_e2e_pin[@]}" wineserver -p
 }
 

@@ -24,24 +24,6 @@ wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
 # The conversion comparison is made in the en-US user locale, which Wine
 # takes from these variables.
-xml=$build/zarnel_com_tests.xml
-run_tests() {
-  rm -f "$xml"
-  DISPLAY= LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 wine "$build/zarnel_com_tests.exe" \
-    "--gtest_output=xml:Z:${xml//\//\\}" "$@"
-}
-# GoogleTest's own report says whether every test ran and passed.
-all_passed() {
-  [ -f "$xml" ] && grep -q '<testsuites tests="[1-9][0-9]*" failures="0" disabled="0" errors="0"' "$xml"
-}
 status=0
-run_tests "$@" || status=$?
-if [ "$status" -ne 0 ] && all_passed; then
-  # Seen once in a while on the first Wine session after the smoke test: the
-  # process reports status 2 although every test passed. A second run tells a
-  # fault of ours (it fails again) from that.
-  echo "test-com: exit status $status with every test passed; running the tests once more"
-  status=0
-  run_tests "$@" || status=$?
-fi
+DISPLAY= LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 wine "$build/zarnel_com_tests.exe" "$@" || status=$?
 exit "$status"

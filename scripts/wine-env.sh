@@ -61,6 +61,9 @@ zarnel_wine_prefix() {
   if [ ! -f "$WINEPREFIX/$ZARNEL_WINE_FONTS_STAMP" ]; then
     DISPLAY= zarnel_wine_fonts
     touch "$WINEPREFIX/$ZARNEL_WINE_FONTS_STAMP"
+    # The registry writes leave a server lingering for a few seconds; callers
+    # that start a persistent one of their own need it gone.
+    wineserver -w || true
   fi
 }
 
