@@ -100,15 +100,17 @@ class Transfer {
     if (grid::CaptureTableGrid(cad_, connection_.CadDocument, parameters.ColumnCount, grid, context_.window,
                                context_.conversions) == grid::CaptureOutcome::Teardown)
       return;
-    if (direction_ == Direction::DrawingToSheet) {
-      transfer::CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
+    auto walk = [&](grid::CellAction& action) {
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_,
                           selectionMode, action);
+    };
+    if (direction_ == Direction::DrawingToSheet) {
+      transfer::CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
+      walk(action);
     } else {
       transfer::CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                          context_.conversions);
-      grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_,
-                          selectionMode, action);
+      walk(action);
     }
   }
 

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "hosts/cad_host.h"
 #include "hosts/tests/transfer_world.h"
 
 namespace zarnel::testing {
@@ -46,10 +45,7 @@ void NoWorkbook(World& w) { w.sheet->CloseWorkbook(kBook); }
 void Nothing(World&) {}
 // Selection sets that stand in the drawing before the transfer, in this order.
 void AddSets(World& w, std::initializer_list<const char16_t*> names) {
-  hosts::CadHost host(w.runtime, w.profile.CadGeneration);
-  const auto document = host.ActiveDocument(host.Attach(u"AutoCAD.Application"));
-  for (const auto* name : names) ASSERT_TRUE(host.AddSelectionSet(document, name));
-  w.session->ClearLog();
+  for (const auto* name : names) w.cad->AddSelectionSet(kDrawing, name);
 }
 void OtherThenTableDate(World& w) { AddSets(w, {u"Other", u"Table_Date"}); }
 void TableDateOnly(World& w) { AddSets(w, {u"Table_Date"}); }
