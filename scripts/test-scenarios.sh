@@ -36,8 +36,18 @@ failures=()
 for scn in "${scenarios[@]}"; do
   for program in zarnel2004 zarnel; do
     set +e
-    out=$(zarnel_e2e_run "$scn" "$program" "$work")
+    out=$(zarnel_e2e_run "$scn" "$program" "$work" 2>&1)
     rc=$?
+    # Wine itself sometimes fails to start the driver ("could not be started"):
+    # the scenario never ran, so it runs once more in a fresh Wine session.
+    if [ $rc -ne 0 ] && printf '%s' "$out" | grep -q 'could not be started'; then
+      echo "NOTE $(basename "$scn" .scn) [$program]: Wine did not start the driver; running it again"
+      wineserver -k 2>/dev/null
+      wineserver -w 2>/dev/null
+      "${zarnel_e2e_pin[@]}" wineserver -p
+      out=$(zarnel_e2e_run "$scn" "$program" "$work" 2>&1)
+      rc=$?
+    fi
     set -e
     if [ -n "$out" ]; then printf '%s\n' "$out"; fi
     if printf '%s' "$out" | grep -q '^SKIP '; then continue; fi
