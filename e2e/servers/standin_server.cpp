@@ -190,6 +190,16 @@ int wmain(int argc, wchar_t** argv) {
   state.push_back({"rpc", {{host, false}, {std::to_string(calls.invokes), false}, {std::to_string(calls.nameLookups), false}}, 0});
   if (exited) state.push_back({"exited", {{host, false}}, 0});
   if (!WriteState(statePath, state)) return Fail("cannot write the state file");
+  if (exited) {
+    // An application that exits takes its objects with it. The client is
+    // still in its transfer and may have a call on its way, which the RPC
+    // layer has handed to this apartment and waits for; an orderly COM
+    // teardown would wait on that call in turn, and the call on a message
+    // loop that no longer runs. So the process ends here, as the real
+    // application's would: the client's calls fail with the server gone.
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), 0);
+  }
   entries.clear();
   return 0;
 }
