@@ -12,34 +12,13 @@ export WINEPREFIX=${WINEPREFIX:-$ZARNEL_ROOT/build/e2e-wineprefix}
 . "$ZARNEL_ROOT/scripts/wine-env.sh"
 
 # Configures (once) and builds zarnel2004.exe, zarnel.exe, the stand-in
-# server and the driver for x86-64. Until the project's own CMakeLists.txt
-# takes in e2e/, a small top-level of our own does.
+# server and the driver for x86-64.
 zarnel_e2e_build() {
-  local build=$ZARNEL_E2E_BUILD source_dir generator=()
-  if grep -q '^[[:space:]]*add_subdirectory(e2e)' "$ZARNEL_ROOT/CMakeLists.txt"; then
-    source_dir=$ZARNEL_ROOT
-  else
-    source_dir=$build/toplevel
-    mkdir -p "$source_dir"
-    cat >"$source_dir/CMakeLists.txt" <<CMAKE
-cmake_minimum_required(VERSION 3.20)
-project(zarnel_e2e_toplevel LANGUAGES CXX)
-set(CMAKE_CXX_STANDARD 20)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
-set(CMAKE_CXX_EXTENSIONS OFF)
-add_subdirectory($ZARNEL_ROOT main)
-add_subdirectory($ZARNEL_ROOT/e2e e2e)
-CMAKE
-  fi
+  local build=$ZARNEL_E2E_BUILD generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)
-  # A build dir configured from the other top-level is configured afresh.
-  if [ -f "$build/CMakeCache.txt" ] &&
-    ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$source_dir" "$build/CMakeCache.txt"; then
-    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
-  fi
   mkdir -p "$build"
   if [ ! -f "$build/CMakeCache.txt" ]; then
-    if ! cmake -S "$source_dir" -B "$build" "${generator[@]}" --toolchain "$ZARNEL_ROOT/cmake/mingw-w64-x86_64.cmake" \
+    if ! cmake -S "$ZARNEL_ROOT" -B "$build" "${generator[@]}" --toolchain "$ZARNEL_ROOT/cmake/mingw-w64-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DZARNEL_COM_TESTS=OFF >"$build/e2e-configure.log" 2>&1; then
       tail -n 60 "$build/e2e-configure.log"
       return 1
@@ -75,8 +54,12 @@ zarnel_e2e_start() {
     export DISPLAY
     rm -f "$displayfile"
   fi
-  # A server still lingering after the prefix's set-up would refuse a second
-  # one (status 2): end it first.
+  zarnel_e2e_fresh_server
+}
+
+# Ends the prefix's wineserver and starts a persistent one for what follows
+# (a wineserver still running would refuse it with status 2).
+zarnel_e2e_fresh_server() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   "${zarnel_e2e_pin[@]}" wineserver -p

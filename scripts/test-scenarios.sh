@@ -42,9 +42,7 @@ for scn in "${scenarios[@]}"; do
     # the scenario never ran, so it runs once more in a fresh Wine session.
     if [ $rc -ne 0 ] && printf '%s' "$out" | grep -q 'could not be started'; then
       echo "NOTE $(basename "$scn" .scn) [$program]: Wine did not start the driver; running it again"
-      wineserver -k 2>/dev/null
-      wineserver -w 2>/dev/null
-      "${zarnel_e2e_pin[@]}" wineserver -p
+      zarnel_e2e_fresh_server
       out=$(zarnel_e2e_run "$scn" "$program" "$work" 2>&1)
       rc=$?
     fi
@@ -53,10 +51,7 @@ for scn in "${scenarios[@]}"; do
     if printf '%s' "$out" | grep -q '^SKIP '; then continue; fi
     # A driver that had to be stopped may leave Windows processes behind:
     # the next scenario starts with a fresh wineserver.
-    if [ $rc -ge 124 ]; then
-      wineserver -k 2>/dev/null || true
-      "${zarnel_e2e_pin[@]}" wineserver -p
-    fi
+    if [ $rc -ge 124 ]; then zarnel_e2e_fresh_server || true; fi
     if [ $rc -eq 0 ]; then
       passed=$((passed + 1))
     else

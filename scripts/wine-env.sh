@@ -16,7 +16,7 @@ zarnel_wine_reg() {
   if [ -x /usr/lib/wine/wine64 ]; then
     LC_ALL=C.UTF-8 /usr/lib/wine/wine64 reg "$@"
   fi
-  if [ ! -x /usr/lib/wine/wine64 ] || dpkg -s wine32:i386 >/dev/null 2>&1; then
+  if [ ! -x /usr/lib/wine/wine64 ] || zarnel_wine32_installed; then
     LC_ALL=C.UTF-8 wine reg "$@"
   fi
 }

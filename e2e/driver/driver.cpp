@@ -16,7 +16,6 @@
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <oleauto.h>
 
 #include <chrono>
 #include <cstdio>
@@ -276,9 +275,10 @@ GridLines GridOf(const Scenario& s) {
 
 class Run {
  public:
-  Run(Scenario scenario, std::filesystem::path programDir, std::filesystem::path workDir, std::filesystem::path binDir)
-      : s_(std::move(scenario)), programDir_(std::move(programDir)), workDir_(std::move(workDir)),
-        binDir_(std::move(binDir)) {
+  Run(Scenario scenario, std::filesystem::path scenarioPath, std::filesystem::path programDir,
+      std::filesystem::path workDir, std::filesystem::path binDir, std::filesystem::path shots)
+      : scenarioPath_(std::move(scenarioPath)), shots_(std::move(shots)), s_(std::move(scenario)),
+        programDir_(std::move(programDir)), workDir_(std::move(workDir)), binDir_(std::move(binDir)) {
     tag_ = std::to_wstring(GetCurrentProcessId());
   }
 
@@ -295,17 +295,12 @@ class Run {
   void Finish();
   std::int64_t Activity() const;
   void Problem(const std::string& p) { problems_.push_back(p); }
-  std::filesystem::path ScenarioPath() const { return scenarioPath_; }
-
- public:
-  std::filesystem::path scenarioPath_;
-  std::filesystem::path shots_;
-
- private:
   void Shot(const std::string& what);
   void DrawingShots(const std::vector<Record>& records, const std::string& when);
   int shotCount_ = 0;
 
+  std::filesystem::path scenarioPath_;
+  std::filesystem::path shots_;  // empty: no pictures
   Scenario s_;
   std::filesystem::path programDir_, workDir_, binDir_;
   std::wstring tag_;
@@ -452,6 +447,12 @@ void Run::RunClick(int button) {
       observed_.push_back({"outcome", {{"ended", false}}, 0});
       return;
     }
+    // Checked first, so that a message box that will not close ends the wait too.
+    if (Clock::now() > deadline) {
+      Problem("click " + std::to_string(button) + ": no end within the time allowed (hang)");
+      observed_.push_back({"outcome", {{"hang", false}}, 0});
+      return;
+    }
     if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true)) {
       started = true;
       const HWND text = GetDlgItem(box, kMessageText);
@@ -468,11 +469,6 @@ void Run::RunClick(int button) {
         Sleep(300);
         Shot(button == 1 ? "after-cad-to-excel" : button == 2 ? "after-excel-to-cad" : "after-exit");
       }
-      return;
-    }
-    if (Clock::now() > deadline) {
-      Problem("click " + std::to_string(button) + ": no end within the time allowed (hang)");
-      observed_.push_back({"outcome", {{"hang", false}}, 0});
       return;
     }
     // Quick looks until the transfer is seen to run (it hides the window at
@@ -602,8 +598,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  Run run(std::move(scenario), argv[3], argv[4], std::filesystem::path(self).parent_path());
-  run.scenarioPath_ = scenarioPath;
-  if (argc == 7) run.shots_ = argv[6];
+  Run run(std::move(scenario), scenarioPath, argv[3], argv[4], std::filesystem::path(self).parent_path(),
+          argc == 7 ? std::filesystem::path(argv[6]) : std::filesystem::path());
   return run.Execute();
 }

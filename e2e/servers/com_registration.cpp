@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "hosts/com/com_types.h"
+
 namespace zarnel::e2e {
 
 namespace {
@@ -42,27 +44,9 @@ HRESULT SetKeyValue(const std::wstring& path, const wchar_t* name, const std::ws
 
 constexpr std::array<REGSAM, 2> kViews{KEY_WOW64_64KEY, KEY_WOW64_32KEY};
 
-// Releases a COM interface pointer when it goes.
-template <class T>
-class Com {
- public:
-  Com() = default;
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  ~Com() {
-    if (p_) p_->Release();
-  }
-  T** Out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
 HRESULT WriteTypeLibrary(const GUID& libid, const std::wstring& tlbPath, std::span<const DispInterfaceDecl> interfaces) {
-  Com<ICreateTypeLib2> lib;
-  HRESULT hr = CreateTypeLib2(SYS_WIN64, tlbPath.c_str(), lib.Out());
+  com::ComPtr<ICreateTypeLib2> lib;
+  HRESULT hr = CreateTypeLib2(SYS_WIN64, tlbPath.c_str(), lib.Put());
   if (FAILED(hr)) return hr;
   lib->SetGuid(libid);
   lib->SetVersion(1, 0);
@@ -70,19 +54,19 @@ HRESULT WriteTypeLibrary(const GUID& libid, const std::wstring& tlbPath, std::sp
   std::wstring libName = L"ZarnelStandinLib";
   lib->SetName(libName.data());
 
-  Com<ITypeLib> stdole;
+  com::ComPtr<ITypeLib> stdole;
   // {00020430-0000-0000-C000-000000000046}: stdole, which declares IDispatch.
   constexpr GUID kStdOle = {0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-  hr = LoadRegTypeLib(kStdOle, 2, 0, 0, stdole.Out());
+  hr = LoadRegTypeLib(kStdOle, 2, 0, 0, stdole.Put());
   if (FAILED(hr)) return hr;
-  Com<ITypeInfo> dispatchInfo;
-  hr = stdole->GetTypeInfoOfGuid(IID_IDispatch, dispatchInfo.Out());
+  com::ComPtr<ITypeInfo> dispatchInfo;
+  hr = stdole->GetTypeInfoOfGuid(IID_IDispatch, dispatchInfo.Put());
   if (FAILED(hr)) return hr;
 
   for (const DispInterfaceDecl& decl : interfaces) {
-    Com<ICreateTypeInfo> info;
+    com::ComPtr<ICreateTypeInfo> info;
     std::wstring name = decl.name;
-    hr = lib->CreateTypeInfo(name.data(), TKIND_DISPATCH, info.Out());
+    hr = lib->CreateTypeInfo(name.data(), TKIND_DISPATCH, info.Put());
     if (FAILED(hr)) return hr;
     info->SetGuid(decl.iid);
     HREFTYPE href = 0;

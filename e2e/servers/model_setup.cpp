@@ -4,7 +4,6 @@
 
 namespace zarnel::e2e {
 
-using automation::Member;
 using automation::Variant;
 using standin::CallKind;
 
@@ -16,20 +15,6 @@ Field Num(double v) { return Field{FormatNumber(v), false}; }
 
 std::u16string U(const std::string& s) { return ToUtf16(s); }
 std::string S(std::u16string_view s) { return FromUtf16(s); }
-
-// Creates a selection set in a document through the model's own objects, as
-// a user's earlier command would have left it.
-void AddExistingSet(standin::CadModel& model, const std::string& document, const std::string& name) {
-  const auto previous = model.ActiveDocumentName();
-  model.ActivateDocument(U(document));
-  const auto app = model.ApplicationObject();
-  const auto doc = automation::AsObject(app->Get(Member::Named("ActiveDocument")));
-  const auto sets = doc ? automation::AsObject(doc->Get(Member::Named("SelectionSets"))) : nullptr;
-  std::array<Variant, 1> args{Variant(U(name))};
-  if (!sets || !sets->Call(Member::Named("Add"), args))
-    throw std::invalid_argument("cannot create the selection set " + name + " in " + document);
-  if (previous) model.ActivateDocument(*previous);
-}
 
 void AddRules(standin::Session& session, const std::vector<FailureRule>& failures) {
   for (const FailureRule& f : failures) {
@@ -66,7 +51,7 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
     for (const EntitySetup& e : d.entities) model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string));
   }
   for (const DocumentSetup& d : setup.documents)
-    for (const std::string& set : d.sets) AddExistingSet(*model, d.name, set);
+    for (const std::string& set : d.sets) model->AddSelectionSet(U(d.name), U(set));
   // Without a document marked active, the first one is (as the model makes it).
   if (active) model->ActivateDocument(U(*active));
   else if (!setup.documents.empty()) model->ActivateDocument(U(setup.documents.front().name));

@@ -25,6 +25,7 @@
 #include "e2e/servers/standin_ids.h"
 #include "e2e/servers/tracing_object.h"
 #include "e2e/servers/win_handles.h"
+#include "hosts/com/com_runtime.h"
 #include "hosts/com/dispatch_adapter.h"
 
 namespace {
@@ -60,22 +61,6 @@ class ActiveObject {
   DWORD cookie_ = 0;
 };
 
-// CoInitialize for the life of the server; the main thread is a
-// single-threaded apartment, and calls arrive through its message loop.
-class Apartment {
- public:
-  Apartment() : hr_(CoInitialize(nullptr)) {}
-  Apartment(const Apartment&) = delete;
-  Apartment& operator=(const Apartment&) = delete;
-  ~Apartment() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  bool Ok() const { return SUCCEEDED(hr_); }
-
- private:
-  HRESULT hr_;
-};
-
 int Fail(const char* what, HRESULT hr = S_OK) {
   std::fprintf(stderr, "zarnel_standin_server: %s (0x%08lX)\n", what, static_cast<unsigned long>(hr));
   return 2;
@@ -107,8 +92,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (cad ? !scenario.cad : !scenario.sheet) return Fail("the scenario has no such host");
 
-  Apartment apartment;
-  if (!apartment.Ok()) return Fail("CoInitialize failed");
+  // The main thread is a single-threaded apartment for the life of the
+  // server; calls arrive through its message loop.
+  com::Apartment apartment;
+  if (!apartment.Entered()) return Fail("CoInitialize failed", apartment.Result());
 
   // An exit event closes the model at once (its views fail) and leaves the
   // message loop after the call that triggered it has been answered.
@@ -200,6 +187,5 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(nullptr);
     TerminateProcess(GetCurrentProcess(), 0);
   }
-  entries.clear();
   return 0;
 }

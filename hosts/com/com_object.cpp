@@ -133,8 +133,8 @@ automation::ObjectRef ComObject::QueryInterface(const automation::Guid& iid) {
   if (!dispatch_) return nullptr;
   GUID native = ToNativeGuid(iid);
   if (IsEqualGUID(native, IID_IUnknown)) native = IID_IDispatch;
-  ComPtr<IDispatch> other;
-  if (FAILED(dispatch_->QueryInterface(native, other.PutVoid())) || !other) return nullptr;
+  ComPtr<IDispatch> other = dispatch_.As<IDispatch>(native);
+  if (!other) return nullptr;
   return std::make_shared<ComObject>(std::move(other));
 }
 

@@ -123,7 +123,6 @@ class Bstr {
   void Reset() {
     if (BSTR s = std::exchange(s_, nullptr)) SysFreeString(s);
   }
-  UINT Length() const { return s_ ? SysStringLen(s_) : 0; }
   automation::Text ToText() const;
 
  private:
@@ -160,12 +159,6 @@ class UniqueVariant {
   void Clear() {
     VariantClear(&v_);
     VariantInit(&v_);
-  }
-  // Hands the contents over to a receiver that will clear them.
-  VARIANT Detach() {
-    VARIANT out = v_;
-    VariantInit(&v_);
-    return out;
   }
 
  private:

@@ -156,13 +156,8 @@ class DispatchAdapter final : public IDispatch {
       return DISP_E_EXCEPTION;
     }
     if (result) {
-      VariantInit(result);
       // A reference cannot outlive the call: answer with its value.
-      if (const auto* ref = answer->Get<automation::I2Ref>()) {
-        if (!ref->target) return DISP_E_TYPEMISMATCH;
-        answer = Variant(std::int16_t{*ref->target});
-      }
-      const HRESULT hr = ToVariant(*answer, *result, bridge_);
+      const HRESULT hr = ToVariant(*answer, *result, bridge_, ByRef::Dereference);
       if (FAILED(hr)) return hr;
     }
     return S_OK;
@@ -204,7 +199,7 @@ DISPID AdapterContext::IdOf(std::string_view name) {
   const std::string key = LowerAscii(name);
   ExclusiveLock guard(lock_);
   if (const auto it = ids_.find(key); it != ids_.end()) return it->second;
-  DISPID id = PreferredId(name);
+  DISPID id = PreferredId(key);
   while (names_.count(id)) id = id == 0x3FFFFFFF ? 1 : id + 1;
   names_.emplace(id, std::string(name));
   ids_.emplace(key, id);

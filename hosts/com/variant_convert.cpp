@@ -51,7 +51,8 @@ HRESULT VectorOf(VARTYPE vt, const automation::Array<T>& array, SAFEARRAY*& out)
   return S_OK;
 }
 
-HRESULT VectorOfVariants(const automation::VariantArray& array, const ObjectBridge& bridge, SAFEARRAY*& out) {
+HRESULT VectorOfVariants(const automation::VariantArray& array, const ObjectBridge& bridge, ByRef references,
+                         SAFEARRAY*& out) {
   const std::size_t count = array.elements.size();
   if (count > static_cast<std::size_t>(LONG_MAX)) return E_INVALIDARG;
   if (count > 0 && static_cast<long long>(array.lowerBound) + static_cast<long long>(count) - 1 > LONG_MAX)
@@ -66,7 +67,7 @@ HRESULT VectorOfVariants(const automation::VariantArray& array, const ObjectBrid
     for (std::size_t i = 0; i < count; ++i) {
       // The elements start as VT_EMPTY; the array's destruction clears the
       // ones already filled if a later one fails.
-      const HRESULT hr = ToVariant(array.elements[i], elements[i], bridge);
+      const HRESULT hr = ToVariant(array.elements[i], elements[i], bridge, references);
       if (FAILED(hr)) return hr;
     }
   }
@@ -163,7 +164,7 @@ const ObjectBridge& ClientBridge() {
   return bridge;
 }
 
-HRESULT ToVariant(const Variant& value, VARIANT& out, const ObjectBridge& bridge) {
+HRESULT ToVariant(const Variant& value, VARIANT& out, const ObjectBridge& bridge, ByRef references) {
   VariantInit(&out);
   VARIANT v;
   VariantInit(&v);
@@ -244,8 +245,13 @@ HRESULT ToVariant(const Variant& value, VARIANT& out, const ObjectBridge& bridge
           },
           [&](automation::I2Ref x) {
             if (!x.target) return E_POINTER;
-            V_VT(&v) = VT_BYREF | VT_I2;
-            V_I2REF(&v) = x.target;
+            if (references == ByRef::Dereference) {
+              V_VT(&v) = VT_I2;
+              V_I2(&v) = *x.target;
+            } else {
+              V_VT(&v) = VT_BYREF | VT_I2;
+              V_I2REF(&v) = x.target;
+            }
             return S_OK;
           },
           [&](const automation::Array<double>& x) {
@@ -268,7 +274,7 @@ HRESULT ToVariant(const Variant& value, VARIANT& out, const ObjectBridge& bridge
           },
           [&](const automation::VariantArray& x) {
             SAFEARRAY* sa = nullptr;
-            const HRESULT r = VectorOfVariants(x, bridge, sa);
+            const HRESULT r = VectorOfVariants(x, bridge, references, sa);
             if (SUCCEEDED(r)) {
               V_VT(&v) = VT_ARRAY | VT_VARIANT;
               V_ARRAY(&v) = sa;
@@ -325,7 +331,7 @@ std::optional<Variant> FromVariant(const VARIANT& in, ByRef byRef, const ObjectB
   }
   if (vt & VT_BYREF) {
     const std::optional<VARIANT> view = BorrowReferenced(in);
-    if (!view || (V_VT(&*view) & VT_BYREF)) return std::nullopt;
+    if (!view) return std::nullopt;
     return FromVariant(*view, ByRef::Dereference, bridge);
   }
   return std::nullopt;

@@ -38,16 +38,20 @@ class ObjectBridge {
 // ComObject passes its own IDispatch, any other object a new DispatchAdapter.
 const ObjectBridge& ClientBridge();
 
-// What an incoming VT_BYREF|VT_I2 becomes.
+// What a by-reference 16-bit integer becomes: incoming VT_BYREF|VT_I2, or an
+// outgoing I2Ref.
 enum class ByRef {
-  Keep,         // an I2Ref to the VARIANT's target (arguments a server receives)
-  Dereference,  // the target's value (results, array elements)
+  Keep,         // a reference to the same target (arguments a client sends or a server receives)
+  Dereference,  // the target's value (results, which cannot point into the callee)
 };
 
 // Fills `out`, which must hold nothing that needs clearing, with the value. An
-// I2Ref becomes VT_BYREF|VT_I2 pointing at the caller's counter, so a callee's
-// write lands in the caller's variable. On failure `out` is left VT_EMPTY.
-HRESULT ToVariant(const automation::Variant& value, VARIANT& out, const ObjectBridge& bridge = ClientBridge());
+// I2Ref, wherever it stands (inside arrays too), becomes VT_BYREF|VT_I2
+// pointing at the caller's counter, so a callee's write lands in the caller's
+// variable; with ByRef::Dereference it becomes VT_I2 with the counter's value.
+// On failure `out` is left VT_EMPTY.
+HRESULT ToVariant(const automation::Variant& value, VARIANT& out, const ObjectBridge& bridge = ClientBridge(),
+                  ByRef references = ByRef::Keep);
 
 // The value of a VARIANT, or nullopt for a type outside the list above.
 std::optional<automation::Variant> FromVariant(const VARIANT& in, ByRef byRef = ByRef::Dereference,

@@ -371,6 +371,23 @@ TEST_F(AdapterWire, AReferenceInAnAnswerComesBackAsItsValue) {
   EXPECT_EQ(V_I2(&result.Get()), 321);
 }
 
+TEST_F(AdapterWire, AReferenceInsideAnArrayAnswerComesBackAsItsValue) {
+  std::int16_t held = 654;
+  auto referring = std::make_shared<ScriptedObject>([&](std::string_view, CallKind, std::span<Variant>) {
+    return std::optional<Variant>(Variant(automation::VariantArray{0, {Variant(automation::I2Ref{&held})}}));
+  });
+  adapter = MakeDispatchAdapter(referring, context);
+  VariantBlock none(0);
+  UniqueVariant result;
+  ASSERT_EQ(Invoke(IdOf(L"Rows"), DISPATCH_PROPERTYGET, none, 0, nullptr, result.Put()), S_OK);
+  ASSERT_EQ(V_VT(&result.Get()), VT_ARRAY | VT_VARIANT);
+  LONG index = 0;
+  UniqueVariant element;
+  ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&result.Get()), &index, element.Put()), S_OK);
+  EXPECT_EQ(V_VT(&element.Get()), VT_I2) << "no pointer into the server's storage leaves the call";
+  EXPECT_EQ(V_I2(&element.Get()), 654);
+}
+
 TEST_F(AdapterWire, AFailedCallIsAnException) {
   auto failing = std::make_shared<ScriptedObject>(
       [](std::string_view, CallKind, std::span<Variant>) { return std::optional<Variant>(); });
