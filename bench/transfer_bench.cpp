@@ -55,7 +55,6 @@ class Canned final : public automation::Object {
   struct World {
     ObjectRef self;
     int rows = 0;
-    int columns = 0;
     bool cellHasText = true;
     int picks = 0;
     automation::Text string = u"文字";
@@ -117,7 +116,6 @@ struct Fixture {
   Fixture(int rows, int columns, bool withText) {
     world.self = host;
     world.rows = rows;
-    world.columns = columns;
     world.cellHasText = withText;
     const std::string digits = std::to_string(columns);
     window.TypeText1(std::u16string(digits.begin(), digits.end()));

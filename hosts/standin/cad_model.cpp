@@ -196,10 +196,9 @@ class CadObject final : public automation::Object {
         if (exactly("Add", CallKind::Method, 1)) {
           const auto* name = args[0].Get<Text>();
           if (!name) return std::nullopt;
-          for (const auto& set : doc.sets)
-            if (SameName(TextView(set.name), TextView(*name))) return std::nullopt;
-          doc.sets.push_back({m.nextId_++, *name, {}});
-          return Variant(Child(CadKind::SelectionSet, g, document_, doc.sets.back().id));
+          const auto* set = m.NewSet(doc, *name);
+          if (!set) return std::nullopt;
+          return Variant(Child(CadKind::SelectionSet, g, document_, set->id));
         }
         if (exactly("Item", CallKind::Method, 1)) {
           if (const auto* index = args[0].Get<std::int16_t>()) {
@@ -207,9 +206,8 @@ class CadObject final : public automation::Object {
             return Variant(Child(CadKind::SelectionSet, g, document_, doc.sets[static_cast<std::size_t>(*index)].id));
           }
           if (const auto* name = args[0].Get<Text>()) {
-            for (const auto& set : doc.sets)
-              if (SameName(TextView(set.name), TextView(*name)))
-                return Variant(Child(CadKind::SelectionSet, g, document_, set.id));
+            if (const auto* set = CadModel::SetNamed(doc, *name))
+              return Variant(Child(CadKind::SelectionSet, g, document_, set->id));
           }
           return std::nullopt;
         }
@@ -265,7 +263,9 @@ class CadObject final : public automation::Object {
         if (!IsTextType(entity.typeName)) return std::nullopt;
         if (exactly("textString", CallKind::PropertyGet, 0)) return Variant(entity.string);
         if (exactly("textString", CallKind::PropertyPut, 1)) {
-          const auto string = StringOf(args[0]);
+          // A string as it is, VT_EMPTY as the empty string, anything else by
+          // the standard conversion, as the host does.
+          const auto string = automation::PortableConversions().VariantToText(args[0]);
           if (!string) return std::nullopt;
           entity.string = *string;
           return Variant();
@@ -274,19 +274,6 @@ class CadObject final : public automation::Object {
       }
     }
     return std::nullopt;
-  }
-
-  // The string a text takes from a put value: a string as it is, VT_EMPTY as
-  // the empty string, anything else by the standard conversion, as the host
-  // does; nullopt for a value without a string form.
-  static std::optional<Text> StringOf(const Variant& value) {
-    if (const auto* text = value.Get<Text>()) return *text;
-    if (value.IsEmpty()) return Text();
-    if (const auto* ref = value.Get<automation::I2Ref>()) {
-      if (!ref->target) return std::nullopt;
-      return automation::PortableConversions().VariantToText(Variant(*ref->target));
-    }
-    return automation::PortableConversions().VariantToText(value);
   }
 
   std::optional<Variant> GetPoint(std::span<Variant> args) {
@@ -459,12 +446,21 @@ std::uint64_t CadModel::AddEntity(TextView document, std::string_view typeName, 
   return id;
 }
 
+const CadModel::SetState* CadModel::SetNamed(const DocumentState& document, TextView name) {
+  for (const auto& s : document.sets)
+    if (SameName(TextView(s.name), name)) return &s;
+  return nullptr;
+}
+
+CadModel::SetState* CadModel::NewSet(DocumentState& document, TextView name) {
+  if (SetNamed(document, name)) return nullptr;
+  document.sets.push_back({nextId_++, Text(name), {}});
+  return &document.sets.back();
+}
+
 void CadModel::AddSelectionSet(TextView document, TextView name) {
-  auto& d = RequireDocument(document);
-  for (const auto& s : d.sets)
-    if (SameName(TextView(s.name), name))
-      throw std::invalid_argument("the drawing already has a selection set named " + automation::ToUtf8(name));
-  d.sets.push_back({nextId_++, Text(name), {}});
+  if (!NewSet(RequireDocument(document), name))
+    throw std::invalid_argument("the drawing already has a selection set named " + automation::ToUtf8(name));
 }
 
 void CadModel::AddPicks(std::vector<Pick> picks) {
@@ -506,8 +502,7 @@ std::vector<Text> CadModel::SelectionSetNames(TextView document) const {
 }
 
 std::optional<std::vector<std::uint64_t>> CadModel::SelectionSetMembers(TextView document, TextView set) const {
-  for (const auto& s : RequireDocument(document).sets)
-    if (SameName(TextView(s.name), set)) return s.members;
+  if (const auto* s = SetNamed(RequireDocument(document), set)) return s->members;
   return std::nullopt;
 }
 

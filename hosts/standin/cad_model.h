@@ -174,6 +174,10 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   const DocumentState& RequireDocument(TextView name) const;
   Entity* EntityIn(std::uint64_t document, std::uint64_t id);
   SetState* SetIn(std::uint64_t document, std::uint64_t id);
+  // The document's set of that name (names compare without regard to case).
+  static const SetState* SetNamed(const DocumentState& document, TextView name);
+  // A new empty set; null when the document has one of that name already.
+  SetState* NewSet(DocumentState& document, TextView name);
 
   std::shared_ptr<Session> session_;
   CadGenerations offered_;

@@ -1,6 +1,5 @@
 #include "hosts/standin/runtime.h"
 
-#include <algorithm>
 #include <array>
 
 namespace zarnel::standin {
