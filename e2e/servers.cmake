@@ -11,7 +11,7 @@ function(zarnel_e2e_program target)
 endfunction()
 
 add_library(zarnel_e2e_com STATIC servers/com_registration.cpp servers/standin_ids.cpp)
-target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com zarnel_core ole32 oleaut32 uuid advapi32)
+target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com zarnel_standin zarnel_core ole32 oleaut32 uuid advapi32)
 target_compile_definitions(zarnel_e2e_com PUBLIC UNICODE _UNICODE)
 zarnel_warnings(zarnel_e2e_com)
 

@@ -9,7 +9,7 @@ namespace {
 
 std::string CategoryOf(const Record& r) {
   const std::string& k = r.keyword;
-  if (k == "text" || k == "mtext" || k == "entity" || k == "drawing") return "drawing";
+  if (k == "text" || k == "mtext" || k == "entity") return "drawing";
   if (k == "prompts") return "prompt";
   if (k == "log") return r.fields.empty() ? "log" : "log " + r.fields[0].text;
   return k;

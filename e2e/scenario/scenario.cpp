@@ -38,7 +38,7 @@ int Integer(const Record& r, std::size_t i) {
   return static_cast<int>(v);
 }
 
-// "Object.Member" [get|put|call] and "#n" or "every", from field `first` on;
+// "Object.Member" [get|put|call], then "nth <n>" or "every", from field `first` on;
 // returns the index after what it read.
 std::size_t ParseCallRef(const Record& r, std::size_t first, bool allowEvery, CallRef& out) {
   if (r.fields.size() <= first) Fail(r, "missing Object.Member");

@@ -2,19 +2,11 @@
 
 #include "hosts/cad_generation.h"
 #include "hosts/com/com_object.h"
+#include "hosts/standin/session.h"
 
 namespace zarnel::e2e {
 
 namespace {
-
-bool SameAscii(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 void AddGeneration(std::vector<DispInterfaceDecl>& out, const hosts::CadGeneration& g, const wchar_t* suffix) {
   const automation::InterfaceInfo* all[] = {&g.application, &g.documents,    &g.document,
@@ -29,9 +21,9 @@ void AddGeneration(std::vector<DispInterfaceDecl>& out, const hosts::CadGenerati
 }  // namespace
 
 const GUID* StandinClassOf(const std::string& progId) {
-  if (SameAscii(progId, "AutoCAD.Application")) return &kCadClsid;
-  if (SameAscii(progId, "AutoCAD.Application.16")) return &kCad16Clsid;
-  if (SameAscii(progId, "excel.Application")) return &kSheetClsid;
+  if (standin::SameName(progId, "AutoCAD.Application")) return &kCadClsid;
+  if (standin::SameName(progId, "AutoCAD.Application.16")) return &kCad16Clsid;
+  if (standin::SameName(progId, "excel.Application")) return &kSheetClsid;
   return nullptr;
 }
 
@@ -43,8 +35,7 @@ std::vector<DispInterfaceDecl> StandinInterfaces() {
   return out;
 }
 
-std::string InterfaceName(const GUID& iid) {
-  const automation::Guid g = com::FromNativeGuid(iid);
+std::string InterfaceName(const automation::Guid& g) {
   if (g == hosts::Cad2004().application.iid) return "AcadApplication/2004";
   if (g == hosts::Cad2000().application.iid) return "AcadApplication/2000";
   if (g == hosts::Sheet().application.iid) return "Application/sheet";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/servers/com_registration.h"
+#include "hosts/automation/guid.h"
 
 namespace zarnel::e2e {
 
@@ -34,6 +35,6 @@ std::vector<DispInterfaceDecl> StandinInterfaces();
 // A readable name for an interface identifier the programs ask for:
 // "AcadApplication/2004", "AcadApplication/2000", "Application/sheet", or
 // the identifier itself.
-std::string InterfaceName(const GUID& iid);
+std::string InterfaceName(const automation::Guid& iid);
 
 }  // namespace zarnel::e2e

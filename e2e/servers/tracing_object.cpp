@@ -46,7 +46,7 @@ std::optional<automation::Variant> Tracer::Invoke(const automation::ObjectRef& i
 
 void Tracer::NoteInterfaceRequest(const std::string& progId, const automation::Guid& iid, bool answered) {
   attaches_.push_back({"attach",
-                       {{progId, false}, {InterfaceName(com::ToNativeGuid(iid)), false}, {answered ? "ok" : "refused", false}},
+                       {{progId, false}, {InterfaceName(iid), false}, {answered ? "ok" : "refused", false}},
                        0});
 }
 

@@ -75,7 +75,7 @@ class Report {
     line += "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
-    (ok ? passed_ : failed_)++;
+    if (!ok) ++failed_;
     return ok;
   }
   void Note(const std::string& text) {
@@ -87,7 +87,6 @@ class Report {
 
  private:
   std::string prefix_;
-  int passed_ = 0;
   int failed_ = 0;
 };
 
@@ -249,7 +248,7 @@ const std::array<Expected, 10> kExpected{{
     {"Label4", Kind::Label, L"EXCEL数据的开始行行号", 120, 1320, 3495, 375, L"宋体", 1425, false},
 }};
 
-constexpr std::size_t kText1 = 0, kText2 = 1, kCommand1 = 2, kCommand2 = 5, kCommand3 = 7, kText3 = 8;
+constexpr std::size_t kText1 = 0, kCommand1 = 2, kCommand2 = 5, kCommand3 = 7, kText3 = 8;
 
 // Pixels from twips at the given resolution, rounded to nearest (halves up).
 int Pixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
@@ -282,8 +281,8 @@ void CheckFont(Report& report, const Expected& e, const std::optional<ProbeData>
   if (!report.Check(probed.hasFont != 0, name + " set (WM_GETFONT)")) return;
   const LOGFONTW& font = probed.font;
   const std::wstring face(font.lfFaceName);
-  report.Note("  " + name + " " + Quoted(face) + ": lines of " + std::to_string(probed.renderedHeight) +
-              " pixels here");
+  report.Note("  " + name + " " + Quoted(face) + ": drawn here with " + Quoted(probed.renderedFace) + ", lines of " +
+              std::to_string(probed.renderedHeight) + " pixels");
   if (e.face.empty()) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
