@@ -24,7 +24,7 @@ zarnel_e2e_build() {
       return 1
     fi
   fi
-  if ! cmake --build "$build" --target zarnel2004 zarnel zarnel_standin_server zarnel_e2e_driver -j "$(nproc)" \
+  if ! cmake --build "$build" --target zarnel2004 zarnel zarnel_standin_server zarnel_e2e_driver -j "${ZARNEL_JOBS:-$(nproc)}" \
     >"$build/e2e-build.log" 2>&1; then
     tail -n 60 "$build/e2e-build.log"
     return 1
@@ -35,9 +35,11 @@ zarnel_e2e_build() {
 }
 
 # The Wine processes of a run share one CPU unless ZARNEL_E2E_PIN=0: each
-# cross-process call is then several times cheaper.
+# cross-process call is then several times cheaper. ZARNEL_E2E_CPU picks the
+# CPU (runs side by side on one machine each take their own), ZARNEL_JOBS the
+# build's parallelism.
 zarnel_e2e_pin=()
-if [ "${ZARNEL_E2E_PIN:-1}" != 0 ] && command -v taskset >/dev/null; then zarnel_e2e_pin=(taskset -c 0); fi
+if [ "${ZARNEL_E2E_PIN:-1}" != 0 ] && command -v taskset >/dev/null; then zarnel_e2e_pin=(taskset -c "${ZARNEL_E2E_CPU:-0}"); fi
 
 # Makes the prefix, starts an Xvfb display when there is none and one
 # wineserver for the whole run; zarnel_e2e_stop ends what was started here.

@@ -13,7 +13,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root/hosts/com" -B "$build" "${generator[@]}" \
     --toolchain "$root/hosts/com/tests/mingw-w64-x86_64-posix.cmake" -DZARNEL_COM_TESTS=ON
 fi
-cmake --build "$build" --target zarnel_com_tests --parallel "$(nproc)"
+cmake --build "$build" --target zarnel_com_tests --parallel "${ZARNEL_JOBS:-$(nproc)}"
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"

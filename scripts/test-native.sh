@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, then a short benchmark run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${ZARNEL_JOBS:-$(nproc)}
 
 echo "== native build and tests"
 cmake --preset native >/dev/null

@@ -44,7 +44,7 @@ check() { # check <name> <command...>
 build() { # build <preset>
   local preset=$1 log=$root/build/$1-build.log
   if cmake --preset "$preset" >"$log" 2>&1 &&
-    cmake --build --preset "$preset" --target "${programs[@]}" zarnel_window_check >>"$log" 2>&1; then
+    cmake --build --preset "$preset" --target "${programs[@]}" zarnel_window_check -j "${ZARNEL_JOBS:-$(nproc)}" >>"$log" 2>&1; then
     pass "$preset: configure and build"
   else
     fail "$preset: configure and build (log: $log)"
