@@ -120,4 +120,12 @@ bool CadHost::Delete(const ObjectRef& selectionSet) {
   return selectionSet && selectionSet->Call(On(generation_.selectionSet, "Delete")).has_value();
 }
 
+bool CadHost::StartUndoMark(const ObjectRef& document) {
+  return document && document->Call(On(generation_.document, "StartUndoMark")).has_value();
+}
+
+bool CadHost::EndUndoMark(const ObjectRef& document) {
+  return document && document->Call(On(generation_.document, "EndUndoMark")).has_value();
+}
+
 }  // namespace zarnel::hosts

@@ -56,6 +56,10 @@ class CadHost {
   // ModelSpace of the document, fetched anew, then AddText.
   ObjectRef AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height);
   bool Delete(const ObjectRef& selectionSet);
+  // StartUndoMark / EndUndoMark on the document: every change to the drawing
+  // made between the two is undone by one undo step of the user's.
+  bool StartUndoMark(const ObjectRef& document);
+  bool EndUndoMark(const ObjectRef& document);
 
  private:
   automation::Runtime& runtime_;

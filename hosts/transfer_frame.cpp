@@ -110,14 +110,24 @@ class Transfer {
     } else {
       transfer::CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                          context_.conversions);
+      StartUndoGroup();
       walk(action);
     }
   }
 
   void Teardown() {
+    if (undoGroupStarted_) cad_.EndUndoMark(connection_.CadDocument);
     cad_.Delete(workingSelectionSet_);
     if (direction_ == Direction::DrawingToSheet) sheet_.SetFocus(sheet_.ActiveSheet(connection_.SheetWorkbook));
     context_.window.Show();
+  }
+
+  // The drawing's changes of one walk form one undo step in the CAD
+  // application. A mark that fails changes nothing else: the walk runs, and
+  // the end mark is still sent.
+  void StartUndoGroup() {
+    cad_.StartUndoMark(connection_.CadDocument);
+    undoGroupStarted_ = true;
   }
 
   // A fetched reference replaces the one held; a failed fetch keeps it and
@@ -146,6 +156,7 @@ class Transfer {
   SheetHost sheet_;
   ObjectRef workingSelectionSet_;
   bool failed_ = false;
+  bool undoGroupStarted_ = false;
 };
 
 }  // namespace

@@ -46,7 +46,8 @@ struct TableWorld : World {
     cad->AddPicks(table.Picks());
   }
 
-  // The calls of the walk, one list per cell, each from its Clear on.
+  // The calls of the walk, one list per cell, each from its Clear on; the
+  // walk ends at the teardown (the end of the undo group, or the set's Delete).
   std::vector<std::vector<CallRecord>> PerCell() const {
     std::vector<std::vector<CallRecord>> cells;
     bool walking = false;
@@ -54,7 +55,7 @@ struct TableWorld : World {
       if (call.member == "Clear") {
         cells.emplace_back();
         walking = true;
-      } else if (call.member == "Delete") {
+      } else if (call.member == "Delete" || call.member == "EndUndoMark") {
         walking = false;
       }
       if (walking) cells.back().push_back(call);

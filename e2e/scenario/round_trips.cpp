@@ -65,7 +65,7 @@ std::vector<TransferTrace> SplitTransfers(const std::vector<Record>& state) {
     }
     if (afterWalk) {
       current.after.push_back(std::move(c));
-    } else if (c.member == "AcadSelectionSet.Delete") {
+    } else if (c.member == "AcadSelectionSet.Delete" || c.member == "AcadDocument.EndUndoMark") {
       afterWalk = true;
       current.after.push_back(std::move(c));
     } else if (c.member == "AcadSelectionSet.Clear") {

@@ -6,7 +6,8 @@
 //
 // The two servers' traces are merged by time (both stamp with the machine's
 // performance counter). A cell starts at each AcadSelectionSet.Clear; a
-// transfer's walk ends at AcadSelectionSet.Delete. The GetIDsOfNames that a
+// transfer's walk ends at its teardown, the first AcadDocument.EndUndoMark or
+// AcadSelectionSet.Delete after it. The GetIDsOfNames that a
 // server received before a call are counted with that call.
 #pragma once
 
@@ -36,7 +37,7 @@ struct CellTrace {
 struct TransferTrace {
   std::vector<TracedCall> before;  // the frame and the capture
   std::vector<CellTrace> cells;
-  std::vector<TracedCall> after;   // from Delete on
+  std::vector<TracedCall> after;   // from the teardown on
 };
 
 // The calls of every transfer in the order they ran; throws ParseError for a

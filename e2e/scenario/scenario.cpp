@@ -88,6 +88,8 @@ EventRule ParseEvent(const Record& r, bool sheetActions) {
   } else if (sheetActions && action == "activate-workbook" && rest == 1) {
     e.action = EventRule::Action::ActivateWorkbook;
     e.workbook = Word(r, i + 1);
+  } else if (!sheetActions && action == "undo" && rest == 0) {
+    e.action = EventRule::Action::Undo;
   } else {
     Fail(r, "unknown action or arguments: " + action);
   }

@@ -24,6 +24,8 @@
 //   fail <Object>.<Member> [get|put|call] nth <n>|every
 //   after <Object>.<Member> [get|put|call] nth <n> exit
 //   after <Object>.<Member> [get|put|call] nth <n> activate-document <document>
+//   after <Object>.<Member> [get|put|call] nth <n> undo
+//                                     the user undoes one step in the active drawing
 //
 //   [sheet]                           absent: no spreadsheet application runs
 //   progid <ProgID>                   default excel.Application
@@ -80,7 +82,7 @@ struct FailureRule {
 };
 
 struct EventRule {
-  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument };
+  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument, Undo };
   CallRef call;
   Action action = Action::Exit;
   std::string workbook;  // or the document, for ActivateDocument

@@ -73,6 +73,12 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
         if (auto m = weak.lock()) m->Close();
         if (onExit) onExit();
       });
+    } else if (e.action == EventRule::Action::Undo) {
+      // The user undoes one step in the drawing in front.
+      session->AfterNth(MatchOf(e.call), e.call.nth, [weak] {
+        if (auto m = weak.lock())
+          if (const auto front = m->ActiveDocumentName()) m->Undo(*front);
+      });
     } else {
       throw std::invalid_argument("not an event of the CAD host");
     }
@@ -125,6 +131,7 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
         };
         break;
       case EventRule::Action::ActivateDocument: throw std::invalid_argument("not an event of the spreadsheet host");
+      case EventRule::Action::Undo: throw std::invalid_argument("not an event of the spreadsheet host");
     }
     session->AfterNth(MatchOf(e.call), e.call.nth, std::move(action));
   }

@@ -114,6 +114,23 @@ TEST(RoundTrips, CleanRunHasNoProblemsAndCountsPerKind) {
   EXPECT_NE(report.Table().find("CAD-->Excel"), std::string::npos);
 }
 
+TEST(RoundTrips, TheUndoMarksAroundAWalkBelongToNoCell) {
+  Trace t;
+  t.Frame().Call("cad", "AcadDocument.StartUndoMark", "Method");
+  t.Cell(Direction::SheetToDrawing, true).Cell(Direction::SheetToDrawing, false);
+  t.Call("cad", "AcadDocument.EndUndoMark", "Method").Teardown();
+  t.Frame().Cell(Direction::DrawingToSheet, true).Teardown();
+  const auto transfers = SplitTransfers(t.Records());
+  ASSERT_EQ(transfers.size(), 2u);
+  EXPECT_EQ(transfers[0].cells.size(), 2u);
+  ASSERT_EQ(transfers[0].after.size(), 2u);
+  EXPECT_EQ(transfers[0].after[0].member, "AcadDocument.EndUndoMark");
+  EXPECT_EQ(transfers[0].before.back().member, "AcadDocument.StartUndoMark");
+  const auto report =
+      AnalyseRoundTrips(transfers, {Direction::SheetToDrawing, Direction::DrawingToSheet}, TicksPerSecond(t.Records()));
+  EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+}
+
 struct Broken {
   const char* what;
   int extraCalls;

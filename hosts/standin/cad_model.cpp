@@ -189,6 +189,18 @@ class CadObject final : public automation::Object {
         if (exactly("SelectionSets", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::SelectionSets, g, document_));
         if (exactly("Utility", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::Utility, g, document_));
         if (exactly("ModelSpace", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::ModelSpace, g, document_));
+        if (exactly("StartUndoMark", CallKind::Method, 0)) {
+          auto& doc = *m.Document(document_);
+          if (!doc.undoGroupOpen) {
+            CadModel::RecordUndoStep(doc);
+            doc.undoGroupOpen = true;
+          }
+          return Variant();
+        }
+        if (exactly("EndUndoMark", CallKind::Method, 0)) {
+          m.Document(document_)->undoGroupOpen = false;
+          return Variant();
+        }
         return std::nullopt;
 
       case CadKind::SelectionSets: {
@@ -252,6 +264,7 @@ class CadObject final : public automation::Object {
           const auto* height = args[2].Get<double>();
           if (!string || !point || point->elements.size() != 3 || !height) return std::nullopt;
           auto& doc = *m.Document(document_);
+          CadModel::RecordUndoStep(doc);
           const std::uint64_t id = m.nextId_++;
           doc.entities.push_back({id, std::string(kTextType), point->elements[0], point->elements[1], *height, *string});
           return Variant(Child(CadKind::Entity, g, document_, id, std::string(kTextType)));
@@ -267,6 +280,7 @@ class CadObject final : public automation::Object {
           // the standard conversion, as the host does.
           const auto string = automation::PortableConversions().VariantToText(args[0]);
           if (!string) return std::nullopt;
+          CadModel::RecordUndoStep(*m.Document(document_));
           entity.string = *string;
           return Variant();
         }
@@ -418,7 +432,7 @@ CadModel::SetState* CadModel::SetIn(std::uint64_t document, std::uint64_t id) {
 
 void CadModel::OpenDocument(TextView name) {
   if (DocumentNamed(name)) throw std::invalid_argument("a drawing named " + automation::ToUtf8(name) + " is open");
-  documents_.push_back({nextId_++, Text(name), {}, {}});
+  documents_.push_back({nextId_++, Text(name), {}, {}, {}, false});
   active_ = documents_.back().id;
 }
 
@@ -457,6 +471,23 @@ CadModel::SetState* CadModel::NewSet(DocumentState& document, TextView name) {
   document.sets.push_back({nextId_++, Text(name), {}});
   return &document.sets.back();
 }
+
+void CadModel::RecordUndoStep(DocumentState& document) {
+  if (!document.undoGroupOpen) document.undoSteps.push_back(document.entities);
+}
+
+bool CadModel::Undo(TextView document) {
+  auto& d = RequireDocument(document);
+  d.undoGroupOpen = false;
+  if (d.undoSteps.empty()) return false;
+  d.entities = std::move(d.undoSteps.back());
+  d.undoSteps.pop_back();
+  return true;
+}
+
+std::size_t CadModel::UndoSteps(TextView document) const { return RequireDocument(document).undoSteps.size(); }
+
+bool CadModel::UndoGroupOpen(TextView document) const { return RequireDocument(document).undoGroupOpen; }
 
 void CadModel::AddSelectionSet(TextView document, TextView name) {
   if (!NewSet(RequireDocument(document), name))

@@ -15,7 +15,8 @@
 //                     generation offered, and nothing else.
 //   AcadDocuments     Get Count (VT_I4).
 //   AcadDocument      Method Activate, Get SelectionSets, Get Utility,
-//                     Get ModelSpace.
+//                     Get ModelSpace, Method StartUndoMark, Method
+//                     EndUndoMark (see the undo history below).
 //   AcadSelectionSets Method Add(VT_BSTR name): a new empty set, failing when
 //                     the document has a set of that name (names compare
 //                     case-insensitively); Method Item(VT_I2 0-based index in
@@ -50,6 +51,18 @@
 // PortableConversions::VariantToText, and a value without a string form
 // (an error value, an object, ...) makes the put fail with the text
 // unchanged.
+//
+// Undo history, per drawing, as the application keeps it: every change to the
+// drawing's entities made through its objects (a textString put that takes,
+// an AddText) is one undo step, except that the changes between a
+// StartUndoMark and the next EndUndoMark form a single step. That step begins
+// at the start mark, so a group with no change in it is still one step (an
+// undo then changes nothing). A start mark while a group is open keeps the
+// one group; an end mark with no group open does nothing. Undo takes the last
+// step back (the entities as they were before it); with a group still open it
+// ends the group first and takes that back; with no step left it does
+// nothing. What the set-up puts in a drawing is not in its history, nor are
+// selection sets.
 #pragma once
 
 #include <array>
@@ -127,6 +140,9 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   void AddPicks(std::vector<Pick> picks);
   // The application quits: its ProgIDs answer nothing, its views fail.
   void Close() { running_ = false; }
+  // The user undoes one step in the drawing (see the undo history above);
+  // false when there was none to undo.
+  bool Undo(TextView document);
 
   // --- Reading the state.
   bool Running() const { return running_; }
@@ -146,6 +162,9 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   const std::vector<Text>& Prompts() const { return prompts_; }
   std::size_t PicksLeft() const { return picks_.size() - nextPick_; }
   int FocusRequests() const { return focusRequests_; }
+  // The steps that undo could take back, an open group counted as one.
+  std::size_t UndoSteps(TextView document) const;
+  bool UndoGroupOpen(TextView document) const;
 
   // A new view of the application object (not yet seen through any
   // generation's interface), or null once closed.
@@ -164,6 +183,9 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
     Text name;
     std::vector<Entity> entities;
     std::vector<SetState> sets;
+    // Each step holds the entities as they were before it, oldest first.
+    std::vector<std::vector<Entity>> undoSteps;
+    bool undoGroupOpen = false;
   };
 
   std::vector<const hosts::CadGeneration*> Generations() const;
@@ -178,6 +200,9 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   static const SetState* SetNamed(const DocumentState& document, TextView name);
   // A new empty set; null when the document has one of that name already.
   SetState* NewSet(DocumentState& document, TextView name);
+  // Called right before a change to the document's entities: the change
+  // becomes a step of its own, or part of the open group.
+  static void RecordUndoStep(DocumentState& document);
 
   std::shared_ptr<Session> session_;
   CadGenerations offered_;
