@@ -131,6 +131,45 @@ after Workbook.ActiveSheet get nth 1 exit
   EXPECT_FALSE(automation::AsObject(book->Get(Member::Named("ActiveSheet"))));
 }
 
+TEST(ModelSetup, UndoEventTakesBackOneStepOfTheActiveDrawing) {
+  const Scenario s = ParseScenario(R"(
+name undo
+[cad]
+progid AutoCAD.Application
+document Other.dwg
+document D.dwg active
+text D.dwg 1 1 2 "甲"
+after AcadSelectionSet.Delete nth 1 undo
+)",
+                                   "zarnel");
+  ASSERT_EQ(s.cad->events.size(), 1u);
+  EXPECT_EQ(s.cad->events[0].action, EventRule::Action::Undo);
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildCad(*s.cad, session, nullptr);
+  const auto doc = automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveDocument")));
+  const auto space = automation::AsObject(doc->Get(Member::Named("ModelSpace")));
+  const auto sets = automation::AsObject(doc->Get(Member::Named("SelectionSets")));
+  ASSERT_TRUE(space && sets);
+  std::array<Variant, 1> name{Variant(std::u16string(u"S"))};
+  const auto set = automation::AsObject(sets->Call(Member::Named("Add"), name));
+  ASSERT_TRUE(set);
+  ASSERT_TRUE(doc->Call(Member::Named("StartUndoMark")));
+  for (int i = 0; i < 2; ++i) {
+    std::array<Variant, 3> args{Variant(std::u16string(u"新")),
+                                Variant(automation::Array<double>{0, {5.0 * i, 5, 0}}), Variant(2.0)};
+    ASSERT_TRUE(space->Call(Member::Named("AddText"), args));
+  }
+  ASSERT_TRUE(doc->Call(Member::Named("EndUndoMark")));
+  ASSERT_EQ(model->Entities(u"D.dwg").size(), 3u);
+  EXPECT_TRUE(set->Call(Member::Named("Delete")));
+  EXPECT_EQ(model->Entities(u"D.dwg").size(), 1u) << "the group is undone after the set's Delete";
+  EXPECT_EQ(model->UndoSteps(u"D.dwg"), 0u);
+
+  for (const char* bad : {"name x\n[sheet]\nworkbook W\nafter A.B nth 1 undo\n",
+                          "name x\n[cad]\nprogid P\nafter A.B nth 1 undo D.dwg\n"})
+    EXPECT_THROW(ParseScenario(bad, "zarnel"), ParseError) << bad;
+}
+
 TEST(ModelSetup, ValueFields) {
   EXPECT_EQ(ValueField(Variant(std::u16string(u"a"))), (Field{"a", true}));
   EXPECT_EQ(ValueField(Variant(12.5)), (Field{"12.5", false}));
