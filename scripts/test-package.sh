@@ -85,6 +85,9 @@ menu=$(find "$drive/users" -type d -path '*Start Menu/Programs/'"$product" -prin
 check "Start-menu folder $product" test -n "$menu"
 for p in "${programs[@]}"; do
   check "Start-menu shortcut \"${shortcut_of[$p]}\"" test -f "$menu/${shortcut_of[$p]}.lnk"
+  # Wine writes the target's path in the ANSI code page too, so only the file
+  # name is sure to read back in any locale.
+  check "the shortcut \"${shortcut_of[$p]}\" starts $p.exe" grep -aqF "\\$p.exe" "$menu/${shortcut_of[$p]}.lnk"
 done
 check "Start menu holds just the two shortcuts" test "$(find "$menu" -type f 2>/dev/null | wc -l)" -eq 2
 check "the registry holds the product's entries" grep -q Korvat "$WINEPREFIX/system.reg"
