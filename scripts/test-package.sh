@@ -106,15 +106,42 @@ wineserver -w >/dev/null 2>&1
 
 # Uninstall.
 check "msiexec /x /qn uninstalls" msiexec /x "$msi"
-after=$(listing)
-left=$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after"))
-if [ -z "$left" ]; then
-  pass "nothing left behind in drive C: (files, folders, shortcuts)"
+nothing_left() { # nothing_left <label>
+  local after left
+  after=$(listing)
+  left=$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after"))
+  if [ -z "$left" ]; then
+    pass "$1: nothing left behind in drive C: (files, folders, shortcuts)"
+  else
+    fail "$1: nothing left behind in drive C:; left:"
+    printf '  %s\n' "$left"
+  fi
+  check "$1: no registry entry of the product is left" bash -c "! grep -q Korvat '$WINEPREFIX/system.reg'"
+}
+nothing_left "uninstall"
+
+# How many products of this publisher the registry names (each appears in
+# more than one key, always with its own uninstall command).
+installed_products() {
+  awk '/^\[/ { if (korvat && cmd != "") seen[cmd] = 1; korvat = 0; cmd = "" }
+       /^"Publisher"="Korvat"/ { korvat = 1 }
+       /^"UninstallString"=/ { cmd = $0 }
+       END { if (korvat && cmd != "") seen[cmd] = 1; n = 0; for (c in seen) n++; print n }' "$WINEPREFIX/system.reg"
+}
+
+# A later version replaces an earlier one: the same files as an older
+# version first, then this package over it.
+older=$ZARNEL_ROOT/build/package/zarnel-0.9.0.msi
+if (cd build/package/files && python3 "$ZARNEL_ROOT/packaging/make_msi.py" "$ZARNEL_ROOT/packaging/zarnel.wxs" \
+  "$older" 0.9.0) >>build/package-msiexec.log 2>&1 && msiexec /i "$older"; then
+  check "msiexec /i /qn installs $version over 0.9.0" msiexec /i "$msi"
+  check "one product installed after the upgrade" test "$(installed_products)" -eq 1
+  check "the installed version after the upgrade is $version" grep -q "^\"DisplayVersion\"=\"$version\"" "$WINEPREFIX/system.reg"
+  check "msiexec /x /qn uninstalls the upgrade" msiexec /x "$msi"
+  nothing_left "uninstall after the upgrade"
 else
-  fail "nothing left behind in drive C:; left:"
-  printf '  %s\n' "$left"
+  fail "an older version 0.9.0 made and installed (log: build/package-msiexec.log)"
 fi
-check "no registry entry of the product is left" bash -c "! grep -q Korvat '$WINEPREFIX/system.reg'"
 
 # The zip.
 unpacked=$(mktemp -d)
