@@ -65,6 +65,8 @@ def main():
             with open(os.path.join(tmp, name), "wb") as f:
                 f.write(text.encode("utf-8"))
             run("msibuild", out, "-i", name, cwd=tmp)
+        # wixl leaves the package's language at 1033; the product is 2052.
+        run("msibuild", out, "-s", "Korvat table tool " + version, "Korvat", "Intel;2052")
         # Nothing of the tokens may be left.
         for table in tables:
             exported = subprocess.run(["msiinfo", "export", out, table], check=True,

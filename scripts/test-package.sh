@@ -43,6 +43,23 @@ zip=$ZARNEL_ROOT/dist/zarnel-$version.zip
 check "SHA256SUMS holds both packages and matches them" \
   bash -c "cd dist && [ \$(wc -l <SHA256SUMS) -eq 2 ] && sha256sum --quiet -c SHA256SUMS"
 
+# The version that the programs' version resources carry (their fixed file
+# information) and the one that the MSI carries.
+resource_version() { # resource_version <exe>
+  python3 -c '
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.find(struct.pack("<I", 0xFEEF04BD))
+ms, ls = struct.unpack_from("<II", data, at + 8)
+print("%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16))' "$1"
+}
+msi_version=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')
+for p in "${programs[@]}"; do
+  check "$p.exe's version resource and the MSI agree ($msi_version)" \
+    test "$(resource_version "build/win32/app/win32/$p.exe")" = "$msi_version"
+done
+check "the MSI is a Chinese (2052) package" bash -c "msiinfo suminfo '$msi' | grep -q 'Template: Intel;2052'"
+
 zarnel_wine_prefix
 if ! zarnel_wine_has_32bit; then
   fail "32-bit Wine usable with $WINEPREFIX (setup-windows.sh with ZARNEL_WINE32=1)"
