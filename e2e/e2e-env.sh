@@ -76,11 +76,14 @@ zarnel_e2e_stop() {
 zarnel_e2e_winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # Runs one scenario: zarnel_e2e_run <scenario file> <program> <work dir> [--shots <dir>]
+# The error output of the driver and of the servers it starts goes to
+# <work dir>/<scenario>.<program>.stderr (zarnel_e2e_stderr names it).
+zarnel_e2e_stderr() { printf '%s/%s.%s.stderr' "$3" "$(basename "$1" .scn)" "$2"; }
 zarnel_e2e_run() {
   local scn=$1 program=$2 work=$3
   shift 3
   local extra=()
   if [ $# -ge 2 ] && [ "$1" = --shots ]; then extra=(--shots "$(zarnel_e2e_winpath "$2")"); fi
   "${zarnel_e2e_pin[@]}" timeout 600 wine "$ZARNEL_E2E_DRIVER" "$(zarnel_e2e_winpath "$scn")" "$program" \
-    "$(zarnel_e2e_winpath "$ZARNEL_E2E_PROGRAM_DIR")" "$(zarnel_e2e_winpath "$work")" "${extra[@]}" 2>/dev/null
+    "$(zarnel_e2e_winpath "$ZARNEL_E2E_PROGRAM_DIR")" "$(zarnel_e2e_winpath "$work")" "${extra[@]}" 2>"$(zarnel_e2e_stderr "$scn" "$program" "$work")"
 }

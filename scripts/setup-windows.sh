@@ -2,7 +2,9 @@
 # Installs what the Windows build and its smoke test need on Debian (as root):
 # the mingw-w64 cross compilers, CMake and Ninja, Python (the icon is written
 # at build time), Wine, Xvfb, ImageMagick and the CJK fonts; then makes the
-# project's Wine prefix. Quick when everything is already there.
+# project's Wine prefix (not with --packages). Quick when everything is
+# already there. wixl, msitools, zip and unzip make and test the packages
+# (scripts/package.sh, scripts/test-package.sh).
 #
 # ZARNEL_WINE32=1 also installs 32-bit Wine (wine32:i386, about 45 s; it
 # upgrades many amd64 packages to matching versions) so that the smoke test
@@ -13,10 +15,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 need=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev wine wine64 fonts-wine
       libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3 libgnutls30
-      xvfb xdotool imagemagick fonts-wqy-microhei fonts-arphic-uming cmake make ninja-build python3)
+      xvfb xdotool imagemagick fonts-wqy-microhei fonts-arphic-uming cmake make ninja-build python3
+      wixl msitools zip unzip)
 wine32=${ZARNEL_WINE32:-0}
 if [ "$wine32" = 1 ]; then
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386 && [ "$(id -u)" -eq 0 ]; then
     dpkg --add-architecture i386
   fi
   need+=(wine32:i386)
@@ -24,10 +27,15 @@ fi
 missing=()
 for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: installing the missing packages (${missing[*]}) needs root: run this as root, or have them installed first." >&2
+    exit 1
+  fi
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+[ "${1:-}" = --packages ] && exit 0
 # shellcheck source=wine-env.sh
 . "$here/wine-env.sh"
 zarnel_wine_prefix

@@ -1,22 +1,41 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh Debian machine (as root): installs what
 # it needs, then runs the native suite, the Windows builds with their smoke
-# test and COM tests under Wine, and the end-to-end scenarios.
-set -euo pipefail
+# test and COM tests under Wine, the end-to-end scenarios and the packages.
+# One headline per stage with the time it took; the package manager's and
+# wineboot's output go to build/logs/ and are shown only when their stage
+# fails. The first stage that fails ends the run with a non-zero status.
+set -uo pipefail
 cd "$(dirname "$0")/.."
+ZARNEL_ROOT=$PWD
+# shellcheck source=stages.sh
+. scripts/stages.sh
 # The 32-bit programs are the release target: install 32-bit Wine so that
 # they run here too.
 export ZARNEL_WINE32=${ZARNEL_WINE32:-1}
-bash scripts/setup-native.sh
-bash scripts/test-native.sh
-bash scripts/setup-windows.sh
-bash scripts/test-windows.sh
-bash scripts/test-com.sh
-bash scripts/test-scenarios.sh
-if [ "$ZARNEL_WINE32" = 1 ]; then
-  echo "== scenarios against the 32-bit programs (64-bit stand-in servers)"
-  ZARNEL_E2E_PROGRAMS="$PWD/build/win32/app/win32" bash scripts/test-scenarios.sh \
+
+packages() { bash scripts/setup-native.sh && bash scripts/setup-windows.sh --packages; }
+prefixes() {
+  local prefix
+  for prefix in build/wineprefix build/e2e-wineprefix; do
+    WINEPREFIX=$ZARNEL_ROOT/$prefix bash -c '. scripts/wine-env.sh && zarnel_wine_prefix' || return 1
+  done
+}
+scenarios32() {
+  ZARNEL_E2E_PROGRAMS="$ZARNEL_ROOT/build/win32/app/win32" bash scripts/test-scenarios.sh \
     d2s-default-table s2d-default-table s2d-placement-worked-example s2d-placement-single-precision \
     d2s-attach-cad2000 s2d-existing-set bench-50x10 \
     s2d-undo-default-table
+}
+
+zarnel_quiet_stage "installing packages" packages
+zarnel_quiet_stage "making the Wine prefixes" prefixes
+zarnel_stage "native tests" bash scripts/test-native.sh
+zarnel_stage "Windows programs: build and smoke test under Wine" bash scripts/test-windows.sh
+zarnel_stage "COM binding tests under Wine" bash scripts/test-com.sh
+zarnel_stage "scenarios against the 64-bit programs" bash scripts/test-scenarios.sh
+if [ "$ZARNEL_WINE32" = 1 ]; then
+  zarnel_stage "scenarios against the 32-bit programs (64-bit stand-in servers)" scenarios32
+  zarnel_stage "packages: MSI install, installed programs, uninstall; zip" bash scripts/test-package.sh
 fi
+echo "== all stages passed"

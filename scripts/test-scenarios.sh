@@ -58,6 +58,11 @@ for scn in "${scenarios[@]}"; do
       if ! printf '%s' "$out" | grep -q '^FAIL '; then
         echo "FAIL $(basename "$scn" .scn) [$program] (driver exit code $rc)"
       fi
+      errors=$(zarnel_e2e_stderr "$scn" "$program" "$work")
+      if [ -s "$errors" ]; then
+        echo "  error output of the driver and servers ($errors):"
+        tail -n 40 "$errors" | sed 's/^/    /'
+      fi
       failed=$((failed + 1))
       failures+=("$(basename "$scn" .scn) [$program]")
     fi

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "hosts/tests/case_name.h"
 
 namespace zarnel::e2e {
 namespace {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{R"(k "two\nlines")", u"two\nlines"}, EscapeCase{R"(k "tab\there")", u"tab\there"},
                       EscapeCase{R"(k "\u4E2D\u6587")", u"中文"}, EscapeCase{R"(k "  spaces  ")", u"  spaces  "},
                       EscapeCase{R"(k "")", u""}, EscapeCase{R"(k "# not a comment")", u"# not a comment"},
-                      EscapeCase{R"(k "lone \uD800 surrogate")", std::u16string(u"lone ") + char16_t(0xD800) + u" surrogate"}));
+                      EscapeCase{R"(k "lone \uD800 surrogate")", std::u16string(u"lone ") + char16_t(0xD800) + u" surrogate"}),
+    [](const auto& p) { return zarnel::test_names::CaseName(p.index, std::string_view(p.param.line)); });
 
 class RecordErrors : public ::testing::TestWithParam<const char*> {};
 
@@ -54,7 +56,8 @@ TEST_P(RecordErrors, Rejected) { EXPECT_THROW(ParseLine(GetParam(), 3), ParseErr
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordErrors,
                          ::testing::Values(R"(k "open)", R"(k "bad \q escape")", R"(k "\u12")", R"(k "\uZZZZ")",
-                                           R"(k wo"rd)", R"(k "a"b)", R"("quoted keyword")", "k \"ends with \\"));
+                                           R"(k wo"rd)", R"(k "a"b)", R"("quoted keyword")", "k \"ends with \\"),
+    [](const auto& p) { return zarnel::test_names::CaseName(p.index, std::string_view(p.param)); });
 
 TEST(RecordParse, ErrorNamesTheLine) {
   try {
@@ -97,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{{"4", false}, {"4.0", false}, true}, FieldCase{{"0", false}, {"-0", false}, false},
                       FieldCase{{"4", false}, {"4", true}, false}, FieldCase{{"abc", false}, {"abc", false}, true},
                       FieldCase{{"abc", true}, {"abd", true}, false}, FieldCase{{"1e2", false}, {"100", false}, true},
-                      FieldCase{{"12abc", false}, {"12", false}, false}));
+                      FieldCase{{"12abc", false}, {"12", false}, false}),
+    [](const auto& p) {
+      return zarnel::test_names::CaseName(p.index, p.param.a.text + (p.param.equal ? " equals " : " differs from ") +
+                                                p.param.b.text);
+    });
 
 TEST(FieldNumber, OnlyWholeBareWords) {
   EXPECT_EQ((Field{"-3.5", false}.Number()), -3.5);
@@ -120,7 +127,8 @@ TEST_P(NumberRoundTrip, ReadsBackToTheSameBits) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NumberRoundTrip,
                          ::testing::Values(0.0, -0.0, 1.0, 51.6, 0.1, 1.0 / 3.0, 103.1099983215332,
-                                           static_cast<double>(100.1f), 1e300, -2.5e-300, 8.0 / 5.0 + 50.0));
+                                           static_cast<double>(100.1f), 1e300, -2.5e-300, 8.0 / 5.0 + 50.0),
+    [](const auto& p) { return zarnel::test_names::CaseName(p.index, p.param); });
 
 TEST(RecordWrite, QuoteAndParseRoundTrip) {
   const std::u16string strings[] = {u"中文", u"a \"quoted\" word", u"back\\slash", u"", u" lead and trail ",

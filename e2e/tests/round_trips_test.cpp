@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include "hosts/tests/case_name.h"
 
 namespace zarnel::e2e {
 namespace {
@@ -151,7 +152,8 @@ TEST_P(RoundTripsFind, EveryExtraOrMissingCall) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RoundTripsFind,
                          ::testing::Values(Broken{"an extra sheet fetch", 1, 0}, Broken{"an extra name lookup", 0, 1},
-                                           Broken{"an extra count with a lookup", 0, 2}));
+                                           Broken{"an extra count with a lookup", 0, 2}),
+    [](const auto& p) { return zarnel::test_names::CaseName(std::string_view(p.param.what)); });
 
 TEST(RoundTrips, ALookupOfABoundMemberAfterItsFirstUseIsAProblem) {
   Trace t;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/scenario/check.h"
+#include "hosts/tests/case_name.h"
 
 namespace zarnel::e2e {
 namespace {
@@ -194,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown expectation", "name x\n[expect]\ncolour red\n"},
         BadCase{"message not quoted", "name x\n[expect]\nmessage hello\n"},
         BadCase{"unknown program", "name x\nprograms zarnel2000\n"},
-        BadCase{"prefix alone", "name x\nzarnel:\n"}));
+        BadCase{"prefix alone", "name x\nzarnel:\n"}),
+    [](const auto& p) { return zarnel::test_names::CaseName(std::string_view(p.param.what)); });
 
 TEST(ScenarioParse, UnknownProgramToParseFor) { EXPECT_THROW(ParseScenario("name x\n", "other"), ParseError); }
 
@@ -263,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"cell missing", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n", "cell"},
         CheckCase{"cell number, not string", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ncell B S 3 1 5\ntext D 1 2 3 \"a\"\nsets D\n", "cell"},
         CheckCase{"text moved by one bit", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1.0000000000000002 2 3 \"a\"\nsets D\n", "drawing"},
-        CheckCase{"set left behind", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D Table_Date\n", "sets"}));
+        CheckCase{"set left behind", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D Table_Date\n", "sets"}),
+    [](const auto& p) { return zarnel::test_names::CaseName(std::string_view(p.param.what)); });
 
 TEST(Check, GivenCategoriesAreChecked) {
   Scenario s = Small();

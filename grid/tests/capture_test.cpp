@@ -5,6 +5,7 @@
 
 #include "grid/capture.h"
 #include "hosts/tests/transfer_world.h"
+#include "hosts/tests/case_name.h"
 
 namespace zarnel::grid {
 namespace {
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{0, {kFirst, kOpposite, kLast}, {160}},
         // Negative: no list, nothing stored.
         PromptCase{-1, {kFirst, kOpposite, kLast}, {}},
-        PromptCase{-32768, {kFirst, kOpposite, kLast}, {}}));
+        PromptCase{-32768, {kFirst, kOpposite, kLast}, {}}),
+    [](const auto& p) { return "columns_" + zarnel::test_names::CaseName(std::to_string(p.param.columns)); });
 
 struct CancelCase {
   const char* name;

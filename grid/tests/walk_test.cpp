@@ -4,6 +4,7 @@
 
 #include "grid/walk.h"
 #include "hosts/tests/transfer_world.h"
+#include "hosts/tests/case_name.h"
 
 namespace zarnel::grid {
 namespace {
@@ -79,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(LastPick, WalkRowsTest,
                          ::testing::Values(RowsCase{150, 5}, RowsCase{154, 5}, RowsCase{156, 4}, RowsCase{145, 6},
                                            RowsCase{190, 1}, RowsCase{186, 1}, RowsCase{184, 2},
                                            // Above the first row: the first row is still visited.
-                                           RowsCase{500, 1}));
+                                           RowsCase{500, 1}),
+    [](const auto& p) {
+      return "last_y_" + zarnel::test_names::CaseName(std::to_string(static_cast<int>(p.param.last))) + "_rows_" +
+             std::to_string(p.param.rows);
+    });
 
 TEST(WalkCells, CellsLeftToRightWithTheirOutlines) {
   Walk w({100, 130, 170}, 200, 10, 180);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "hosts/automation/conversions.h"
+#include "hosts/tests/case_name.h"
 
 namespace zarnel::automation {
 namespace {
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextToI2Case{u"1E-1", 0}, TextToI2Case{u"1,000", 1000}, TextToI2Case{u"(5)", -5}, TextToI2Case{u"5-", -5},
         TextToI2Case{u"$12", 12}, TextToI2Case{u"&H10", 16}, TextToI2Case{u"&HFFFF", -1},
         TextToI2Case{u"&O17", 15}, TextToI2Case{u"&H10000", std::nullopt}, TextToI2Case{u"007", 7},
-        TextToI2Case{u"\x0666", std::nullopt}, TextToI2Case{std::u16string_view(u"5\0" u"6", 3), 5}));
+        TextToI2Case{u"\x0666", std::nullopt}, TextToI2Case{std::u16string_view(u"5\0" u"6", 3), 5}),
+    [](const auto& p) { return zarnel::test_names::CaseName(p.index, p.param.text); });
 
 struct SingleCase {
   float value;
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SingleToTextTest,
                                            SingleCase{1234567.0f, u"1234567"},
                                            SingleCase{123456789.0f, u"1.234568E+08"},
                                            SingleCase{1.0f / 3.0f, u"0.3333333"}, SingleCase{-190.5f, u"-190.5"},
-                                           SingleCase{1.5e38f, u"1.5E+38"}));
+                                           SingleCase{1.5e38f, u"1.5E+38"}),
+    [](const auto& p) { return zarnel::test_names::CaseName(p.index, std::u16string_view(p.param.expected)); });
 
 struct VariantCase {
   const char* name;
@@ -109,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"noon", Variant(Date{2.5}), Text(u"1/1/1900 12:00:00 PM")},
         VariantCase{"error", Variant(ErrorValue{static_cast<std::int32_t>(0x800A07FAu)}), std::nullopt},
         VariantCase{"missing", Variant::Missing(), std::nullopt},
-        VariantCase{"array", Variant(Array<double>{0, {1.0}}), std::nullopt}));
+        VariantCase{"array", Variant(Array<double>{0, {1.0}}), std::nullopt}),
+    [](const auto& p) { return zarnel::test_names::CaseName(std::string_view(p.param.name)); });
 
 }  // namespace
 }  // namespace zarnel::automation

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/tests/transfer_world.h"
+#include "hosts/tests/case_name.h"
 
 namespace zarnel::testing {
 namespace {
@@ -242,7 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          "Item", "SetFocus", "Workbooks", "ActiveWorkbook", "Utility", "GetPoint",
                                          "Clear", "SelectByPolygon", "textString", "ActiveSheet", "Cells", "Value",
                                          "ModelSpace", "AddText", "Delete"),
-                       ::testing::Bool()));
+                       ::testing::Bool()),
+    [](const auto& p) {
+      return std::get<0>(p.param) + (std::get<1>(p.param) ? "_DrawingToSheet" : "_SheetToDrawing");
+    });
 
 TEST(FailEveryCall, TheCadAttachFailingEndsTheProgram) {
   Small w;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "transfer/copy_cell_to_drawing.h"
+#include "hosts/tests/case_name.h"
 
 namespace zarnel::transfer {
 namespace {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Column lines picked right to left: the tenth is taken from the first-picked line.
         PlacementCase{130.0f, 100.0f, 50.0f, 8.0f, 127.0, 51.6, 4.0},
         // A row height that is not exact in single precision.
-        PlacementCase{0.0f, 10.0f, 190.0f, 0.1f, 1.0, 190.020000000298, 0.05000000074505806}));
+        PlacementCase{0.0f, 10.0f, 190.0f, 0.1f, 1.0, 190.020000000298, 0.05000000074505806}),
+    [](const auto& p) { return zarnel::test_names::CaseName(p.index, static_cast<double>(p.param.left)); });
 
 TEST(NewTextPlacement, MatchesDoubleArithmeticOnSingleOperands) {
   const float left = 100.1f, right = 130.2f;

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the packages of the release (the 32-bit programs) into dist/:
+#   zarnel-<version>.msi        the installer (per machine, Program Files and a
+#                               Start-menu folder), made with wixl
+#   zarnel-<version>.zip        the same programs and the user guide, portable
+#   SHA256SUMS                  of both
+# The programs come from build/win32 (built here, or brought up to date when
+# the suite has built them already); the version from that build.
+# Needs the packages of scripts/setup-windows.sh (wixl, msitools, zip).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=$root/build/win32
+stage=$root/build/package
+dist=$root/dist
+log=$root/build/package.log
+mkdir -p build
+: >"$log"
+
+failed() { # failed <what>
+  echo "package: $1 failed (log: $log)" >&2
+  tail -n 30 "$log" >&2
+  exit 1
+}
+
+# The guide's files, as the packages name them.
+guide_html=使用说明.html
+guide_txt=使用说明.txt
+guide_png=zarnel2004-window.png
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake --preset win32 >>"$log" 2>&1 || failed "configuring build/win32"
+fi
+cmake --build "$build" --target zarnel2004 zarnel -j "${ZARNEL_JOBS:-$(nproc)}" >>"$log" 2>&1 ||
+  failed "building the 32-bit programs"
+version=$(tr -d '[:space:]' <"$build/zarnel-version.txt")
+[ -n "$version" ] || failed "reading the version from $build/zarnel-version.txt"
+
+rm -rf "$stage"
+mkdir -p "$stage/files" "$dist"
+cp "$build/app/win32/zarnel2004.exe" "$build/app/win32/zarnel.exe" "$build/app/win32/zarnel.ico" "$stage/files/"
+# wixl cannot read a source file of a Chinese name: the guide is staged under
+# ASCII names, and the MSI installs it under its own (packaging/zarnel.wxs).
+cp "docs/$guide_html" "$stage/files/guide.html"
+cp "docs/$guide_txt" "$stage/files/guide.txt"
+cp "docs/$guide_png" "$stage/files/"
+
+msi=zarnel-$version.msi
+zip=zarnel-$version.zip
+rm -f "$dist/$msi" "$dist/$zip" "$dist/SHA256SUMS"
+
+# The MSI, in code page 936 with its Chinese names (packaging/make_msi.py).
+(cd "$stage/files" && python3 "$root/packaging/make_msi.py" "$root/packaging/zarnel.wxs" "$stage/$msi" "$version") \
+  >>"$log" 2>&1 || failed "making the MSI"
+mv "$stage/$msi" "$dist/$msi"
+
+# The zip: one folder of the product's name; names in UTF-8 (zip marks them so).
+folder=$stage/zip/Korvat表格输入输出工具
+mkdir -p "$folder"
+cp "$stage/files/zarnel2004.exe" "$stage/files/zarnel.exe" "docs/$guide_html" "docs/$guide_txt" "docs/$guide_png" "$folder/"
+touch -d "@$(git log -1 --format=%ct 2>/dev/null || date +%s)" "$folder" "$folder"/*
+(cd "$stage/zip" && zip -X -r -q "$dist/$zip" Korvat表格输入输出工具) >>"$log" 2>&1 || failed "making the zip"
+
+(cd "$dist" && sha256sum "$msi" "$zip" >SHA256SUMS)
+for f in "$msi" "$zip" SHA256SUMS; do
+  printf 'package: dist/%s (%s bytes)\n' "$f" "$(stat -c %s "$dist/$f")"
+done

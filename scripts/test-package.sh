@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The packages under Wine: makes them (scripts/package.sh, from build/win32),
+# installs the MSI with msiexec /i /qn, checks what it put where, runs the
+# default-table scenario in each direction against the installed programs,
+# uninstalls with msiexec /x /qn and checks that nothing is left behind; then
+# unpacks the zip and compares its programs with the build's.
+#
+# Prints one PASS or FAIL line per check and ends with "N passed, M failed";
+# exits non-zero on any failure. Needs 32-bit Wine (setup-windows.sh with
+# ZARNEL_WINE32=1) and the scenario build (scripts/test-scenarios.sh builds it).
+set -uo pipefail
+ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ZARNEL_ROOT" || exit 1
+# No desktop menu files outside the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# shellcheck source=../e2e/e2e-env.sh
+. "$ZARNEL_ROOT/e2e/e2e-env.sh"
+
+product=Korvat表格输入输出工具
+programs=(zarnel2004 zarnel)
+guide=(使用说明.html 使用说明.txt zarnel2004-window.png)
+declare -A shortcut_of=([zarnel2004]="表格输入输出工具（用于 AutoCAD 2004）" [zarnel]="表格输入输出工具（用于 AutoCAD 2000）")
+
+passed=0
+failed=0
+pass() { echo "PASS package: $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL package: $*"; failed=$((failed + 1)); }
+check() { # check <name> <command...>
+  local name=$1
+  shift
+  if "$@"; then pass "$name"; else fail "$name"; fi
+}
+finish() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+}
+
+if bash scripts/package.sh; then pass "scripts/package.sh made dist/"; else fail "scripts/package.sh made dist/"; finish; fi
+version=$(tr -d '[:space:]' <build/win32/zarnel-version.txt)
+msi=$ZARNEL_ROOT/dist/zarnel-$version.msi
+zip=$ZARNEL_ROOT/dist/zarnel-$version.zip
+check "SHA256SUMS holds both packages and matches them" \
+  bash -c "cd dist && [ \$(wc -l <SHA256SUMS) -eq 2 ] && sha256sum --quiet -c SHA256SUMS"
+
+# The version that the programs' version resources carry (their fixed file
+# information) and the one that the MSI carries.
+resource_version() { # resource_version <exe>
+  python3 -c '
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.find(struct.pack("<I", 0xFEEF04BD))
+ms, ls = struct.unpack_from("<II", data, at + 8)
+print("%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16))' "$1"
+}
+msi_version=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')
+for p in "${programs[@]}"; do
+  check "$p.exe's version resource and the MSI agree ($msi_version)" \
+    test "$(resource_version "build/win32/app/win32/$p.exe")" = "$msi_version"
+done
+check "the MSI is a Chinese (2052) package" bash -c "msiinfo suminfo '$msi' | grep -q 'Template: Intel;2052'"
+
+zarnel_wine_prefix
+if ! zarnel_wine_has_32bit; then
+  fail "32-bit Wine usable with $WINEPREFIX (setup-windows.sh with ZARNEL_WINE32=1)"
+  finish
+fi
+wineserver -k >/dev/null 2>&1
+wineserver -w >/dev/null 2>&1
+
+drive=$WINEPREFIX/drive_c
+installed=$drive/Program\ Files\ \(x86\)/$product
+# Everything in the prefix but the registry and Wine's own temporary files.
+listing() {
+  (cd "$WINEPREFIX" && find drive_c -path 'drive_c/users/*/Temp' -prune -o -path 'drive_c/windows' -prune -o -print |
+    LC_ALL=C sort)
+}
+msiexec() { # msiexec <option> <msi>: waits until the session has written everything
+  local status=0
+  DISPLAY= wine msiexec "$1" "$(zarnel_e2e_winpath "$2")" /qn >>"$ZARNEL_ROOT/build/package-msiexec.log" 2>&1 || status=$?
+  wineserver -w >/dev/null 2>&1
+  return $status
+}
+: >build/package-msiexec.log
+
+if [ -e "$installed" ]; then
+  echo "NOTE package: an earlier install is there; removing it first"
+  msiexec /x "$msi" || true
+  rm -rf "$installed"
+fi
+before=$(listing)
+
+# Install.
+check "msiexec /i /qn installs (log: build/package-msiexec.log)" msiexec /i "$msi"
+for p in "${programs[@]}"; do
+  check "installed $p.exe is the build's" cmp -s "$installed/$p.exe" "build/win32/app/win32/$p.exe"
+done
+for g in "${guide[@]}"; do
+  check "installed guide file $g" cmp -s "$installed/$g" "docs/$g"
+done
+menu=$(find "$drive/users" -type d -path '*Start Menu/Programs/'"$product" -print -quit 2>/dev/null)
+check "Start-menu folder $product" test -n "$menu"
+for p in "${programs[@]}"; do
+  check "Start-menu shortcut \"${shortcut_of[$p]}\"" test -f "$menu/${shortcut_of[$p]}.lnk"
+  # Wine writes the target's path in the ANSI code page too, so only the file
+  # name is sure to read back in any locale.
+  check "the shortcut \"${shortcut_of[$p]}\" starts $p.exe" grep -aqF "\\$p.exe" "$menu/${shortcut_of[$p]}.lnk"
+done
+check "Start menu holds just the two shortcuts" test "$(find "$menu" -type f 2>/dev/null | wc -l)" -eq 2
+check "the registry holds the product's entries" grep -q Korvat "$WINEPREFIX/system.reg"
+check "the version in the installed database is $version" \
+  bash -c "DISPLAY= wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall' /s 2>/dev/null |
+    tr -d '\\r' | grep -q 'DisplayVersion.*$version'"
+
+# The installed programs, run from where the MSI put them.
+if ZARNEL_E2E_PROGRAMS=$installed bash scripts/test-scenarios.sh d2s-default-table s2d-default-table; then
+  pass "the installed programs pass the default-table scenarios"
+else
+  fail "the installed programs pass the default-table scenarios"
+fi
+wineserver -k >/dev/null 2>&1
+wineserver -w >/dev/null 2>&1
+
+# Uninstall.
+check "msiexec /x /qn uninstalls" msiexec /x "$msi"
+nothing_left() { # nothing_left <label>
+  local after left
+  after=$(listing)
+  left=$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$after"))
+  if [ -z "$left" ]; then
+    pass "$1: nothing left behind in drive C: (files, folders, shortcuts)"
+  else
+    fail "$1: nothing left behind in drive C:; left:"
+    printf '  %s\n' "$left"
+  fi
+  check "$1: no registry entry of the product is left" bash -c "! grep -q Korvat '$WINEPREFIX/system.reg'"
+}
+nothing_left "uninstall"
+
+# How many products of this publisher the registry names (each appears in
+# more than one key, always with its own uninstall command).
+installed_products() {
+  awk '/^\[/ { if (korvat && cmd != "") seen[cmd] = 1; korvat = 0; cmd = "" }
+       /^"Publisher"="Korvat"/ { korvat = 1 }
+       /^"UninstallString"=/ { cmd = $0 }
+       END { if (korvat && cmd != "") seen[cmd] = 1; n = 0; for (c in seen) n++; print n }' "$WINEPREFIX/system.reg"
+}
+
+# A later version replaces an earlier one: the same files as an older
+# version first, then this package over it.
+older=$ZARNEL_ROOT/build/package/zarnel-0.9.0.msi
+if (cd build/package/files && python3 "$ZARNEL_ROOT/packaging/make_msi.py" "$ZARNEL_ROOT/packaging/zarnel.wxs" \
+  "$older" 0.9.0) >>build/package-msiexec.log 2>&1 && msiexec /i "$older"; then
+  check "msiexec /i /qn installs $version over 0.9.0" msiexec /i "$msi"
+  check "one product installed after the upgrade" test "$(installed_products)" -eq 1
+  check "the installed version after the upgrade is $version" grep -q "^\"DisplayVersion\"=\"$version\"" "$WINEPREFIX/system.reg"
+  check "msiexec /x /qn uninstalls the upgrade" msiexec /x "$msi"
+  nothing_left "uninstall after the upgrade"
+else
+  fail "an older version 0.9.0 made and installed (log: build/package-msiexec.log)"
+fi
+
+# The zip.
+unpacked=$(mktemp -d)
+if (cd "$unpacked" && unzip -q "$zip"); then
+  pass "the zip unpacks"
+  for p in "${programs[@]}"; do
+    check "the zip's $p.exe is byte-identical to the build's" cmp -s "$unpacked/$product/$p.exe" "build/win32/app/win32/$p.exe"
+  done
+  for g in "${guide[@]}"; do check "the zip's $g is the repository's" cmp -s "$unpacked/$product/$g" "docs/$g"; done
+  check "the zip holds nothing else" test "$(find "$unpacked" -type f | wc -l)" -eq $((${#programs[@]} + ${#guide[@]}))
+else
+  fail "the zip unpacks"
+fi
+rm -rf "$unpacked"
+finish
