@@ -30,7 +30,7 @@ class ComObject final : public automation::Object {
  public:
   explicit ComObject(ComPtr<IDispatch> dispatch);
 
-  std::optional<automation::Variant> Invoke(const automation::Member& member, automation::CallKind kind,
+  automation::CallResult Invoke(const automation::Member& member, automation::CallKind kind,
                                             std::span<automation::Variant> args) override;
 
   // IUnknown::QueryInterface with the identifier; the answer is taken as an
