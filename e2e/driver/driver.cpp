@@ -480,6 +480,12 @@ void Run::RunClick(int button) {
     }
     if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true)) {
       started = true;
+      if (s_.secondClick) {
+        // A user clicking again while the transfer runs: it must start nothing.
+        PostMessageW(GetDlgItem(main_, kCommand1), BM_CLICK, 0, 0);
+        PostMessageW(GetDlgItem(main_, kCommand2), BM_CLICK, 0, 0);
+        Sleep(200);
+      }
       const HWND text = GetDlgItem(box, kMessageText);
       observed_.push_back(
           {"message", {{Utf8(text ? WindowText(text) : L""), true}, {"title", false}, {Utf8(WindowText(box)), true}}, 0});

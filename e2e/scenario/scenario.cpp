@@ -267,6 +267,11 @@ void ParseRun(Scenario& s, const Record& r) {
     s.answers.push_back(Word(r, 0));
     return;
   }
+  if (k == "second-click") {
+    Arity(r, 0, 0);
+    s.secondClick = true;
+    return;
+  }
   Step step;
   if (k == "text1" || k == "text3") {
     Arity(r, 1, 1);

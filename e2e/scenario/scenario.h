@@ -45,6 +45,8 @@
 //   close-sheet                       the spreadsheet application quits
 //   answer 重试|取消                   the answers to the retry questions, in order
 //                                     (a question beyond them is answered 取消)
+//   second-click                      while a message box of a transfer is up, both
+//                                     transfer buttons are clicked again first
 //
 //   [expect]
 //   outcome back|ended                one per click, in order
@@ -183,6 +185,7 @@ struct Scenario {
   std::optional<SpreadsheetSetup> sheet;
   std::vector<Step> steps;
   std::vector<std::string> answers;  // "重试" or "取消", per retry question in order
+  bool secondClick = false;          // click the transfer buttons while a box is up
   // The [expect] section as written, with "cells unchanged" and "drawing
   // unchanged" replaced by the lines of the set-up they stand for.
   std::vector<Record> expect;
