@@ -150,6 +150,9 @@ class Transfer {
   }
 
   void Teardown() {
+    // A host found gone by the teardown itself ends nothing more: the
+    // transfer's work was done, or its own message already shown.
+    const bool gone = cad_.Gone() || sheet_.Gone();
     // After the user stopped, each call is made once, without waiting.
     if (Halted()) {
       cad_.StopWaiting();
@@ -157,7 +160,7 @@ class Transfer {
     }
     cad_.Delete(workingSelectionSet_);
     if (direction_ == Direction::DrawingToSheet) sheet_.SetFocus(sheet_.ActiveSheet(connection_.SheetWorkbook));
-    if (cad_.Gone() || sheet_.Gone()) {
+    if (gone) {
       context_.window.Message(HostGoneMessage(cad_.Gone() ? HostKind::Cad : HostKind::Sheet,
                                               direction_ == Direction::DrawingToSheet, lastSheetRow_));
     }

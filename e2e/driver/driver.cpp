@@ -329,6 +329,7 @@ class Run {
   std::size_t answered_ = 0;
   std::vector<std::int64_t> backTicks_;  // QueryPerformanceCounter when each click's window came back
   std::int64_t clickTicks_ = 0;
+  std::vector<std::int64_t> questionTicks_;  // when each retry question was seen
 };
 
 void Run::Shot(const std::string& what) {
@@ -473,6 +474,12 @@ void Run::RunClick(int button) {
       observed_.push_back({"outcome", {{"hang", false}}, 0});
       return;
     }
+    if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true);
+        box && !GetDlgItem(box, IDOK) && !GetDlgItem(box, IDRETRY) && !GetDlgItem(box, IDCANCEL)) {
+      // Seen before its buttons were made: which kind of box it is shows then.
+      Sleep(5);
+      continue;
+    }
     if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true); box && IsQuestion(box)) {
       started = true;
       AnswerQuestion(box);
@@ -513,6 +520,7 @@ bool Run::IsQuestion(HWND box) const { return GetDlgItem(box, IDRETRY) != nullpt
 
 void Run::AnswerQuestion(HWND box) {
   const HWND text = GetDlgItem(box, kMessageText);
+  questionTicks_.push_back(Ticks());
   const std::string answer = answered_ < s_.answers.size() ? s_.answers[answered_] : "取消";
   ++answered_;
   Print("    question after " + std::to_string((Ticks() - clickTicks_) * 1000 / TicksPerSecondNow()) +
@@ -533,6 +541,15 @@ void Run::AnswerQuestion(HWND box) {
 // How long the program took from a host's death to its window coming back.
 void Run::ReportTimes() const {
   for (const Record& r : observed_) {
+    // The quiet waiting: from the start of a busy period to the first question.
+    if (r.keyword == "busy" && r.fields.size() == 2 && !questionTicks_.empty()) {
+      if (const auto start = r.fields[1].Number()) {
+        const double ms = (static_cast<double>(questionTicks_.front()) - *start) * 1000.0 /
+                          static_cast<double>(TicksPerSecondNow());
+        Print("    busy " + r.fields[0].text + " host to the question: " + std::to_string(static_cast<long long>(ms)) +
+              " ms (" + s_.name + ", " + s_.program + ")\n");
+      }
+    }
     if (r.keyword != "died" || r.fields.size() != 2) continue;
     const auto died = r.fields[1].Number();
     if (!died) continue;

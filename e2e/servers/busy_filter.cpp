@@ -35,7 +35,10 @@ class Filter final : public IMessageFilter {
   }
 
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO info) override {
-    const bool automation = info && info->wMethod == kInvokeMethod && !com::IsInfrastructureInterface(info->iid);
+    // Invoke on IDispatch or on a dispinterface of ours; never COM's own
+    // interfaces (IRemUnknown2 also has a method 6).
+    const bool automation = info && info->wMethod == kInvokeMethod &&
+                            (IsEqualIID(info->iid, IID_IDispatch) || !com::IsInfrastructureInterface(info->iid));
     if (!automation) return SERVERCALL_ISHANDLED;
     if (rejectCalls > 0) {
       --rejectCalls;
@@ -54,6 +57,7 @@ class Filter final : public IMessageFilter {
   std::uint32_t rejectCalls = 0;
   ULONGLONG rejectUntil = 0;
   std::uint32_t rejected = 0;
+  std::int64_t firstBusyTicks = 0;  // when the first busy period began
 
  private:
   std::atomic<ULONG> references_{1};
@@ -73,9 +77,28 @@ bool BusyFilter::Register() {
   return SUCCEEDED(CoRegisterMessageFilter(filter_.Get(), previous.Put()));
 }
 
-void BusyFilter::RejectCalls(std::uint32_t calls) { Of(filter_).rejectCalls = calls; }
+namespace {
 
-void BusyFilter::RejectFor(std::uint32_t milliseconds) { Of(filter_).rejectUntil = GetTickCount64() + milliseconds; }
+void NoteBusyStart(Filter& f) {
+  if (f.firstBusyTicks != 0) return;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  f.firstBusyTicks = now.QuadPart;
+}
+
+}  // namespace
+
+void BusyFilter::RejectCalls(std::uint32_t calls) {
+  NoteBusyStart(Of(filter_));
+  Of(filter_).rejectCalls = calls;
+}
+
+void BusyFilter::RejectFor(std::uint32_t milliseconds) {
+  NoteBusyStart(Of(filter_));
+  Of(filter_).rejectUntil = GetTickCount64() + milliseconds;
+}
+
+std::int64_t BusyFilter::FirstBusyTicks() const { return Of(filter_).firstBusyTicks; }
 
 std::uint32_t BusyFilter::Rejected() const { return Of(filter_).rejected; }
 
@@ -83,6 +106,8 @@ void AppendHostFaultState(std::vector<Record>& state, const std::string& host, c
                           const BusyFilter& filter) {
   if (filter.Rejected() > 0)
     state.push_back({"rejected", {{host, false}, {std::to_string(filter.Rejected()), false}}, 0});
+  if (filter.FirstBusyTicks() != 0)
+    state.push_back({"busy", {{host, false}, {std::to_string(filter.FirstBusyTicks()), false}}, 0});
   if (!ending) return;
   const std::string how = ending;
   if (how == "died") {

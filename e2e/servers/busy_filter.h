@@ -32,6 +32,8 @@ class BusyFilter {
   // Every automation call is rejected for this long from now.
   void RejectFor(std::uint32_t milliseconds);
   std::uint32_t Rejected() const;
+  // QueryPerformanceCounter when the first busy period began; 0: none.
+  std::int64_t FirstBusyTicks() const;
 
  private:
   com::ComPtr<IMessageFilter> filter_;
@@ -39,7 +41,8 @@ class BusyFilter {
 
 // The state lines of how the server ended: "exited <host>", or "died <host>
 // <QueryPerformanceCounter ticks>" (ending is "exited", "died" or null); and
-// "rejected <host> <calls>" after a busy period.
+// "rejected <host> <calls>" and "busy <host> <ticks at its start>" after a
+// busy period.
 void AppendHostFaultState(std::vector<Record>& state, const std::string& host, const char* ending,
                           const BusyFilter& filter);
 

@@ -235,3 +235,23 @@ TEST(SecondClick, AClickDuringATransferStartsNothing) {
 
 }  // namespace
 }  // namespace zarnel::testing
+
+namespace zarnel::testing {
+namespace {
+
+// A spreadsheet that crashed between two transfers: the second reports it as
+// not running, once; the teardown's call on the old workbook finds it gone
+// but adds no second message.
+TEST(GoneBetweenTransfers, TheSecondTransferShowsOnlyItsOwnMessage) {
+  World w;
+  w.DrawingToSheet();
+  ASSERT_TRUE(w.Messages().empty());
+  w.sheet->Vanish();
+  w.DrawingToSheet();
+  EXPECT_EQ(w.Messages(), std::vector<std::string>{"Please open the Excel."});
+  EXPECT_TRUE(w.window.Visible());
+  EXPECT_TRUE(w.SetsLeft().empty());
+}
+
+}  // namespace
+}  // namespace zarnel::testing
