@@ -8,9 +8,33 @@ Commands::Commands(MainWindow& window, const EditionProfile& profile, automation
                    const automation::Conversions& conversions)
     : window_(window), profile_(profile), runtime_(runtime), conversions_(conversions) {}
 
-void Commands::Command1Click() { hosts::DrawingToSheet({window_, profile_, runtime_, conversions_}); }
+namespace {
 
-void Commands::Command2Click() { hosts::SheetToDrawing({window_, profile_, runtime_, conversions_}); }
+// Marks a transfer as running for the time of one click.
+class RunningMark {
+ public:
+  explicit RunningMark(bool& running) : running_(running) { running_ = true; }
+  RunningMark(const RunningMark&) = delete;
+  RunningMark& operator=(const RunningMark&) = delete;
+  ~RunningMark() { running_ = false; }
+
+ private:
+  bool& running_;
+};
+
+}  // namespace
+
+void Commands::Command1Click() {
+  if (transferRunning_) return;
+  const RunningMark mark(transferRunning_);
+  hosts::DrawingToSheet({window_, profile_, runtime_, conversions_, waitClock_});
+}
+
+void Commands::Command2Click() {
+  if (transferRunning_) return;
+  const RunningMark mark(transferRunning_);
+  hosts::SheetToDrawing({window_, profile_, runtime_, conversions_, waitClock_});
+}
 
 void Commands::Command3Click() { window_.EndProgram(); }
 

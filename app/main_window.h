@@ -25,6 +25,10 @@ class MainWindow {
   // A modal message box with an OK button only, no icon, the application's
   // name as its title; returns when the user has closed it.
   virtual void Message(std::u16string_view text) = 0;
+  // A modal question with the buttons 重试 and 取消, the application's name as
+  // its title, in front of the CAD window while the main window is hidden;
+  // true when the user chose 重试.
+  virtual bool AskRetry(std::u16string_view text) = 0;
   // End the program at once: the window does not come back. The caller
   // returns straight away without any further step.
   virtual void EndProgram() = 0;

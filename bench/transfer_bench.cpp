@@ -62,7 +62,7 @@ class Canned final : public automation::Object {
 
   explicit Canned(World& world) : world_(world) {}
 
-  std::optional<Variant> Invoke(const Member& m, CallKind kind, std::span<Variant>) override {
+  automation::CallResult Invoke(const Member& m, CallKind kind, std::span<Variant>) override {
     const std::string_view n = m.name;
     if (n == "Count") {
       // An open drawing and an open workbook; the cell's texts as the run says.

@@ -10,7 +10,8 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
 }
 
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action) {
+                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
+                   const std::function<bool()>& stop) {
   std::int16_t sheetRow = firstSheetRow;
   for (;;) {
     for (std::int16_t column = 0; column < columnCount; ++column) {
@@ -18,9 +19,9 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
       const float left = grid.ColumnEdges[index];
       const float right = grid.ColumnEdges[index + 1];
       const hosts::CellWindow window = MakeCellWindow(left, right, grid.RowTopY, grid.RowBottomY);
-      cad.Clear(workingSelectionSet);
-      cad.SelectByPolygon(workingSelectionSet, selectionMode, window);
-      action.Run(CellVisit{workingSelectionSet, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
+      if (cad.Clear(workingSelectionSet) && cad.SelectByPolygon(workingSelectionSet, selectionMode, window))
+        action.Run(CellVisit{workingSelectionSet, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
+      if (stop && stop()) return;
     }
 
     // Move down by repeated subtraction, so rounding accumulates row by row.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "grid/table_grid.h"
 #include "hosts/cad_host.h"
@@ -35,8 +36,13 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
 // Walks the captured grid to its end. A walk ends after the row whose next
 // row's middle line lies below the last pick, after the row at sheet row
 // 32767, or, when the first row was picked upside down (a negative height,
-// which would climb without end), after the first row.
+// which would climb without end), after the first row. It also ends after
+// any cell once `stop` says so (a host has gone, or the user stopped).
+//
+// A cell whose set could not be cleared or filled is left alone: the set
+// would hold another cell's texts, or only some of this one's.
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action);
+                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
+                   const std::function<bool()>& stop = {});
 
 }  // namespace zarnel::grid

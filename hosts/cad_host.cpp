@@ -15,10 +15,11 @@ Member On(const automation::InterfaceInfo& owner, std::string_view name) { retur
 
 }  // namespace
 
-CadHost::CadHost(automation::Runtime& runtime, const CadGeneration& generation)
-    : runtime_(runtime), generation_(generation) {}
+CadHost::CadHost(automation::Runtime& runtime, const CadGeneration& generation, BusyPolicy busy)
+    : runtime_(runtime), generation_(generation), calls_(HostKind::Cad, std::move(busy)) {}
 
 ObjectRef CadHost::Attach(TextView progId) {
+  if (calls_.Gone()) return nullptr;
   const ObjectRef running = runtime_.GetActiveObject(progId);
   if (!running) return nullptr;
   return running->QueryInterface(generation_.application.iid);
@@ -26,50 +27,58 @@ ObjectRef CadHost::Attach(TextView progId) {
 
 std::optional<std::int32_t> CadHost::DocumentCount(const ObjectRef& application) {
   if (!application) return std::nullopt;
-  const ObjectRef documents = AsObject(application->Get(On(generation_.application, "Documents")));
+  const ObjectRef documents = AsObject(calls_.Get(application, On(generation_.application, "Documents")));
   if (!documents) return std::nullopt;
-  return CountFrom(documents->Get(On(generation_.documents, "Count")));
+  return CountFrom(calls_.Get(documents, On(generation_.documents, "Count")));
 }
 
 ObjectRef CadHost::ActiveDocument(const ObjectRef& application) {
   if (!application) return nullptr;
-  return AsObject(application->Get(On(generation_.application, "ActiveDocument")));
+  return AsObject(calls_.Get(application, On(generation_.application, "ActiveDocument")));
 }
 
 bool CadHost::Activate(const ObjectRef& document) {
-  return document && document->Call(On(generation_.document, "Activate")).has_value();
+  return document && calls_.Call(document, On(generation_.document, "Activate")).has_value();
 }
 
 ObjectRef CadHost::AddSelectionSet(const ObjectRef& document, TextView name) {
   if (!document) return nullptr;
-  const ObjectRef sets = AsObject(document->Get(On(generation_.document, "SelectionSets")));
+  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
   if (!sets) return nullptr;
   std::array<Variant, 1> args{Variant(automation::Text(name))};
-  return AsObject(sets->Call(On(generation_.selectionSets, "Add"), args));
+  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Add"), args));
 }
 
 ObjectRef CadHost::FirstSelectionSet(const ObjectRef& document) {
   if (!document) return nullptr;
-  const ObjectRef sets = AsObject(document->Get(On(generation_.document, "SelectionSets")));
+  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
   if (!sets) return nullptr;
   std::array<Variant, 1> args{Variant(std::int16_t{0})};
-  return AsObject(sets->Call(On(generation_.selectionSets, "Item"), args));
+  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Item"), args));
+}
+
+ObjectRef CadHost::SelectionSetNamed(const ObjectRef& document, TextView name) {
+  if (!document) return nullptr;
+  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
+  if (!sets) return nullptr;
+  std::array<Variant, 1> args{Variant(automation::Text(name))};
+  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Item"), args));
 }
 
 bool CadHost::SetFocus(const ObjectRef& application) {
-  return application && application->Call(Member::Named("SetFocus")).has_value();
+  return application && calls_.Call(application, Member::Named("SetFocus")).has_value();
 }
 
 std::optional<Variant> CadHost::GetPoint(const ObjectRef& document, TextView prompt) {
   if (!document) return std::nullopt;
-  const ObjectRef utility = AsObject(document->Get(On(generation_.document, "Utility")));
+  const ObjectRef utility = AsObject(calls_.Get(document, On(generation_.document, "Utility")));
   if (!utility) return std::nullopt;
   std::array<Variant, 2> args{Variant::Missing(), Variant(automation::Text(prompt))};
-  return utility->Call(On(generation_.utility, "GetPoint"), args);
+  return calls_.Call(utility, On(generation_.utility, "GetPoint"), args);
 }
 
 bool CadHost::Clear(const ObjectRef& selectionSet) {
-  return selectionSet && selectionSet->Call(On(generation_.selectionSet, "Clear")).has_value();
+  return selectionSet && calls_.Call(selectionSet, On(generation_.selectionSet, "Clear")).has_value();
 }
 
 bool CadHost::SelectByPolygon(const ObjectRef& selectionSet, std::int16_t mode, const CellWindow& window) {
@@ -81,51 +90,51 @@ bool CadHost::SelectByPolygon(const ObjectRef& selectionSet, std::int16_t mode, 
       Variant(automation::Array<std::int16_t>{0, {std::int16_t{0}}}),
       Variant(automation::VariantArray{0, {Variant(u"TEXT")}}),
   };
-  return selectionSet->Call(On(generation_.selectionSet, "SelectByPolygon"), args).has_value();
+  return calls_.Call(selectionSet, On(generation_.selectionSet, "SelectByPolygon"), args).has_value();
 }
 
 std::optional<std::int32_t> CadHost::Count(const ObjectRef& selectionSet) {
   if (!selectionSet) return std::nullopt;
-  return CountFrom(selectionSet->Get(On(generation_.selectionSet, "Count")));
+  return CountFrom(calls_.Get(selectionSet, On(generation_.selectionSet, "Count")));
 }
 
 ObjectRef CadHost::Item(const ObjectRef& selectionSet, std::int16_t index) {
   if (!selectionSet) return nullptr;
   std::array<Variant, 1> args{Variant(index)};
-  return AsObject(selectionSet->Call(On(generation_.selectionSet, "Item"), args));
+  return AsObject(calls_.Call(selectionSet, On(generation_.selectionSet, "Item"), args));
 }
 
 std::optional<Variant> CadHost::TextString(const ObjectRef& text) {
   if (!text) return std::nullopt;
-  return text->Get(Member::Named("textString"));
+  return calls_.Get(text, Member::Named("textString"));
 }
 
 bool CadHost::SetTextString(const ObjectRef& text, Variant value) {
-  return text && text->Put(Member::Named("textString"), std::move(value));
+  return text && calls_.Put(text, Member::Named("textString"), std::move(value));
 }
 
 ObjectRef CadHost::AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height) {
   if (!document) return nullptr;
-  const ObjectRef modelSpace = AsObject(document->Get(On(generation_.document, "ModelSpace")));
+  const ObjectRef modelSpace = AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
   if (!modelSpace) return nullptr;
   std::array<Variant, 3> args{
       Variant(automation::Text(string)),
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
       Variant(height),
   };
-  return AsObject(modelSpace->Call(On(generation_.modelSpace, "AddText"), args));
+  return AsObject(calls_.Call(modelSpace, On(generation_.modelSpace, "AddText"), args));
 }
 
 bool CadHost::Delete(const ObjectRef& selectionSet) {
-  return selectionSet && selectionSet->Call(On(generation_.selectionSet, "Delete")).has_value();
+  return selectionSet && calls_.Call(selectionSet, On(generation_.selectionSet, "Delete")).has_value();
 }
 
 bool CadHost::StartUndoMark(const ObjectRef& document) {
-  return document && document->Call(On(generation_.document, "StartUndoMark")).has_value();
+  return document && calls_.Call(document, On(generation_.document, "StartUndoMark")).has_value();
 }
 
 bool CadHost::EndUndoMark(const ObjectRef& document) {
-  return document && document->Call(On(generation_.document, "EndUndoMark")).has_value();
+  return document && calls_.Call(document, On(generation_.document, "EndUndoMark")).has_value();
 }
 
 }  // namespace zarnel::hosts

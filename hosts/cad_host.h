@@ -10,6 +10,7 @@
 
 #include "hosts/automation/object.h"
 #include "hosts/cad_generation.h"
+#include "hosts/host_calls.h"
 
 namespace zarnel::hosts {
 
@@ -24,9 +25,15 @@ using HostPoint = std::array<double, 3>;
 
 class CadHost {
  public:
-  CadHost(automation::Runtime& runtime, const CadGeneration& generation);
+  CadHost(automation::Runtime& runtime, const CadGeneration& generation, BusyPolicy busy = {});
 
   const CadGeneration& Generation() const { return generation_; }
+  // The application has gone: no further call is made to it.
+  bool Gone() const { return calls_.Gone(); }
+  // It stayed busy and the user chose to stop the transfer.
+  bool Stopped() const { return calls_.Stopped(); }
+  // Each later call is made once; a busy answer is not waited for.
+  void StopWaiting() { calls_.StopWaiting(); }
 
   // The running application registered under the ProgID, as the generation's
   // application interface; null when none runs or it lacks that interface.
@@ -39,6 +46,8 @@ class CadHost {
   ObjectRef AddSelectionSet(const ObjectRef& document, TextView name);
   // Item 0 (VT_I2) of the document's SelectionSets.
   ObjectRef FirstSelectionSet(const ObjectRef& document);
+  // Item of the document's SelectionSets by name (VT_BSTR).
+  ObjectRef SelectionSetNamed(const ObjectRef& document, TextView name);
   // "SetFocus" on the application, resolved by name.
   bool SetFocus(const ObjectRef& application);
   // Utility of the document, fetched anew, then GetPoint with the base point
@@ -64,6 +73,7 @@ class CadHost {
  private:
   automation::Runtime& runtime_;
   const CadGeneration& generation_;
+  HostCalls calls_;
 };
 
 }  // namespace zarnel::hosts

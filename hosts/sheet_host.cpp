@@ -9,9 +9,11 @@ namespace zarnel::hosts {
 using automation::AsObject;
 using automation::Member;
 
-SheetHost::SheetHost(automation::Runtime& runtime) : runtime_(runtime) {}
+SheetHost::SheetHost(automation::Runtime& runtime, BusyPolicy busy)
+    : runtime_(runtime), calls_(HostKind::Sheet, std::move(busy)) {}
 
 ObjectRef SheetHost::Attach(TextView progId) {
+  if (calls_.Gone()) return nullptr;
   const ObjectRef running = runtime_.GetActiveObject(progId);
   if (!running) return nullptr;
   return running->QueryInterface(Sheet().application.iid);
@@ -19,36 +21,36 @@ ObjectRef SheetHost::Attach(TextView progId) {
 
 std::optional<std::int32_t> SheetHost::WorkbookCount(const ObjectRef& application) {
   if (!application) return std::nullopt;
-  const ObjectRef workbooks = AsObject(application->Get(Member::Bound(Sheet().application, "Workbooks")));
+  const ObjectRef workbooks = AsObject(calls_.Get(application, Member::Bound(Sheet().application, "Workbooks")));
   if (!workbooks) return std::nullopt;
-  return automation::CountFrom(workbooks->Get(Member::Bound(Sheet().workbooks, "Count")));
+  return automation::CountFrom(calls_.Get(workbooks, Member::Bound(Sheet().workbooks, "Count")));
 }
 
 ObjectRef SheetHost::ActiveWorkbook(const ObjectRef& application) {
   if (!application) return nullptr;
-  return AsObject(application->Get(Member::Bound(Sheet().application, "ActiveWorkbook")));
+  return AsObject(calls_.Get(application, Member::Bound(Sheet().application, "ActiveWorkbook")));
 }
 
 ObjectRef SheetHost::ActiveSheet(const ObjectRef& workbook) {
   if (!workbook) return nullptr;
-  return AsObject(workbook->Get(Member::Bound(Sheet().workbook, "ActiveSheet")));
+  return AsObject(calls_.Get(workbook, Member::Bound(Sheet().workbook, "ActiveSheet")));
 }
 
 ObjectRef SheetHost::Cells(const ObjectRef& sheet, std::int16_t& row, std::int16_t column) {
   if (!sheet) return nullptr;
   std::array<Variant, 2> args{Variant(automation::I2Ref{&row}), Variant(column)};
-  return AsObject(sheet->Get(Member::Named("Cells"), args));
+  return AsObject(calls_.Get(sheet, Member::Named("Cells"), args));
 }
 
 bool SheetHost::PutValue(const ObjectRef& cell, Variant value) {
-  return cell && cell->Put(Member::Named("Value"), std::move(value));
+  return cell && calls_.Put(cell, Member::Named("Value"), std::move(value));
 }
 
 std::optional<Variant> SheetHost::GetValue(const ObjectRef& cell) {
   if (!cell) return std::nullopt;
-  return cell->Get(Member::Named("Value"));
+  return calls_.Get(cell, Member::Named("Value"));
 }
 
-bool SheetHost::SetFocus(const ObjectRef& sheet) { return sheet && sheet->Call(Member::Named("SetFocus")).has_value(); }
+bool SheetHost::SetFocus(const ObjectRef& sheet) { return sheet && calls_.Call(sheet, Member::Named("SetFocus")).has_value(); }
 
 }  // namespace zarnel::hosts

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "hosts/automation/object.h"
+#include "hosts/host_calls.h"
 
 namespace zarnel::hosts {
 
@@ -16,7 +17,14 @@ using automation::Variant;
 
 class SheetHost {
  public:
-  explicit SheetHost(automation::Runtime& runtime);
+  explicit SheetHost(automation::Runtime& runtime, BusyPolicy busy = {});
+
+  // The application has gone: no further call is made to it.
+  bool Gone() const { return calls_.Gone(); }
+  // It stayed busy and the user chose to stop the transfer.
+  bool Stopped() const { return calls_.Stopped(); }
+  // Each later call is made once; a busy answer is not waited for.
+  void StopWaiting() { calls_.StopWaiting(); }
 
   // The running application registered under the ProgID, as the
   // spreadsheet's Application interface; null when none runs.
@@ -36,6 +44,7 @@ class SheetHost {
 
  private:
   automation::Runtime& runtime_;
+  HostCalls calls_;
 };
 
 }  // namespace zarnel::hosts

@@ -14,17 +14,23 @@ namespace {
 
 enum class Direction { DrawingToSheet, SheetToDrawing };
 
+std::u16string_view BusyQuestion(HostKind host) {
+  return host == HostKind::Cad ? kCadBusyQuestion : kSheetBusyQuestion;
+}
+
 // One transfer. Each step is one unit: a host call that fails abandons the
 // rest of its step and sets the failure record, and the next step runs. Only
 // the checks after the CAD preparation and the spreadsheet attach read it.
+// A host that has gone, or that the user stopped waiting for, ends the
+// transfer: the walk stops, and the teardown does what it still can.
 class Transfer {
  public:
   Transfer(const TransferContext& context, Direction direction)
       : context_(context),
         direction_(direction),
         connection_(context.window.Connection()),
-        cad_(context.runtime, context.profile.CadGeneration),
-        sheet_(context.runtime) {}
+        cad_(context.runtime, context.profile.CadGeneration, Busy()),
+        sheet_(context.runtime, Busy()) {}
 
   void Run() {
     const std::int16_t selectionMode = grid::kWindowPolygonMode;
@@ -33,6 +39,13 @@ class Transfer {
         app::ConvertParameter(context_.conversions, context_.window.Text1()),
         app::ConvertParameter(context_.conversions, context_.window.Text3()),
     };
+    // A field that gives no usable number is reported before any host is
+    // contacted (a row of 0 or less would lose the table's top rows).
+    if (parameters.ColumnCount < 1 || parameters.FirstSheetRow < 1) {
+      context_.window.Message(parameters.ColumnCount < 1 ? kColumnCountInvalidMessage : kFirstSheetRowInvalidMessage);
+      context_.window.Show();
+      return;
+    }
 
     if (!AttachCad()) {
       context_.window.Message(direction_ == Direction::DrawingToSheet ? context_.profile.NoCadMessage
@@ -46,6 +59,10 @@ class Transfer {
   }
 
  private:
+  BusyPolicy Busy() {
+    return BusyPolicy{context_.waitClock, [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }};
+  }
+
   // Attach by ProgID; DrawingToSheet tries up to five times in a row.
   bool AttachCad() {
     if (direction_ == Direction::SheetToDrawing) return Store(connection_.CadApplication, cad_.Attach(kCadProgId));
@@ -57,25 +74,26 @@ class Transfer {
   }
 
   // The connection steps after the CAD attach; false when a check sent the
-  // transfer to its teardown (after its message).
+  // transfer to its teardown (after its message), or a host has gone or was
+  // stopped.
   bool Connect() {
     const auto documents = cad_.DocumentCount(connection_.CadApplication);
     if (!documents) failed_ = true;
+    if (Halted()) return false;
     if (documents && *documents <= 0) return Stop(kNoDocumentMessage);
-    Fetch(connection_.CadDocument, cad_.ActiveDocument(connection_.CadApplication));
+    // Without the active drawing there is nothing to work in: the previous
+    // transfer's drawing is never written into.
+    if (!Fetch(connection_.CadDocument, cad_.ActiveDocument(connection_.CadApplication)))
+      return !Halted() && Stop(kNoDocumentMessage);
 
     if (!cad_.Activate(connection_.CadDocument)) failed_ = true;
-    Fetch(workingSelectionSet_, cad_.AddSelectionSet(connection_.CadDocument, kWorkingSelectionSetName));
+    Fetch(workingSelectionSet_, WorkingSelectionSet());
+    if (Halted()) return false;
 
     if (failed_) {
       failed_ = false;
-      if (direction_ == Direction::DrawingToSheet) return Stop(context_.profile.CadFailedMessage);
-      // Fall back on the document's first selection set, whatever its name.
-      Fetch(workingSelectionSet_, cad_.FirstSelectionSet(connection_.CadDocument));
-      if (failed_) {
-        failed_ = false;
-        return Stop(kSheetToDrawingCadFailedMessage);
-      }
+      return Stop(direction_ == Direction::DrawingToSheet ? context_.profile.CadFailedMessage
+                                                          : kSheetToDrawingCadFailedMessage);
     }
 
     Fetch(connection_.SheetApplication, sheet_.Attach(kSheetProgId));
@@ -87,11 +105,25 @@ class Transfer {
 
     const auto workbooks = sheet_.WorkbookCount(connection_.SheetApplication);
     if (!workbooks) failed_ = true;
+    if (Halted()) return false;
     if (workbooks && *workbooks <= 0) return Stop(kNoWorkbookMessage);
-    Fetch(connection_.SheetWorkbook, sheet_.ActiveWorkbook(connection_.SheetApplication));
+    // Likewise the workbook: the previous transfer's is never used.
+    if (!Fetch(connection_.SheetWorkbook, sheet_.ActiveWorkbook(connection_.SheetApplication)))
+      return !Halted() && Stop(kNoWorkbookMessage);
 
     if (!cad_.SetFocus(connection_.CadApplication)) failed_ = true;
-    return true;
+    return !Halted();
+  }
+
+  // "Table_Date", made anew; or, where Add fails because a transfer that was
+  // interrupted left a set of that name, that set, taken over by name and
+  // emptied. Null when neither works.
+  ObjectRef WorkingSelectionSet() {
+    if (ObjectRef added = cad_.AddSelectionSet(connection_.CadDocument, kWorkingSelectionSetName)) return added;
+    if (Halted()) return nullptr;
+    ObjectRef leftover = cad_.SelectionSetNamed(connection_.CadDocument, kWorkingSelectionSetName);
+    if (!leftover || !cad_.Clear(leftover)) return nullptr;
+    return leftover;
   }
 
   void Work(const app::TransferParameters& parameters, std::int16_t selectionMode) {
@@ -100,25 +132,41 @@ class Transfer {
     if (grid::CaptureTableGrid(cad_, connection_.CadDocument, parameters.ColumnCount, grid, context_.window,
                                context_.conversions) == grid::CaptureOutcome::Teardown)
       return;
+    if (Halted()) return;
     auto walk = [&](grid::CellAction& action) {
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_,
-                          selectionMode, action);
+                          selectionMode, action, [this] { return Halted(); });
     };
     if (direction_ == Direction::DrawingToSheet) {
       transfer::CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
       walk(action);
+      lastSheetRow_ = action.LastRowWritten();
     } else {
       transfer::CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                          context_.conversions);
       StartUndoGroup();
       walk(action);
+      lastSheetRow_ = action.LastRowRead();
     }
   }
 
   void Teardown() {
+    // A host found gone by the teardown itself ends nothing more: the
+    // transfer's work was done, or its own message already shown.
+    const bool gone = cad_.Gone() || sheet_.Gone();
+    // After the user stopped, each call is made once, without waiting.
+    if (Halted()) {
+      cad_.StopWaiting();
+      sheet_.StopWaiting();
+    }
+    // Closes the walk's undo group; a CAD host that has gone gets no call.
     if (undoGroupStarted_) cad_.EndUndoMark(connection_.CadDocument);
     cad_.Delete(workingSelectionSet_);
     if (direction_ == Direction::DrawingToSheet) sheet_.SetFocus(sheet_.ActiveSheet(connection_.SheetWorkbook));
+    if (gone) {
+      context_.window.Message(HostGoneMessage(cad_.Gone() ? HostKind::Cad : HostKind::Sheet,
+                                              direction_ == Direction::DrawingToSheet, lastSheetRow_));
+    }
     context_.window.Show();
   }
 
@@ -130,14 +178,17 @@ class Transfer {
     undoGroupStarted_ = true;
   }
 
+  bool Halted() const { return cad_.Gone() || sheet_.Gone() || cad_.Stopped() || sheet_.Stopped(); }
+
   // A fetched reference replaces the one held; a failed fetch keeps it and
-  // sets the failure record.
-  void Fetch(ObjectRef& field, ObjectRef fetched) {
+  // sets the failure record. True when the fetch succeeded.
+  bool Fetch(ObjectRef& field, ObjectRef fetched) {
     if (fetched) {
       field = std::move(fetched);
-    } else {
-      failed_ = true;
+      return true;
     }
+    failed_ = true;
+    return false;
   }
   static bool Store(ObjectRef& field, ObjectRef fetched) {
     if (!fetched) return false;
@@ -157,9 +208,23 @@ class Transfer {
   ObjectRef workingSelectionSet_;
   bool failed_ = false;
   bool undoGroupStarted_ = false;
+  std::optional<std::int16_t> lastSheetRow_;
 };
 
 }  // namespace
+
+std::u16string HostGoneMessage(HostKind host, bool drawingToSheet, std::optional<std::int16_t> lastSheetRow) {
+  std::u16string message = host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。";
+  if (!lastSheetRow) {
+    message += drawingToSheet ? u"尚未写入任何工作表行。" : u"尚未读取任何工作表行。";
+    return message;
+  }
+  message += drawingToSheet ? u"最后写入的工作表行：第 " : u"最后读取的工作表行：第 ";
+  const std::string digits = std::to_string(*lastSheetRow);
+  message.append(digits.begin(), digits.end());
+  message += u" 行。";
+  return message;
+}
 
 void DrawingToSheet(const TransferContext& context) { Transfer(context, Direction::DrawingToSheet).Run(); }
 

@@ -25,7 +25,7 @@ scenarios32() {
   ZARNEL_E2E_PROGRAMS="$ZARNEL_ROOT/build/win32/app/win32" bash scripts/test-scenarios.sh \
     d2s-default-table s2d-default-table s2d-placement-worked-example s2d-placement-single-precision \
     d2s-attach-cad2000 s2d-existing-set bench-50x10 \
-    s2d-undo-default-table
+    s2d-undo-default-table d2s-cad-busy-retry s2d-sheet-busy-cancel d2s-cad-dies-mid-walk s2d-sheet-dies-mid-walk
 }
 
 zarnel_quiet_stage "installing packages" packages

@@ -29,6 +29,7 @@ void CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t column
   if (!source) return;
   auto value = sheet_.GetValue(source);
   if (!value) return;
+  lastRowRead_ = cell.SheetRow;
   // The value goes over as the sheet gave it; the CAD host makes the string.
   cad_.SetTextString(text, std::move(*value));
 }
@@ -40,6 +41,7 @@ void CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   if (const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_)) {
     if (const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber)) {
       if (const auto value = sheet_.GetValue(source)) {
+        lastRowRead_ = cell.SheetRow;
         if (auto converted = conversions_.VariantToText(*value)) string = std::move(*converted);
       }
     }

@@ -3,6 +3,8 @@
 // text inside the cell.
 #pragma once
 
+#include <optional>
+
 #include "grid/walk.h"
 #include "hosts/automation/conversions.h"
 #include "hosts/cad_host.h"
@@ -25,6 +27,9 @@ class CopyCellToDrawing final : public grid::CellAction {
 
   void Run(const grid::CellVisit& cell) override;
 
+  // The worksheet row of the latest value read, if any.
+  std::optional<std::int16_t> LastRowRead() const { return lastRowRead_; }
+
  private:
   void Replace(const grid::CellVisit& cell, std::int16_t columnNumber);
   void Add(const grid::CellVisit& cell, std::int16_t columnNumber);
@@ -37,6 +42,7 @@ class CopyCellToDrawing final : public grid::CellAction {
   // The text that the latest add created; held until the next add or the end
   // of the transfer.
   hosts::ObjectRef lastAddedText_;
+  std::optional<std::int16_t> lastRowRead_;
 };
 
 }  // namespace zarnel::transfer

@@ -26,7 +26,7 @@ void CopyCellToSheet::Run(const grid::CellVisit& cell) {
   if (!string) return;
   const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
   if (!target) return;
-  sheet_.PutValue(target, std::move(*string));
+  if (sheet_.PutValue(target, std::move(*string))) lastRowWritten_ = cell.SheetRow;
 }
 
 }  // namespace zarnel::transfer

@@ -2,6 +2,7 @@
 // text, then write the first text's string into the worksheet cell.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "app/main_window.h"
@@ -22,11 +23,15 @@ class CopyCellToSheet final : public grid::CellAction {
 
   void Run(const grid::CellVisit& cell) override;
 
+  // The worksheet row of the latest value written, if any.
+  std::optional<std::int16_t> LastRowWritten() const { return lastRowWritten_; }
+
  private:
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;
   const hosts::ObjectRef& sheetWorkbook_;
   app::MainWindow& window_;
+  std::optional<std::int16_t> lastRowWritten_;
 };
 
 }  // namespace zarnel::transfer

@@ -24,3 +24,13 @@ void HeadlessWindow::Message(std::u16string_view text) {
 }
 
 }  // namespace zarnel::app
+
+namespace zarnel::app {
+
+bool HeadlessWindow::AskRetry(std::u16string_view text) {
+  const std::size_t asked = retryQuestions_.size();
+  retryQuestions_.emplace_back(text);
+  return asked < retryAnswers_.size() && retryAnswers_[asked];
+}
+
+}  // namespace zarnel::app

@@ -25,7 +25,13 @@ class HeadlessWindow final : public MainWindow {
   std::u16string Text3() const override { return text3_; }
   bool SetText2(std::u16string_view text) override;
   void Message(std::u16string_view text) override;
+  bool AskRetry(std::u16string_view text) override;
   void EndProgram() override { ended_ = true; }
+
+  // The answers to the retry questions, in order (true: 重试); a question
+  // beyond them is answered 取消.
+  void AnswerRetries(std::vector<bool> answers) { retryAnswers_ = std::move(answers); }
+  const std::vector<std::u16string>& RetryQuestions() const { return retryQuestions_; }
 
   // What the user types.
   void TypeText1(std::u16string text) { text1_ = std::move(text); }
@@ -54,6 +60,8 @@ class HeadlessWindow final : public MainWindow {
   int shows_ = 0;
   std::vector<ShownMessage> messages_;
   std::function<void(const ShownMessage&)> onMessage_;
+  std::vector<bool> retryAnswers_;
+  std::vector<std::u16string> retryQuestions_;
 };
 
 }  // namespace zarnel::app

@@ -4,6 +4,7 @@
 #include "app/edition_profile.h"
 #include "app/win32/main_window_win32.h"
 #include "hosts/automation/conversions.h"
+#include "hosts/com/call_failure.h"
 #include "hosts/com/com_runtime.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
@@ -11,6 +12,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // references it holds, then the runtime, and the apartment last.
   const zarnel::com::Apartment apartment;
   if (!apartment.Entered()) return 1;
+  // A host that rejects a call as busy is waited for before the call fails.
+  const zarnel::com::MessageFilterRegistration messageFilter(zarnel::com::MakeBusyMessageFilter());
   zarnel::com::ComRuntime runtime;
   const auto conversions = zarnel::automation::MakePlatformConversions();
   const zarnel::app::EditionProfile& profile = zarnel::app::BuiltProfile();

@@ -202,15 +202,21 @@ bool Win32MainWindow::SetText2(std::u16string_view text) {
   return SetWindowTextW(control, wide.c_str()) != FALSE;
 }
 
-void Win32MainWindow::Message(std::u16string_view text) {
+void Win32MainWindow::Message(std::u16string_view text) { ShowBox(text, MB_OK); }
+
+bool Win32MainWindow::AskRetry(std::u16string_view text) {
+  return ShowBox(text, MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON1) == IDRETRY;
+}
+
+int Win32MainWindow::ShowBox(std::u16string_view text, UINT buttons) {
   const std::wstring body = Wide(text);
   // While a transfer runs the window is hidden: the box then has no owner and
-  // is modal to every window of this thread instead, so it still shows, with
-  // a taskbar button of its own.
+  // is modal to every window of this thread instead, and stays on top so that
+  // it stands in front of the CAD window the user is working in.
   HWND owner = window_ && IsWindowVisible(window_.get()) ? window_.get() : nullptr;
-  UINT flags = MB_OK | MB_SETFOREGROUND;
-  if (!owner) flags |= MB_TASKMODAL;
-  MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
+  UINT flags = buttons | MB_SETFOREGROUND;
+  if (!owner) flags |= MB_TASKMODAL | MB_TOPMOST;
+  return MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
 }
 
 void Win32MainWindow::EndProgram() {

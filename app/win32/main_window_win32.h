@@ -41,11 +41,15 @@ class Win32MainWindow final : public MainWindow {
   std::u16string Text3() const override;
   bool SetText2(std::u16string_view text) override;
   void Message(std::u16string_view text) override;
+  bool AskRetry(std::u16string_view text) override;
   void EndProgram() override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Every message box of the program: the buttons as MessageBoxW takes them;
+  // the button chosen.
+  int ShowBox(std::u16string_view text, UINT buttons);
   bool CreateControls();
   bool SizeClientArea();
   HWND Control(int id) const;

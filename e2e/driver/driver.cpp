@@ -55,6 +55,18 @@ std::wstring Wide(const std::string& utf8) {
 }
 std::string Utf8(const std::wstring& w) { return FromUtf16(std::u16string(w.begin(), w.end())); }
 
+std::int64_t Ticks() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+std::int64_t TicksPerSecondNow() {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  return f.QuadPart;
+}
+
 void Print(const std::string& s) {
   std::fwrite(s.data(), 1, s.size(), stdout);
   std::fflush(stdout);
@@ -291,6 +303,10 @@ class Run {
   bool StartProgram();
   void RunClick(int button);
   void CloseMessageBox(HWND box);
+  // The retry questions (重试/取消): answered as the scenario says, recorded.
+  bool IsQuestion(HWND box) const;
+  void AnswerQuestion(HWND box);
+  void ReportTimes() const;
   void StopServer(Server& server);
   void Finish();
   std::int64_t Activity() const;
@@ -310,6 +326,10 @@ class Run {
   std::vector<Record> observed_;
   std::vector<std::string> problems_;
   std::vector<Direction> directions_;
+  std::size_t answered_ = 0;
+  std::vector<std::int64_t> backTicks_;  // QueryPerformanceCounter when each click's window came back
+  std::int64_t clickTicks_ = 0;
+  std::vector<std::int64_t> questionTicks_;  // when each retry question was seen
 };
 
 void Run::Shot(const std::string& what) {
@@ -439,6 +459,7 @@ void Run::RunClick(int button) {
   }
   const HWND control = GetDlgItem(main_, id);
   const std::int64_t before = Activity();
+  clickTicks_ = Ticks();
   PostMessageW(control, BM_CLICK, 0, 0);
   bool started = false;
   const auto deadline = Clock::now() + std::chrono::seconds(s_.bench ? 300 : 60);
@@ -453,8 +474,25 @@ void Run::RunClick(int button) {
       observed_.push_back({"outcome", {{"hang", false}}, 0});
       return;
     }
+    if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true);
+        box && !GetDlgItem(box, IDOK) && !GetDlgItem(box, IDRETRY) && !GetDlgItem(box, IDCANCEL)) {
+      // Seen before its buttons were made: which kind of box it is shows then.
+      Sleep(5);
+      continue;
+    }
+    if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true); box && IsQuestion(box)) {
+      started = true;
+      AnswerQuestion(box);
+      continue;
+    }
     if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true)) {
       started = true;
+      if (s_.secondClick) {
+        // A user clicking again while the transfer runs: it must start nothing.
+        PostMessageW(GetDlgItem(main_, kCommand1), BM_CLICK, 0, 0);
+        PostMessageW(GetDlgItem(main_, kCommand2), BM_CLICK, 0, 0);
+        Sleep(200);
+      }
       const HWND text = GetDlgItem(box, kMessageText);
       observed_.push_back(
           {"message", {{Utf8(text ? WindowText(text) : L""), true}, {"title", false}, {Utf8(WindowText(box)), true}}, 0});
@@ -463,6 +501,7 @@ void Run::RunClick(int button) {
     }
     if (!IsWindowVisible(main_)) started = true;
     else if (started || Activity() != before) {
+      backTicks_.push_back(Ticks());
       observed_.push_back({"outcome", {{"back", false}}, 0});
       observed_.push_back({"text2", {{Utf8(ControlText(GetDlgItem(main_, kText2))), true}}, 0});
       if (!shots_.empty()) {
@@ -474,6 +513,53 @@ void Run::RunClick(int button) {
     // Quick looks until the transfer is seen to run (it hides the window at
     // once), then fewer, so the driver takes little from the hosts' CPU.
     Sleep(started ? 5 : 1);
+  }
+}
+
+bool Run::IsQuestion(HWND box) const { return GetDlgItem(box, IDRETRY) != nullptr; }
+
+void Run::AnswerQuestion(HWND box) {
+  const HWND text = GetDlgItem(box, kMessageText);
+  questionTicks_.push_back(Ticks());
+  const std::string answer = answered_ < s_.answers.size() ? s_.answers[answered_] : "取消";
+  ++answered_;
+  Print("    question after " + std::to_string((Ticks() - clickTicks_) * 1000 / TicksPerSecondNow()) +
+        " ms from the click, answered " + answer + "\n");
+  observed_.push_back({"question", {{Utf8(text ? WindowText(text) : L""), true}, {answer, false}}, 0});
+  const HWND button = GetDlgItem(box, answer == "重试" ? IDRETRY : IDCANCEL);
+  if (button) PostMessageW(button, BM_CLICK, 0, 0);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (IsWindow(box) && IsWindowVisible(box)) {
+    if (Clock::now() > deadline) {
+      Problem("a question box did not close");
+      return;
+    }
+    Sleep(1);
+  }
+}
+
+// How long the program took from a host's death to its window coming back.
+void Run::ReportTimes() const {
+  for (const Record& r : observed_) {
+    // The quiet waiting: from the start of a busy period to the first question.
+    if (r.keyword == "busy" && r.fields.size() == 2 && !questionTicks_.empty()) {
+      if (const auto start = r.fields[1].Number()) {
+        const double ms = (static_cast<double>(questionTicks_.front()) - *start) * 1000.0 /
+                          static_cast<double>(TicksPerSecondNow());
+        Print("    busy " + r.fields[0].text + " host to the question: " + std::to_string(static_cast<long long>(ms)) +
+              " ms (" + s_.name + ", " + s_.program + ")\n");
+      }
+    }
+    if (r.keyword != "died" || r.fields.size() != 2) continue;
+    const auto died = r.fields[1].Number();
+    if (!died) continue;
+    for (const std::int64_t back : backTicks_) {
+      if (static_cast<double>(back) < *died) continue;
+      const double ms = (static_cast<double>(back) - *died) * 1000.0 / static_cast<double>(TicksPerSecondNow());
+      Print("    death of the " + r.fields[0].text + " host to window back: " + std::to_string(static_cast<long long>(ms)) +
+            " ms (" + s_.name + ", " + s_.program + ")\n");
+      break;
+    }
   }
 }
 
@@ -546,6 +632,7 @@ int Run::Execute() {
   }
   Finish();
 
+  ReportTimes();
   // What came out, kept for a look after a failure.
   {
     std::ofstream out(workDir_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".observed"), std::ios::binary);

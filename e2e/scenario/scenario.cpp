@@ -1,6 +1,7 @@
 #include "e2e/scenario/scenario.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zarnel::e2e {
 
@@ -68,6 +69,27 @@ std::size_t ParseCallRef(const Record& r, std::size_t first, bool allowEvery, Ca
     Fail(r, "expected nth <n>" + std::string(allowEvery ? " or every" : "") + ", got " + when);
   }
   return i + 1;
+}
+
+// "after <call> busy <n>|busy-ms <ms>|die": a fault of the host's process.
+std::optional<HostFaultRule> ParseHostFault(const Record& r) {
+  HostFaultRule f;
+  const std::size_t i = ParseCallRef(r, 0, false, f.call);
+  if (i >= r.fields.size() || r.fields[i].quoted) return std::nullopt;
+  const std::string& action = r.fields[i].text;
+  const std::size_t rest = r.fields.size() - i - 1;
+  if (action == "die" && rest == 0) {
+    f.kind = HostFaultRule::Kind::Die;
+    return f;
+  }
+  if ((action == "busy" || action == "busy-ms") && rest == 1) {
+    const int amount = Integer(r, i + 1);
+    if (amount < 1) Fail(r, "a busy period needs a count of 1 or more");
+    f.kind = action == "busy" ? HostFaultRule::Kind::BusyCalls : HostFaultRule::Kind::BusyTime;
+    f.amount = static_cast<std::uint32_t>(amount);
+    return f;
+  }
+  return std::nullopt;
 }
 
 EventRule ParseEvent(const Record& r, bool sheetActions) {
@@ -177,7 +199,8 @@ void ParseCad(CadSetup& cad, const Record& r) {
     if (ParseCallRef(r, 0, true, f.call) != r.fields.size()) Fail(r, "too many fields");
     cad.failures.push_back(f);
   } else if (k == "after") {
-    cad.events.push_back(ParseEvent(r, false));
+    if (auto fault = ParseHostFault(r)) cad.hostFaults.push_back(*fault);
+    else cad.events.push_back(ParseEvent(r, false));
   } else {
     Fail(r, "not a [cad] line");
   }
@@ -224,7 +247,8 @@ void ParseSheet(SpreadsheetSetup& s, const Record& r) {
     if (ParseCallRef(r, 0, true, f.call) != r.fields.size()) Fail(r, "too many fields");
     s.failures.push_back(f);
   } else if (k == "after") {
-    s.events.push_back(ParseEvent(r, true));
+    if (auto fault = ParseHostFault(r)) s.hostFaults.push_back(*fault);
+    else s.events.push_back(ParseEvent(r, true));
   } else {
     Fail(r, "not a [sheet] line");
   }
@@ -239,6 +263,17 @@ int ButtonOf(const Record& r, const std::string& b) {
 
 void ParseRun(Scenario& s, const Record& r) {
   const std::string& k = r.keyword;
+  if (k == "answer") {
+    Arity(r, 1, 1);
+    if (Word(r, 0) != "重试" && Word(r, 0) != "取消") Fail(r, "expected 重试 or 取消");
+    s.answers.push_back(Word(r, 0));
+    return;
+  }
+  if (k == "second-click") {
+    Arity(r, 0, 0);
+    s.secondClick = true;
+    return;
+  }
   Step step;
   if (k == "text1" || k == "text3") {
     Arity(r, 1, 1);
@@ -321,6 +356,10 @@ void ParseExpect(Scenario& s, const Record& r) {
   } else if (k == "text2") {
     Arity(r, 1, 1);
     String(r, 0);
+  } else if (k == "question") {
+    Arity(r, 2, 2);
+    String(r, 0);
+    if (Word(r, 1) != "重试" && Word(r, 1) != "取消") Fail(r, "expected 重试 or 取消");
   } else if (k == "focus" || k == "document" || k == "workbook" || k == "activesheet") {
     if (r.fields.empty()) Fail(r, "expected fields");
   } else if (k == "log") {

@@ -26,6 +26,11 @@
 //   after <Object>.<Member> [get|put|call] nth <n> activate-document <document>
 //   after <Object>.<Member> [get|put|call] nth <n> undo
 //                                     the user undoes one step in the active drawing
+//   after <Object>.<Member> [get|put|call] nth <n> busy <calls>|busy-ms <ms>|die
+//                                     (either host) from then on the server's message
+//                                     filter rejects that many automation calls, or all
+//                                     of them for that long; "die": the server writes its
+//                                     state and its process ends at once, mid-call
 //
 //   [sheet]                           absent: no spreadsheet application runs
 //   progid <ProgID>                   default excel.Application
@@ -40,10 +45,15 @@
 //   text1 "<text>" | text3 "<text>"   typed into the window before the next click
 //   click Command1|Command2|Command3  (or the captions CAD-->Excel, Excel-->CAD, 退出程序)
 //   close-sheet                       the spreadsheet application quits
+//   answer 重试|取消                   the answers to the retry questions, in order
+//                                     (a question beyond them is answered 取消)
+//   second-click                      while a message box of a transfer is up, both
+//                                     transfer buttons are clicked again first
 //
 //   [expect]
 //   outcome back|ended                one per click, in order
 //   message "<text>" [title "<title>"] in order; the title defaults to the program's name
+//   question "<text>" 重试|取消       the retry questions and the answers given, in order
 //   cell ... | cells unchanged        every non-empty cell afterwards (any order)
 //   text/mtext/entity ... | drawing unchanged   every entity afterwards, in drawing order
 //   sets <document> [<name> ...]      the selection sets left in a document
@@ -89,6 +99,14 @@ struct EventRule {
   std::string sheet;
 };
 
+// A fault of a whole host process, served by the stand-in server itself.
+struct HostFaultRule {
+  enum class Kind { BusyCalls, BusyTime, Die };
+  CallRef call;
+  Kind kind = Kind::Die;
+  std::uint32_t amount = 0;  // calls, or milliseconds
+};
+
 struct EntitySetup {
   std::string type;  // TEXT, MTEXT, LINE, ...
   double x = 0, y = 0, height = 0;
@@ -114,6 +132,7 @@ struct CadSetup {
   std::vector<PickSetup> picks;
   std::vector<FailureRule> failures;
   std::vector<EventRule> events;
+  std::vector<HostFaultRule> hostFaults;
 };
 
 // A cell value: a string, a number (VT_R8) or nothing.
@@ -147,6 +166,7 @@ struct SpreadsheetSetup {
   std::vector<WorkbookSetup> workbooks;
   std::vector<FailureRule> failures;
   std::vector<EventRule> events;
+  std::vector<HostFaultRule> hostFaults;
 };
 
 struct Step {
@@ -166,6 +186,8 @@ struct Scenario {
   std::optional<CadSetup> cad;
   std::optional<SpreadsheetSetup> sheet;
   std::vector<Step> steps;
+  std::vector<std::string> answers;  // "重试" or "取消", per retry question in order
+  bool secondClick = false;          // click the transfer buttons while a box is up
   // The [expect] section as written, with "cells unchanged" and "drawing
   // unchanged" replaced by the lines of the set-up they stand for.
   std::vector<Record> expect;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "e2e/scenario/scenario.h"
+#include "e2e/servers/busy_filter.h"
 #include "e2e/servers/com_registration.h"
 #include "e2e/servers/model_setup.h"
 #include "e2e/servers/standin_ids.h"
@@ -145,6 +146,30 @@ int wmain(int argc, wchar_t** argv) {
     if (FAILED(entries.back()->Result())) return Fail("RegisterActiveObject failed", entries.back()->Result());
   }
 
+  BusyFilter busy;
+  // The state lines, written when the server quits, exits or dies; `ending`
+  // names how it ended ("exited", "died" with the time), or null.
+  const std::string host = cad ? "cad" : "sheet";
+  auto writeState = [&](const char* ending) {
+    std::vector<Record> state = cad ? CadState(*cadModel, *session) : SheetState(*sheetModel, *session);
+    for (Record& r : tracer->AttachRecords()) state.push_back(std::move(r));
+    for (Record& r : tracer->TraceRecords(host)) state.push_back(std::move(r));
+    const auto calls = context->Received();
+    state.push_back({"rpc", {{host, false}, {std::to_string(calls.invokes), false}, {std::to_string(calls.nameLookups), false}}, 0});
+    AppendHostFaultState(state, host, ending, busy);
+    return WriteState(statePath, state);
+  };
+
+  // Busy periods and a hard death, as the scenario scripts them.
+  if (!busy.Register()) return Fail("CoRegisterMessageFilter failed");
+  InstallHostFaults(cad ? scenario.cad->hostFaults : scenario.sheet->hostFaults, *session, busy, [&writeState] {
+    // A crash: the state is written, then the process ends at once, in the
+    // middle of the call that triggered it.
+    writeState("died");
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), 0);
+  });
+
   UniqueHandle ready = NamedEvent(RunObjectName(tag, mode, L"ready"));
   UniqueHandle quit = NamedEvent(RunObjectName(tag, mode, L"quit"));
   if (!ready || !quit) return Fail("cannot create the run's events");
@@ -169,14 +194,7 @@ int wmain(int argc, wchar_t** argv) {
   for (auto& e : entries) e->Revoke();
   for (const std::wstring& p : registered) UnregisterProgId(p);
 
-  std::vector<Record> state = cad ? CadState(*cadModel, *session) : SheetState(*sheetModel, *session);
-  const std::string host = cad ? "cad" : "sheet";
-  for (Record& r : tracer->AttachRecords()) state.push_back(std::move(r));
-  for (Record& r : tracer->TraceRecords(host)) state.push_back(std::move(r));
-  const auto calls = context->Received();
-  state.push_back({"rpc", {{host, false}, {std::to_string(calls.invokes), false}, {std::to_string(calls.nameLookups), false}}, 0});
-  if (exited) state.push_back({"exited", {{host, false}}, 0});
-  if (!WriteState(statePath, state)) return Fail("cannot write the state file");
+  if (!writeState(exited ? "exited" : nullptr)) return Fail("cannot write the state file");
   if (exited) {
     // An application that exits takes its objects with it. The client is
     // still in its transfer and may have a call on its way, which the RPC

@@ -28,7 +28,7 @@ Tracer::Tracer(std::shared_ptr<standin::Session> session, std::shared_ptr<com::A
                SharedCounter* activity)
     : session_(std::move(session)), context_(std::move(context)), activity_(activity) {}
 
-std::optional<automation::Variant> Tracer::Invoke(const automation::ObjectRef& inner, const automation::Member& member,
+automation::CallResult Tracer::Invoke(const automation::ObjectRef& inner, const automation::Member& member,
                                                   automation::CallKind kind, std::span<automation::Variant> args) {
   CountActivity();
   Call call;
@@ -37,7 +37,7 @@ std::optional<automation::Variant> Tracer::Invoke(const automation::ObjectRef& i
   call.kind = kind;
   call.lookupsBefore = context_->Received().nameLookups;
   const std::size_t logged = session_->Log().size();
-  std::optional<automation::Variant> result = inner->Invoke(member, kind, args);
+  automation::CallResult result = inner->Invoke(member, kind, args);
   if (session_->Log().size() > logged) call.object = session_->Log()[logged].object;
   call.succeeded = result.has_value();
   calls_.push_back(std::move(call));
@@ -73,10 +73,10 @@ std::vector<Record> Tracer::TraceRecords(const std::string& host) const {
 TracingObject::TracingObject(automation::ObjectRef inner, std::shared_ptr<Tracer> tracer, std::string progId)
     : inner_(std::move(inner)), tracer_(std::move(tracer)), progId_(std::move(progId)) {}
 
-std::optional<automation::Variant> TracingObject::Invoke(const automation::Member& member, automation::CallKind kind,
+automation::CallResult TracingObject::Invoke(const automation::Member& member, automation::CallKind kind,
                                                          std::span<automation::Variant> args) {
   if (!inner_) return std::nullopt;
-  std::optional<automation::Variant> result = tracer_->Invoke(inner_, member, kind, args);
+  automation::CallResult result = tracer_->Invoke(inner_, member, kind, args);
   if (result) {
     if (const auto* object = result->Get<automation::ObjectRef>(); object && *object)
       return automation::Variant(automation::ObjectRef(std::make_shared<TracingObject>(*object, tracer_)));

@@ -33,7 +33,7 @@ class Tracer {
     bool succeeded = false;
   };
 
-  std::optional<automation::Variant> Invoke(const automation::ObjectRef& inner, const automation::Member& member,
+  automation::CallResult Invoke(const automation::ObjectRef& inner, const automation::Member& member,
                                             automation::CallKind kind, std::span<automation::Variant> args);
   void NoteInterfaceRequest(const std::string& progId, const automation::Guid& iid, bool answered);
   void CountActivity() {
@@ -58,7 +58,7 @@ class TracingObject final : public automation::Object {
   // progId: set on the application objects published under a ProgID.
   TracingObject(automation::ObjectRef inner, std::shared_ptr<Tracer> tracer, std::string progId = {});
 
-  std::optional<automation::Variant> Invoke(const automation::Member& member, automation::CallKind kind,
+  automation::CallResult Invoke(const automation::Member& member, automation::CallKind kind,
                                             std::span<automation::Variant> args) override;
   automation::ObjectRef QueryInterface(const automation::Guid& iid) override;
 

@@ -198,6 +198,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"prefix alone", "name x\nzarnel:\n"}),
     [](const auto& p) { return zarnel::test_names::CaseName(std::string_view(p.param.what)); });
 
+// Busy periods, hard deaths, the answers to the retry questions.
+TEST(ScenarioParse, HostFaultsAndAnswers) {
+  const Scenario s = ParseScenario(R"(
+name faults
+[cad]
+progid AutoCAD.Application
+document D active
+after AcadUtility.GetPoint nth 3 busy-ms 7000
+after AcadSelectionSet.Clear call nth 2 busy 4
+after AcadUtility.GetPoint nth 1 exit
+[sheet]
+workbook B active
+sheet B S active
+after Worksheet.Cells get nth 3 die
+[run]
+answer 重试
+answer 取消
+second-click
+click Command1
+[expect]
+outcome back
+question "忙" 重试
+)",
+                                   "zarnel");
+  ASSERT_EQ(s.cad->hostFaults.size(), 2u);
+  EXPECT_EQ(s.cad->hostFaults[0].kind, HostFaultRule::Kind::BusyTime);
+  EXPECT_EQ(s.cad->hostFaults[0].amount, 7000u);
+  EXPECT_EQ(s.cad->hostFaults[0].call.member, "GetPoint");
+  EXPECT_EQ(s.cad->hostFaults[1].kind, HostFaultRule::Kind::BusyCalls);
+  EXPECT_EQ(s.cad->hostFaults[1].amount, 4u);
+  EXPECT_EQ(s.cad->hostFaults[1].call.nth, 2u);
+  // An exit stays a model event.
+  ASSERT_EQ(s.cad->events.size(), 1u);
+  ASSERT_EQ(s.sheet->hostFaults.size(), 1u);
+  EXPECT_EQ(s.sheet->hostFaults[0].kind, HostFaultRule::Kind::Die);
+  EXPECT_EQ(s.answers, (std::vector<std::string>{"重试", "取消"}));
+  EXPECT_TRUE(s.secondClick);
+  for (const char* bad : {"after AcadUtility.GetPoint nth 1 busy 0", "after AcadUtility.GetPoint nth 1 busy-ms",
+                          "after AcadUtility.GetPoint nth 1 die now"}) {
+    const std::string text = std::string("name x\n[cad]\nprogid AutoCAD.Application\n") + bad + "\n";
+    EXPECT_THROW(ParseScenario(text, "zarnel"), ParseError) << bad;
+  }
+  EXPECT_THROW(ParseScenario("name x\n[run]\nanswer OK\n", "zarnel"), ParseError);
+}
+
+// A question that was not expected, or answered otherwise, is a difference.
+TEST(Check, QuestionsAreAlwaysChecked) {
+  const Scenario s = ParseScenario("name q\n[run]\nclick Command1\n[expect]\noutcome back\n", "zarnel");
+  std::vector<Record> observed = ParseLines("outcome back\nquestion \"忙\" 取消\n");
+  EXPECT_EQ(Check(s, observed).size(), 1u);
+}
+
 TEST(ScenarioParse, UnknownProgramToParseFor) { EXPECT_THROW(ParseScenario("name x\n", "other"), ParseError); }
 
 // --- Check

@@ -124,12 +124,16 @@ TEST(WalkCells, LinesPickedRightToLeftAreNotSorted) {
   EXPECT_EQ(selections[0].args[1].text, "VT_ARRAY|VT_R8:[0]{130,200,0,100,200,0,100,190,0,130,190,0}");
 }
 
-TEST(WalkCells, FailedClearAndSelectionStillRunTheAction) {
-  Walk w({0, 10, 20}, 10, 10, 0);
-  w.world.session->FailEvery(testing::Match("Clear"));
+// The set would still hold the cell before's texts (failed Clear) or not all
+// of this cell's (failed selection): the action must not run on it.
+TEST(WalkCells, ACellWhoseClearOrSelectionFailedIsLeftAlone) {
+  Walk w({0, 10, 20, 30}, 10, 10, 0);
+  w.world.session->FailNth(testing::Match("Clear"), 1);
   w.world.session->FailNth(testing::Match("SelectByPolygon"), 1);
-  w.Run(2, 1);
-  EXPECT_EQ(w.recorder.visits.size(), 2u);
+  w.Run(3, 1);
+  // Cell 1: Clear failed, no selection; cell 2: the selection failed; cell 3 runs.
+  ASSERT_EQ(w.recorder.visits.size(), 1u);
+  EXPECT_EQ(w.recorder.visits[0].column, 2);
   EXPECT_EQ(w.world.session->CountOf(testing::Match("SelectByPolygon")), 2u);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "hosts/automation/guid.h"
 #include "hosts/automation/variant.h"
@@ -40,30 +41,66 @@ struct Member {
   static constexpr Member Named(std::string_view name) { return Member{name, Binding::ByName, nullptr}; }
 };
 
+// Why a host call failed.
+//  Refused: the host answered with an error (or there was nothing to call).
+//  Busy:    the host rejected the call because it is busy; the call never ran
+//           there, so it may be made again.
+//  Stopped: the host stayed busy and the user chose to stop.
+//  Gone:    the host's process has ended or cut the connection; no later call
+//           to it can succeed.
+enum class Failure : std::uint8_t { Refused, Busy, Stopped, Gone };
+
+// The outcome of one call: the answer, or why there is none. Reads like the
+// optional answer it replaces; the failure kind is there for those who ask.
+class CallResult {
+ public:
+  CallResult(Variant value) : value_(std::move(value)) {}  // NOLINT: an answer converts
+  CallResult(std::nullopt_t) {}                           // NOLINT: a plain refusal
+  CallResult(std::optional<Variant> value) : value_(std::move(value)) {}  // NOLINT
+  CallResult(Failure failure) : failure_(failure) {}                      // NOLINT
+
+  bool has_value() const { return value_.has_value(); }
+  explicit operator bool() const { return value_.has_value(); }
+  Variant& operator*() { return *value_; }
+  const Variant& operator*() const { return *value_; }
+  Variant* operator->() { return &*value_; }
+  const Variant* operator->() const { return &*value_; }
+  // Meaningful only when there is no answer.
+  Failure failure() const { return failure_; }
+  operator const std::optional<Variant>&() const { return value_; }  // NOLINT
+  std::optional<Variant>& answer() { return value_; }
+
+  friend bool operator==(const CallResult& a, const Variant& b) { return a.value_ == b; }
+  friend bool operator==(const CallResult& a, const std::optional<Variant>& b) { return a.value_ == b; }
+  friend bool operator==(const CallResult& a, std::nullopt_t) { return !a.value_; }
+
+ private:
+  std::optional<Variant> value_;
+  Failure failure_ = Failure::Refused;
+};
+
 class Object {
  public:
   virtual ~Object() = default;
 
   // One call, succeeding or failing as a whole. Arguments are in the caller's
   // order (first argument first). A by-reference argument may be written by
-  // the callee. A failure carries no detail: callers never read one. A
-  // property put passes the new value as the only argument.
-  virtual std::optional<Variant> Invoke(const Member& member, CallKind kind, std::span<Variant> args) = 0;
+  // the callee. A failure carries its kind. A property put passes the new
+  // value as the only argument.
+  virtual CallResult Invoke(const Member& member, CallKind kind, std::span<Variant> args) = 0;
 
   // The same object seen through another interface, or null when it does not
   // offer that interface.
   virtual ObjectRef QueryInterface(const Guid& iid) = 0;
 
-  std::optional<Variant> Get(const Member& m) { return Invoke(m, CallKind::PropertyGet, {}); }
-  std::optional<Variant> Get(const Member& m, std::span<Variant> args) {
-    return Invoke(m, CallKind::PropertyGet, args);
-  }
+  CallResult Get(const Member& m) { return Invoke(m, CallKind::PropertyGet, {}); }
+  CallResult Get(const Member& m, std::span<Variant> args) { return Invoke(m, CallKind::PropertyGet, args); }
   bool Put(const Member& m, Variant value) {
     std::array<Variant, 1> args{std::move(value)};
     return Invoke(m, CallKind::PropertyPut, args).has_value();
   }
-  std::optional<Variant> Call(const Member& m) { return Invoke(m, CallKind::Method, {}); }
-  std::optional<Variant> Call(const Member& m, std::span<Variant> args) { return Invoke(m, CallKind::Method, args); }
+  CallResult Call(const Member& m) { return Invoke(m, CallKind::Method, {}); }
+  CallResult Call(const Member& m, std::span<Variant> args) { return Invoke(m, CallKind::Method, args); }
 };
 
 // The objects of the running applications, reached by ProgID. Never starts an

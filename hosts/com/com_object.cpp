@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "hosts/com/call_failure.h"
 #include "hosts/com/lock.h"
 #include "hosts/com/variant_convert.h"
 
@@ -50,12 +51,16 @@ std::string CacheKey(const automation::InterfaceInfo& owner, std::string_view me
   return key;
 }
 
-std::optional<DISPID> LookUp(IDispatch& dispatch, std::string_view name) {
+std::optional<DISPID> LookUp(IDispatch& dispatch, std::string_view name, HRESULT& failure) {
   std::wstring wide;
   for (char16_t c : automation::FromUtf8(name)) wide += static_cast<wchar_t>(c);
   LPOLESTR names[1] = {wide.data()};
   DISPID id = DISPID_UNKNOWN;
-  if (FAILED(dispatch.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return std::nullopt;
+  const HRESULT hr = dispatch.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(hr)) {
+    failure = hr;
+    return std::nullopt;
+  }
   return id;
 }
 
@@ -81,22 +86,25 @@ automation::Guid FromNativeGuid(const GUID& g) {
 
 ComObject::ComObject(ComPtr<IDispatch> dispatch) : dispatch_(std::move(dispatch)) {}
 
-std::optional<DISPID> ComObject::Resolve(const automation::Member& member) {
-  if (member.binding == automation::Binding::ByName || !member.owner) return LookUp(*dispatch_.Get(), member.name);
+std::optional<DISPID> ComObject::Resolve(const automation::Member& member, HRESULT& failure) {
+  if (member.binding == automation::Binding::ByName || !member.owner)
+    return LookUp(*dispatch_.Get(), member.name, failure);
   const std::string key = CacheKey(*member.owner, member.name);
   DispidCache& cache = DispidCache::Instance();
   if (auto id = cache.Find(key)) return id;
   // The lock is not held across the call: it may re-enter this apartment.
-  const auto id = LookUp(*dispatch_.Get(), member.name);
+  const auto id = LookUp(*dispatch_.Get(), member.name, failure);
   if (id) cache.Store(key, *id);
   return id;
 }
 
-std::optional<Variant> ComObject::Invoke(const automation::Member& member, CallKind kind, std::span<Variant> args) {
+automation::CallResult ComObject::Invoke(const automation::Member& member, CallKind kind, std::span<Variant> args) {
   if (!dispatch_) return std::nullopt;
   if (kind == CallKind::PropertyPut && args.empty()) return std::nullopt;
-  const auto id = Resolve(member);
-  if (!id) return std::nullopt;
+  HRESULT lookupFailure = E_FAIL;
+  const auto id = Resolve(member, lookupFailure);
+  // A name lookup that meets a busy or gone server says so like any call.
+  if (!id) return FailureOf(lookupFailure);
 
   const std::size_t count = args.size();
   VariantBlock block(count);
@@ -125,7 +133,7 @@ std::optional<Variant> ComObject::Invoke(const automation::Member& member, CallK
   const HRESULT hr = dispatch_->Invoke(*id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
                                        kind == CallKind::PropertyPut ? nullptr : result.Put(), exception.Put(),
                                        &argError);
-  if (FAILED(hr)) return std::nullopt;
+  if (FAILED(hr)) return FailureOf(hr, &exception.Get());
   return FromVariant(result.Get(), ByRef::Dereference);
 }
 

@@ -18,8 +18,8 @@ automation::Guid FromNativeGuid(const GUID& g);
 //  - PropertyPut: DISPATCH_PROPERTYPUT with the value last, named
 //    DISPID_PROPERTYPUT;
 // arguments in reverse order in rgvarg, a missing argument as VT_ERROR
-// DISP_E_PARAMNOTFOUND. A failed HRESULT gives nullopt; an object result is a
-// new ComObject.
+// DISP_E_PARAMNOTFOUND. A failed HRESULT gives its failure kind (FailureOf);
+// an object result is a new ComObject.
 //
 // DISPIDs: a Binding::TypeLibrary member is looked up with GetIDsOfNames once
 // per interface and member name (the interface known by its IID, or by its
@@ -30,7 +30,7 @@ class ComObject final : public automation::Object {
  public:
   explicit ComObject(ComPtr<IDispatch> dispatch);
 
-  std::optional<automation::Variant> Invoke(const automation::Member& member, automation::CallKind kind,
+  automation::CallResult Invoke(const automation::Member& member, automation::CallKind kind,
                                             std::span<automation::Variant> args) override;
 
   // IUnknown::QueryInterface with the identifier; the answer is taken as an
@@ -42,7 +42,7 @@ class ComObject final : public automation::Object {
   IDispatch* Dispatch() const { return dispatch_.Get(); }
 
  private:
-  std::optional<DISPID> Resolve(const automation::Member& member);
+  std::optional<DISPID> Resolve(const automation::Member& member, HRESULT& failure);
 
   ComPtr<IDispatch> dispatch_;
 };

@@ -93,16 +93,19 @@ class CadObject final : public automation::Object {
         item_(item),
         entityType_(std::move(entityType)) {}
 
-  std::optional<Variant> Invoke(const Member& member, CallKind kind, std::span<Variant> args) override {
-    return model_->session_->Run(CallSite::Invoke, Name(), member, kind, args,
-                                 [&] { return Answer(member, kind, args); });
+  automation::CallResult Invoke(const Member& member, CallKind kind, std::span<Variant> args) override {
+    return model_->session_->Run(CallSite::Invoke, Name(), member, kind, args, [&]() -> automation::CallResult {
+      if (const auto failure = model_->faults_.Take()) return *failure;
+      return Answer(member, kind, args);
+    });
   }
 
   ObjectRef QueryInterface(const automation::Guid& iid) override {
     const std::array<Variant, 1> args{Variant(automation::FromUtf8(iid.ToString()))};
     const auto answer = model_->session_->Run(
         CallSite::QueryInterface, Name(), Member::Named("QueryInterface"), CallKind::Method, args,
-        [&]() -> std::optional<Variant> {
+        [&]() -> automation::CallResult {
+          if (model_->faults_.gone) return automation::Failure::Gone;
           if (!Alive()) return std::nullopt;
           for (const auto* g : model_->Generations()) {
             // The application offers every generation's interface; any other

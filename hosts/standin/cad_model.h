@@ -143,6 +143,15 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // The user undoes one step in the drawing (see the undo history above);
   // false when there was none to undo.
   bool Undo(TextView document);
+  // The application's process ends at once: every call on its objects finds
+  // it gone, and its ProgIDs answer nothing.
+  void Vanish() {
+    faults_.gone = true;
+    running_ = false;
+  }
+  // The next `calls` automation calls on any of its objects are rejected as
+  // busy, without running.
+  void BusyFor(std::uint32_t calls) { faults_.busyCalls = calls; }
 
   // --- Reading the state.
   bool Running() const { return running_; }
@@ -207,6 +216,7 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   std::shared_ptr<Session> session_;
   CadGenerations offered_;
   bool running_ = true;
+  HostFaults faults_;
   std::uint64_t nextId_ = 1;
   std::vector<DocumentState> documents_;
   std::optional<std::uint64_t> active_;

@@ -58,7 +58,12 @@ std::string CallRecord::ToString() const {
   s += "(";
   for (std::size_t i = 0; i < args.size(); ++i) s += (i ? ", " : "") + args[i].text;
   s += ") -> ";
-  if (!succeeded) return s + (injected ? "injected failure" : "failed");
+  if (!succeeded) {
+    const char* why = failure == automation::Failure::Busy   ? " (busy)"
+                      : failure == automation::Failure::Gone ? " (gone)"
+                                                             : "";
+    return s + (injected ? "injected failure" : "failed") + why;
+  }
   return s + "ok " + (result ? result->text : std::string());
 }
 
@@ -69,12 +74,14 @@ bool CallMatch::Matches(const CallRecord& call) const {
   return !kind || *kind == call.kind;
 }
 
-void Session::FailNth(CallMatch match, std::uint32_t nth) {
+void Session::FailNth(CallMatch match, std::uint32_t nth, automation::Failure kind) {
   if (nth == 0) return;  // there is no 0th call
-  failures_.push_back({std::move(match), nth, 0});
+  failures_.push_back({std::move(match), nth, 0, kind});
 }
 
-void Session::FailEvery(CallMatch match) { failures_.push_back({std::move(match), 0, 0}); }
+void Session::FailEvery(CallMatch match, automation::Failure kind) {
+  failures_.push_back({std::move(match), 0, 0, kind});
+}
 
 void Session::AfterNth(CallMatch match, std::uint32_t nth, std::function<void()> action) {
   if (nth == 0 || !action) return;
@@ -100,9 +107,9 @@ std::string Session::Transcript() const {
   return s;
 }
 
-std::optional<Variant> Session::Run(CallSite site, std::string_view object, const automation::Member& member,
+automation::CallResult Session::Run(CallSite site, std::string_view object, const automation::Member& member,
                                     CallKind kind, std::span<const Variant> args,
-                                    const std::function<std::optional<Variant>()>& body) {
+                                    const std::function<automation::CallResult()>& body) {
   CallRecord record;
   record.site = site;
   record.object = std::string(object);
@@ -116,17 +123,21 @@ std::optional<Variant> Session::Run(CallSite site, std::string_view object, cons
   for (const auto& a : args) record.args.push_back(LoggedValue::Of(a));
 
   bool inject = false;
+  automation::Failure injectedKind = automation::Failure::Refused;
   for (auto& rule : failures_) {
     if (!rule.match.Matches(record)) continue;
     ++rule.seen;
-    if (rule.nth == 0 || rule.seen == rule.nth) inject = true;
+    if (!inject && (rule.nth == 0 || rule.seen == rule.nth)) {
+      inject = true;
+      injectedKind = rule.kind;
+    }
   }
 
-  std::optional<Variant> result;
-  if (!inject) result = body();
+  automation::CallResult result = inject ? automation::CallResult(injectedKind) : body();
   record.injected = inject;
   record.succeeded = result.has_value();
   if (result) record.result = LoggedValue::Of(*result);
+  if (!result) record.failure = result.failure();
   record.sequence = log_.size();
 
   std::vector<std::function<void()>> due;

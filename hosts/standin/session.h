@@ -58,6 +58,7 @@ struct CallRecord {
   std::vector<LoggedValue> args;
   bool succeeded = false;
   bool injected = false;              // failed by a failure rule
+  automation::Failure failure = automation::Failure::Refused;  // when it failed
   std::optional<LoggedValue> result;  // set when the call succeeded
 
   // One line: "AcadSelectionSet.SelectByPolygon Method(VT_I2:6, ...) -> ok VT_EMPTY".
@@ -75,14 +76,30 @@ struct CallMatch {
   bool Matches(const CallRecord& call) const;
 };
 
+// What makes a whole stand-in host fail, whatever object is called: a busy
+// period (the next `busyCalls` automation calls are rejected as busy and do
+// not run) and the end of its process (every later call finds it gone).
+struct HostFaults {
+  std::uint32_t busyCalls = 0;
+  bool gone = false;
+
+  // The failure of the call now being made, if any; counts the busy period down.
+  std::optional<automation::Failure> Take() {
+    if (gone) return automation::Failure::Gone;
+    if (busyCalls == 0) return std::nullopt;
+    --busyCalls;
+    return automation::Failure::Busy;
+  }
+};
+
 class Session {
  public:
   // Failure injection. The rule counts the calls that it matches (every such
   // call, whatever becomes of it, from 1) and makes the nth of them fail, or
   // every one. A failed call does not run at all: the host state is
   // untouched. It is logged with `injected` set.
-  void FailNth(CallMatch match, std::uint32_t nth);
-  void FailEvery(CallMatch match);
+  void FailNth(CallMatch match, std::uint32_t nth, automation::Failure kind = automation::Failure::Refused);
+  void FailEvery(CallMatch match, automation::Failure kind = automation::Failure::Refused);
 
   // Scripted events: the action runs right after the nth matching call
   // (counted from 1, failed calls included) has returned and been logged.
@@ -100,15 +117,16 @@ class Session {
 
   // Used by the stand-in objects: logs one call and runs `body` unless a
   // rule fails it, then runs the events that the call triggers.
-  std::optional<Variant> Run(CallSite site, std::string_view object, const automation::Member& member,
+  automation::CallResult Run(CallSite site, std::string_view object, const automation::Member& member,
                              CallKind kind, std::span<const Variant> args,
-                             const std::function<std::optional<Variant>()>& body);
+                             const std::function<automation::CallResult()>& body);
 
  private:
   struct FailRule {
     CallMatch match;
     std::uint32_t nth = 0;  // 0: every call
     std::uint32_t seen = 0;
+    automation::Failure kind = automation::Failure::Refused;
   };
   struct EventRule {
     CallMatch match;

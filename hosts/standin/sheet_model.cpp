@@ -49,16 +49,19 @@ class SheetObject final : public automation::Object {
               CellAddress cell = {})
       : model_(std::move(model)), kind_(kind), workbook_(workbook), sheet_(sheet), cell_(cell) {}
 
-  std::optional<Variant> Invoke(const Member& member, CallKind kind, std::span<Variant> args) override {
-    return model_->session_->Run(CallSite::Invoke, KindName(kind_), member, kind, args,
-                                 [&] { return Answer(member, kind, args); });
+  automation::CallResult Invoke(const Member& member, CallKind kind, std::span<Variant> args) override {
+    return model_->session_->Run(CallSite::Invoke, KindName(kind_), member, kind, args, [&]() -> automation::CallResult {
+      if (const auto failure = model_->faults_.Take()) return *failure;
+      return Answer(member, kind, args);
+    });
   }
 
   ObjectRef QueryInterface(const automation::Guid& iid) override {
     const std::array<Variant, 1> args{Variant(automation::FromUtf8(iid.ToString()))};
     const auto answer = model_->session_->Run(
         CallSite::QueryInterface, KindName(kind_), Member::Named("QueryInterface"), CallKind::Method, args,
-        [&]() -> std::optional<Variant> {
+        [&]() -> automation::CallResult {
+          if (model_->faults_.gone) return automation::Failure::Gone;
           if (!Alive() || kind_ != SheetKind::Application || iid != hosts::Sheet().application.iid) return std::nullopt;
           return Variant(std::make_shared<SheetObject>(model_, kind_));
         });

@@ -74,6 +74,15 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
   void SetCell(TextView workbook, TextView sheet, CellAddress at, Variant value);
   // The application quits: its ProgID answers nothing, its views fail.
   void Close() { running_ = false; }
+  // The application's process ends at once: every call on its objects finds
+  // it gone, and its ProgIDs answer nothing.
+  void Vanish() {
+    faults_.gone = true;
+    running_ = false;
+  }
+  // The next `calls` automation calls on any of its objects are rejected as
+  // busy, without running.
+  void BusyFor(std::uint32_t calls) { faults_.busyCalls = calls; }
 
   // --- Reading the state.
   bool Running() const { return running_; }
@@ -118,6 +127,7 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
 
   std::shared_ptr<Session> session_;
   bool running_ = true;
+  HostFaults faults_;
   std::uint64_t nextId_ = 1;
   std::vector<WorkbookState> workbooks_;
   std::optional<std::uint64_t> active_;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "hosts/tests/transfer_world.h"
+#include "hosts/transfer_frame.h"
 
 namespace zarnel::testing {
 namespace {
@@ -123,23 +124,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Can not find active document."}, false, {}, {kCad16}},
         FrameCase{"NoDocumentS2D", E::Zarnel, D::SheetToDrawing, kBoth, NoDocument,
                   {"Can not find active document."}, false, {}, {kCad}},
-        // "Table_Date" already there.
-        FrameCase{"TableDateExists2004D2S", E::Zarnel2004, D::DrawingToSheet, kBoth, TableDateOnly,
-                  {"Acad2004不能正常响应."}, false, {"Table_Date"}, {kCad16}},
-        FrameCase{"TableDateExistsZarnelD2S", E::Zarnel, D::DrawingToSheet, kBoth, TableDateOnly,
-                  {"Acad不能正常响应."}, false, {"Table_Date"}, {kCad}},
-        // SheetToDrawing falls back on the first set, whatever its name, and deletes it.
+        // A "Table_Date" left by an interrupted transfer is taken over by name and deleted at the end;
+        // a set of the user's is never used or deleted.
+        FrameCase{"TableDateExists2004D2S", E::Zarnel2004, D::DrawingToSheet, kBoth, TableDateOnly, {}, false, {},
+                  {kCad16, kExcel}},
+        FrameCase{"TableDateExistsZarnelD2S", E::Zarnel, D::DrawingToSheet, kBoth, TableDateOnly, {}, false, {},
+                  {kCad, kExcel}},
         FrameCase{"TableDateExistsS2D", E::Zarnel2004, D::SheetToDrawing, kBoth, OtherThenTableDate, {}, false,
-                  {"Table_Date"}, {kCad, kExcel}},
+                  {"Other"}, {kCad, kExcel}},
         FrameCase{"AddAndFallbackFailS2D2004", E::Zarnel2004, D::SheetToDrawing, kBoth, AddAlwaysFails,
                   {"Acad不能正常响应."}, false, {}, {kCad}},
         FrameCase{"AddFailsD2S2004", E::Zarnel2004, D::DrawingToSheet, kBoth, AddAlwaysFails,
                   {"Acad2004不能正常响应."}, false, {}, {kCad16}},
-        // A failed Activate: DrawingToSheet reports it; SheetToDrawing swaps its set for the first one.
+        // A failed Activate is reported in both directions; the user's set stays untouched.
         FrameCase{"ActivateFailsD2S", E::Zarnel2004, D::DrawingToSheet, kBoth, ActivateFails,
                   {"Acad2004不能正常响应."}, false, {}, {kCad16}},
-        FrameCase{"ActivateFailsS2D", E::Zarnel2004, D::SheetToDrawing, kBoth, ActivateFailsWithOtherSet, {}, false,
-                  {"Table_Date"}, {kCad, kExcel}},
+        FrameCase{"ActivateFailsS2D", E::Zarnel2004, D::SheetToDrawing, kBoth, ActivateFailsWithOtherSet,
+                  {"Acad不能正常响应."}, false, {"Other"}, {kCad}},
         // A drawing count that cannot be read is a failed preparation step.
         FrameCase{"DocumentCountFailsD2S", E::Zarnel, D::DrawingToSheet, kBoth, DocumentCountFails,
                   {"Acad不能正常响应."}, false, {}, {kCad}},
@@ -175,20 +176,44 @@ TEST(FrameSequence, ConnectionStepsInOrderBeforeTheFirstPrompt) {
   EXPECT_TRUE(w.SetsLeft().empty());
 }
 
-TEST(FrameParameters, TextsThatDoNotConvertGiveZeroWithoutAMessage) {
-  World w;
-  w.window.TypeText1(u"abc");
-  w.window.TypeText3(u"");
-  w.cad->AddPicks({Pick::At(0, 200), Pick::At(30, 190), Pick::At(90, 150)});
-  w.DrawingToSheet();
-  EXPECT_TRUE(w.Messages().empty());
-  // Column count 0: three prompts, no cell visited.
-  EXPECT_EQ(w.cad->Prompts().size(), 3u);
-  EXPECT_EQ(w.session->CountOf(Match("SelectByPolygon")), 0u);
-  EXPECT_TRUE(w.WindowBack());
-  EXPECT_EQ(U8(w.window.Text1()), "abc");
-  EXPECT_EQ(U8(w.window.Text3()), "");
+struct FieldCase {
+  const char* name;
+  std::u16string text1;
+  std::u16string text3;
+  std::u16string_view message;
+};
+
+class FrameFieldTest : public ::testing::TestWithParam<FieldCase> {};
+
+// A field that gives no usable number is named in a message before any host
+// is contacted; the texts stay as typed.
+TEST_P(FrameFieldTest, AnUnusableFieldIsNamedBeforeAnyHostIsContacted) {
+  const FieldCase& c = GetParam();
+  for (const Direction direction : {Direction::DrawingToSheet, Direction::SheetToDrawing}) {
+    World w;
+    w.window.TypeText1(c.text1);
+    w.window.TypeText3(c.text3);
+    w.cad->AddPicks(Table{}.Picks());
+    direction == Direction::DrawingToSheet ? w.DrawingToSheet() : w.SheetToDrawing();
+    EXPECT_EQ(w.Messages(), std::vector<std::string>{U8(c.message)});
+    EXPECT_TRUE(w.session->Log().empty()) << w.session->Transcript();
+    EXPECT_TRUE(w.WindowBack());
+    EXPECT_EQ(w.window.Text1(), c.text1);
+    EXPECT_EQ(w.window.Text3(), c.text3);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FrameFieldTest,
+    ::testing::Values(FieldCase{"ColumnsLetters", u"abc", u"2", hosts::kColumnCountInvalidMessage},
+                      FieldCase{"ColumnsEmpty", u"", u"2", hosts::kColumnCountInvalidMessage},
+                      FieldCase{"ColumnsZero", u"0", u"2", hosts::kColumnCountInvalidMessage},
+                      FieldCase{"ColumnsNegative", u"-1", u"2", hosts::kColumnCountInvalidMessage},
+                      FieldCase{"ColumnsTooLarge", u"32768", u"2", hosts::kColumnCountInvalidMessage},
+                      FieldCase{"RowZero", u"6", u"0", hosts::kFirstSheetRowInvalidMessage},
+                      FieldCase{"RowNotANumber", u"6", u"x", hosts::kFirstSheetRowInvalidMessage},
+                      FieldCase{"BothBadNamesTheColumns", u"", u"", hosts::kColumnCountInvalidMessage}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(FrameConnection, SecondTransferFetchesAgainAndReportsAClosedSpreadsheet) {
   World w;
@@ -208,15 +233,42 @@ TEST(FrameConnection, SecondTransferFetchesAgainAndReportsAClosedSpreadsheet) {
   EXPECT_TRUE(w.SetsLeft().empty());
 }
 
-TEST(FrameConnection, FailedFetchKeepsThePreviousTransfersObject) {
-  World w;
-  w.DrawingToSheet();
-  const auto firstWorkbook = w.window.Connection().SheetWorkbook;
-  ASSERT_TRUE(firstWorkbook);
-  w.session->FailEvery(Match("ActiveWorkbook"));
-  w.DrawingToSheet();
-  EXPECT_EQ(w.window.Connection().SheetWorkbook, firstWorkbook);
-  EXPECT_TRUE(w.Messages().empty());
+// The window object still holds the previous transfer's workbook, but a
+// transfer whose own fetch failed never works in it: it ends with the check's
+// message. Likewise the drawing.
+TEST(FrameConnection, FailedFetchEndsTheTransferInsteadOfUsingThePreviousObject) {
+  struct FetchCase {
+    const char* member;
+    const char* message;
+  };
+  for (const FetchCase c : {FetchCase{"ActiveWorkbook", "Please open the excel document."},
+                            FetchCase{"ActiveDocument", "Can not find active document."}}) {
+    for (const Direction direction : {Direction::DrawingToSheet, Direction::SheetToDrawing}) {
+      World w;
+      Table table;
+      table.Put(*w.cad, 0, 0, u"a");
+      w.sheet->SetCell(kBook, kSheet1, CellAddress{2, 1}, Variant(u"b"));
+      w.cad->AddPicks(table.Picks());
+      w.DrawingToSheet();
+      const auto firstWorkbook = w.window.Connection().SheetWorkbook;
+      const auto firstDocument = w.window.Connection().CadDocument;
+      ASSERT_TRUE(firstWorkbook && firstDocument);
+      w.session->FailEvery(Match(c.member));
+      w.session->ClearLog();
+      w.cad->AddPicks(table.Picks());
+      direction == Direction::DrawingToSheet ? w.DrawingToSheet() : w.SheetToDrawing();
+      if (std::string(c.member) == "ActiveWorkbook") {
+        EXPECT_EQ(w.window.Connection().SheetWorkbook, firstWorkbook);
+      } else {
+        EXPECT_EQ(w.window.Connection().CadDocument, firstDocument);
+      }
+      EXPECT_EQ(w.Messages(), std::vector<std::string>{c.message}) << c.member;
+      EXPECT_EQ(w.session->CountOf(Match("GetPoint")), 0u) << w.session->Transcript();
+      EXPECT_EQ(w.session->CountOf(Match("Cells")), 0u);
+      EXPECT_TRUE(w.SetsLeft().empty());
+      EXPECT_EQ(w.window.ShowCount(), 2);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "hosts/tests/transfer_world.h"
 #include "hosts/tests/case_name.h"
+#include "hosts/transfer_frame.h"
 
 namespace zarnel::testing {
 namespace {
@@ -89,15 +90,17 @@ TEST(CopyCellToSheet, ARefusedAddressSkipsOnlyThatCell) {
   EXPECT_TRUE(w.Messages().empty());
 }
 
-TEST(CopyCellToSheet, RowZeroIsRefusedByTheSheetWithoutAMessage) {
+// Row 0 would lose the table's first row and shift the rest up: the field is
+// refused before any host is contacted.
+TEST(CopyCellToSheet, RowZeroIsRefusedBeforeAnyHostIsContacted) {
   Small w;
   w.Fill();
   w.window.TypeText3(u"0");
   w.DrawingToSheet();
-  EXPECT_TRUE(w.Messages().empty());
-  EXPECT_EQ(w.At(1, 1), "r1c0");
-  EXPECT_EQ(w.At(2, 2), "r2c1");
-  EXPECT_EQ(w.sheet->Cells(kBook, kSheet1).size(), 4u);
+  EXPECT_EQ(w.Messages(), std::vector<std::string>{U8(hosts::kFirstSheetRowInvalidMessage)});
+  EXPECT_TRUE(w.session->Log().empty());
+  EXPECT_TRUE(w.sheet->Cells(kBook, kSheet1).empty());
+  EXPECT_TRUE(w.WindowBack());
 }
 
 struct CountCase {

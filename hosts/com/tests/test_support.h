@@ -33,7 +33,7 @@ class ScriptedObject final : public automation::Object {
 
   explicit ScriptedObject(Handler handler = {}) : handler_(std::move(handler)) {}
 
-  std::optional<Variant> Invoke(const automation::Member& member, CallKind kind, std::span<Variant> args) override {
+  automation::CallResult Invoke(const automation::Member& member, CallKind kind, std::span<Variant> args) override {
     calls.push_back({std::string(member.name), kind, std::vector<Variant>(args.begin(), args.end())});
     if (!handler_) return Variant();
     return handler_(member.name, kind, args);

@@ -1,0 +1,81 @@
+// The calls of one transfer to one host application, with the policy for a
+// busy host and for a host that has gone.
+//
+// A call that the host rejects as busy never ran there, so it is made again
+// after a short pause, quietly, until the host has been busy for
+// kQuietRetryBound; then the user is asked whether to wait another round. A
+// user who stops, stops the transfer: from then on each call to the host is
+// made once and a busy answer is not waited for. A host found gone gets no
+// further call at all.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <span>
+
+#include "hosts/automation/object.h"
+
+namespace zarnel::hosts {
+
+enum class HostKind { Cad, Sheet };
+
+inline constexpr std::chrono::milliseconds kQuietRetryBound{5000};
+inline constexpr std::chrono::milliseconds kBusyRetryPause{100};
+
+// The clock that the busy policy waits by; the tests give one that only
+// pretends to wait.
+class WaitClock {
+ public:
+  virtual ~WaitClock() = default;
+  virtual std::chrono::steady_clock::time_point Now() = 0;
+  virtual void Pause(std::chrono::milliseconds length) = 0;
+};
+
+// The steady clock and a real sleep.
+WaitClock& SystemWaitClock();
+
+struct BusyPolicy {
+  WaitClock* clock = nullptr;  // null: SystemWaitClock()
+  // Asked once the host has been busy past the bound: true to wait another
+  // round, false to stop. Empty: stop.
+  std::function<bool(HostKind)> askRetry;
+};
+
+class HostCalls {
+ public:
+  HostCalls(HostKind host, BusyPolicy policy);
+
+  HostKind Host() const { return host_; }
+  // The host's process has ended or cut the connection.
+  bool Gone() const { return gone_; }
+  // The host stayed busy and the user chose to stop.
+  bool Stopped() const { return stopped_; }
+  // The transfer is ending after a stop: each later call is made once, and a
+  // busy answer is not waited for (nor asked about).
+  void StopWaiting() { waiting_ = false; }
+
+  // One call on one of the host's objects. An empty reference fails without a
+  // call (Refused); so does every call once the host has gone (Gone).
+  automation::CallResult Invoke(const automation::ObjectRef& object, const automation::Member& member,
+                                automation::CallKind kind, std::span<automation::Variant> args);
+
+  automation::CallResult Get(const automation::ObjectRef& object, const automation::Member& member,
+                             std::span<automation::Variant> args = {}) {
+    return Invoke(object, member, automation::CallKind::PropertyGet, args);
+  }
+  automation::CallResult Call(const automation::ObjectRef& object, const automation::Member& member,
+                              std::span<automation::Variant> args = {}) {
+    return Invoke(object, member, automation::CallKind::Method, args);
+  }
+  bool Put(const automation::ObjectRef& object, const automation::Member& member, automation::Variant value);
+
+ private:
+  HostKind host_;
+  WaitClock& clock_;
+  std::function<bool(HostKind)> askRetry_;
+  bool gone_ = false;
+  bool stopped_ = false;
+  bool waiting_ = true;
+};
+
+}  // namespace zarnel::hosts

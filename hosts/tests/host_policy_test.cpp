@@ -1,0 +1,257 @@
+// Busy hosts, hosts that go away, and a click while a transfer runs, through
+// whole transfers against the stand-in hosts (the busy wait on a clock that
+// only pretends to wait).
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "hosts/tests/transfer_world.h"
+#include "hosts/transfer_frame.h"
+
+namespace zarnel::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+class PretendClock final : public hosts::WaitClock {
+ public:
+  std::chrono::steady_clock::time_point Now() override { return now_; }
+  void Pause(milliseconds length) override {
+    now_ += length;
+    waited += length;
+    ++pauses;
+  }
+  milliseconds waited{0};
+  int pauses = 0;
+
+ private:
+  std::chrono::steady_clock::time_point now_{};
+};
+
+enum class Dir { DrawingToSheet, SheetToDrawing };
+
+// Three columns, three rows, every cell holding a text; the sheet holds values
+// for the same cells (rows 2 to 4).
+struct Transfer : World {
+  Table table{3, 3};
+  PretendClock clock;
+  Dir dir;
+  explicit Transfer(Dir direction) : dir(direction) {
+    window.TypeText1(u"3");
+    cad->AddPicks(table.Picks());
+    for (int r = 0; r < table.rows; ++r)
+      for (int c = 0; c < table.columns; ++c) {
+        const std::string s = "t" + std::to_string(r) + std::to_string(c);
+        table.Put(*cad, r, c, Text(s.begin(), s.end()));
+        const std::string v = "v" + std::to_string(r) + std::to_string(c);
+        sheet->SetCell(kBook, kSheet1, CellAddress{r + 2, c + 1}, Variant(Text(v.begin(), v.end())));
+      }
+    commands.UseWaitClock(&clock);
+  }
+  void Go() { dir == Dir::DrawingToSheet ? DrawingToSheet() : SheetToDrawing(); }
+  // What a user would look at afterwards: the sheet's cells and the drawing's strings.
+  std::vector<std::string> State() const {
+    std::vector<std::string> out;
+    for (const auto& [at, v] : sheet->Cells(kBook, kSheet1))
+      out.push_back(std::to_string(at.row) + "," + std::to_string(at.column) + "=" + automation::Describe(v));
+    for (const auto& t : cad->Texts(kDrawing)) out.push_back(U8(t.string));
+    return out;
+  }
+  // Calls made to a host after the first one that found it gone.
+  std::size_t CallsAfterGone(bool cadHost) const {
+    std::size_t after = 0;
+    bool gone = false;
+    for (const auto& c : session->Log()) {
+      const bool isCad = c.object.rfind("Acad", 0) == 0;
+      if (c.site != standin::CallSite::Invoke || isCad != cadHost) continue;
+      if (gone) ++after;
+      if (!c.succeeded && c.failure == automation::Failure::Gone) gone = true;
+    }
+    return after;
+  }
+};
+
+std::vector<std::string> Unbusy(Dir dir) {
+  Transfer plain(dir);
+  plain.Go();
+  EXPECT_TRUE(plain.Messages().empty());
+  return plain.State();
+}
+
+const CallMatch kFirstSelection = Match("SelectByPolygon");
+
+class BusyTest : public ::testing::TestWithParam<std::tuple<Dir, bool>> {};
+
+// A host busy for less than the bound: waited for quietly, the same result as
+// with no busy host, and nothing asked.
+TEST_P(BusyTest, BusyBelowTheBoundGivesTheUnbusyResult) {
+  const auto [dir, cadBusy] = GetParam();
+  Transfer w(dir);
+  // 30 rejected calls from the second cell on: 3 s of pauses.
+  w.session->AfterNth(kFirstSelection, 2, [&] { cadBusy ? w.cad->BusyFor(30) : w.sheet->BusyFor(30); });
+  w.Go();
+  EXPECT_EQ(w.State(), Unbusy(dir)) << w.session->Transcript();
+  EXPECT_TRUE(w.window.RetryQuestions().empty());
+  EXPECT_TRUE(w.Messages().empty());
+  EXPECT_EQ(w.clock.pauses, 30);
+  EXPECT_LT(w.clock.waited, hosts::kQuietRetryBound);
+  EXPECT_TRUE(w.WindowBack());
+  EXPECT_TRUE(w.SetsLeft().empty());
+}
+
+// Past the bound the user is asked once, naming the host; 重试 waits another
+// round and the transfer completes as if nothing happened.
+TEST_P(BusyTest, BusyPastTheBoundThenRetryCompletes) {
+  const auto [dir, cadBusy] = GetParam();
+  Transfer w(dir);
+  w.window.AnswerRetries({true});
+  w.session->AfterNth(kFirstSelection, 2, [&] { cadBusy ? w.cad->BusyFor(80) : w.sheet->BusyFor(80); });
+  w.Go();
+  EXPECT_EQ(w.State(), Unbusy(dir)) << w.session->Transcript();
+  ASSERT_EQ(w.window.RetryQuestions().size(), 1u);
+  EXPECT_EQ(w.window.RetryQuestions()[0], cadBusy ? hosts::kCadBusyQuestion : hosts::kSheetBusyQuestion);
+  EXPECT_TRUE(w.Messages().empty());
+  EXPECT_TRUE(w.WindowBack());
+}
+
+// 取消 stops the transfer: the walk ends after the cell, the teardown's calls are
+// each made once with no further question, the set is deleted, the window
+// comes back, no message.
+TEST_P(BusyTest, BusyPastTheBoundThenCancelStops) {
+  const auto [dir, cadBusy] = GetParam();
+  Transfer w(dir);
+  w.window.AnswerRetries({false});
+  // 51 rejections use up the quiet round; one more rejects the next call once.
+  w.session->AfterNth(kFirstSelection, 2, [&] { cadBusy ? w.cad->BusyFor(52) : w.sheet->BusyFor(52); });
+  w.Go();
+  EXPECT_EQ(w.window.RetryQuestions().size(), 1u);
+  EXPECT_TRUE(w.Messages().empty());
+  EXPECT_TRUE(w.WindowBack());
+  EXPECT_TRUE(w.SetsLeft().empty()) << w.session->Transcript();
+  // The walk did not go past the second cell.
+  EXPECT_EQ(w.session->CountOf(kFirstSelection), 2u);
+  EXPECT_EQ(w.session->CountOf(Match("Delete")), 1u);
+  EXPECT_EQ(w.clock.pauses, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, BusyTest,
+                         ::testing::Combine(::testing::Values(Dir::DrawingToSheet, Dir::SheetToDrawing),
+                                            ::testing::Bool()));
+
+// After 取消 a teardown call that meets the busy host is made once, not waited for.
+TEST(BusyPolicy, TeardownAfterCancelTriesEachCallOnce) {
+  Transfer w(Dir::DrawingToSheet);
+  w.window.AnswerRetries({false});
+  w.session->AfterNth(kFirstSelection, 2, [&] { w.cad->BusyFor(1000); });
+  w.Go();
+  EXPECT_EQ(w.window.RetryQuestions().size(), 1u);
+  EXPECT_EQ(w.session->CountOf(Match("Delete")), 1u);
+  EXPECT_EQ(w.SetsLeft(), std::vector<std::string>{"Table_Date"});
+  EXPECT_EQ(w.clock.pauses, 50);
+  EXPECT_TRUE(w.WindowBack());
+}
+
+struct GoneCase {
+  const char* name;
+  Dir dir;
+  bool cadGoes;
+  CallMatch after;  // the host goes right after this call
+  std::uint32_t nth;
+  std::string message;
+  bool walked;  // the walk began
+};
+
+class GoneTest : public ::testing::TestWithParam<GoneCase> {};
+
+// A host that goes ends the transfer: no further call to it, the walk stops,
+// the teardown does what it still can, and one message says which application
+// closed and how far the transfer got.
+TEST_P(GoneTest, AGoneHostEndsTheTransfer) {
+  const GoneCase& c = GetParam();
+  Transfer w(c.dir);
+  w.session->AfterNth(c.after, c.nth, [&] { c.cadGoes ? w.cad->Vanish() : w.sheet->Vanish(); });
+  w.Go();
+  EXPECT_EQ(w.Messages(), std::vector<std::string>{c.message}) << w.session->Transcript();
+  EXPECT_EQ(w.CallsAfterGone(c.cadGoes), 0u) << w.session->Transcript();
+  EXPECT_TRUE(w.WindowBack());
+  EXPECT_TRUE(w.window.RetryQuestions().empty());
+  // The walk stopped at the cell that met the gone host.
+  EXPECT_LE(w.session->CountOf(kFirstSelection), c.walked ? 5u : 0u);
+  // The teardown still does what it can on the host that stayed.
+  if (!c.cadGoes) {
+    EXPECT_TRUE(w.SetsLeft().empty());
+  }
+  if (c.cadGoes && c.dir == Dir::DrawingToSheet) {
+    EXPECT_EQ(w.sheet->FocusRequests().size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, GoneTest,
+    ::testing::Values(
+        // Gone right after the selection of the first cell of the second row: that cell is not copied.
+        GoneCase{"CadMidWalkD2S", Dir::DrawingToSheet, true, Match("SelectByPolygon"), 4,
+                 "AutoCAD 已关闭，传送已中止。最后写入的工作表行：第 2 行。", true},
+        GoneCase{"SheetMidWalkD2S", Dir::DrawingToSheet, false, Match("SelectByPolygon"), 5,
+                 "Excel 已关闭，传送已中止。最后写入的工作表行：第 3 行。", true},
+        GoneCase{"CadMidWalkS2D", Dir::SheetToDrawing, true, Match("SelectByPolygon"), 4,
+                 "AutoCAD 已关闭，传送已中止。最后读取的工作表行：第 2 行。", true},
+        GoneCase{"SheetMidWalkS2D", Dir::SheetToDrawing, false, Match("SelectByPolygon"), 5,
+                 "Excel 已关闭，传送已中止。最后读取的工作表行：第 3 行。", true},
+        GoneCase{"CadBeforeWalkD2S", Dir::DrawingToSheet, true, Match("Add", "AcadSelectionSets"), 1,
+                 "AutoCAD 已关闭，传送已中止。尚未写入任何工作表行。", false},
+        GoneCase{"SheetBeforeWalkS2D", Dir::SheetToDrawing, false, Match("Count", "Workbooks"), 1,
+                 "Excel 已关闭，传送已中止。尚未读取任何工作表行。", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A refused Clear or selection leaves its cell alone: nothing is written into
+// the wrong cell, nor a second text added over an existing one.
+TEST(FailedSelection, ACellWhoseSetFailedKeepsItsTextAndTheOthersTheirValues) {
+  for (const char* member : {"Clear", "SelectByPolygon"}) {
+    Transfer w(Dir::SheetToDrawing);
+    w.session->FailNth(Match(member, "AcadSelectionSet"), 2);
+    w.Go();
+    std::vector<std::string> strings;
+    for (const auto& t : w.cad->Texts(kDrawing)) strings.push_back(U8(t.string));
+    EXPECT_EQ(strings, (std::vector<std::string>{"v00", "t01", "v02", "v10", "v11", "v12", "v20", "v21", "v22"}))
+        << member << "\n" << w.session->Transcript();
+    EXPECT_TRUE(w.Messages().empty());
+  }
+}
+
+// A click on either transfer button while a transfer runs starts nothing.
+TEST(SecondClick, AClickDuringATransferStartsNothing) {
+  Transfer w(Dir::DrawingToSheet);
+  w.session->AfterNth(kFirstSelection, 1, [&] {
+    w.DrawingToSheet();
+    w.SheetToDrawing();
+  });
+  w.Go();
+  EXPECT_EQ(w.window.HideCount(), 1);
+  EXPECT_TRUE(w.WindowBack());
+  EXPECT_EQ(w.State(), Unbusy(Dir::DrawingToSheet));
+  EXPECT_EQ(w.session->CountOf(AttachMatch()), 2u);
+}
+
+}  // namespace
+}  // namespace zarnel::testing
+
+namespace zarnel::testing {
+namespace {
+
+// A spreadsheet that crashed between two transfers: the second reports it as
+// not running, once; the teardown's call on the old workbook finds it gone
+// but adds no second message.
+TEST(GoneBetweenTransfers, TheSecondTransferShowsOnlyItsOwnMessage) {
+  World w;
+  w.DrawingToSheet();
+  ASSERT_TRUE(w.Messages().empty());
+  w.sheet->Vanish();
+  w.DrawingToSheet();
+  EXPECT_EQ(w.Messages(), std::vector<std::string>{"Please open the Excel."});
+  EXPECT_TRUE(w.window.Visible());
+  EXPECT_TRUE(w.SetsLeft().empty());
+}
+
+}  // namespace
+}  // namespace zarnel::testing
