@@ -171,9 +171,11 @@ class CadObject final : public automation::Object {
           if (!m.active_) return std::nullopt;
           return Variant(Child(CadKind::Document, g, *m.active_));
         }
-        if (exactly("SetFocus", CallKind::Method, 0)) {
+        // The application has no SetFocus in either generation: the call
+        // fails as its by-name lookup does. The model still counts it.
+        if (SameName(member.name, "SetFocus")) {
           ++m.focusRequests_;
-          return Variant();
+          return std::nullopt;
         }
         return std::nullopt;
 

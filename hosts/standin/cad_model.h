@@ -10,7 +10,8 @@
 // What the objects answer (members compare case-insensitively; any other
 // member, call kind or argument shape fails):
 //   AcadApplication   Get Documents, Get ActiveDocument (fails with no
-//                     document), Method SetFocus (counted).
+//                     document). No SetFocus: a call of it fails, and is
+//                     counted.
 //                     QueryInterface answers the AcadApplication IID of each
 //                     generation offered, and nothing else.
 //   AcadDocuments     Get Count (VT_I4).
@@ -145,6 +146,7 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // Every prompt that GetPoint received, in order.
   const std::vector<Text>& Prompts() const { return prompts_; }
   std::size_t PicksLeft() const { return picks_.size() - nextPick_; }
+  // How often SetFocus was asked (each such call fails).
   int FocusRequests() const { return focusRequests_; }
 
   // A new view of the application object (not yet seen through any
