@@ -75,6 +75,41 @@ TEST_F(SheetStandin, CellsTakesRowsAndColumnsWithinTheSheetInTheirIntegerForms) 
   EXPECT_FALSE(Invoke(sheet, Member::Named("Cells"), CallKind::PropertyGet, {Variant(std::int16_t{1})}));
 }
 
+TEST_F(SheetStandin, CellsIsAParameterlessPropertyWhoseDefaultMemberTakesRowAndColumn) {
+  const ObjectRef sheet = ActiveSheet(Workbook());
+  const ObjectRef all = automation::AsObject(Invoke(sheet, Member::Named("Cells"), CallKind::PropertyGet, {}));
+  ASSERT_TRUE(all);
+  // The whole sheet has no single value.
+  EXPECT_FALSE(all->Get(Member::Named("Value")));
+  for (const char* name : {"_Default", "Item"})
+    for (const CallKind kind : {CallKind::PropertyGet, CallKind::Method}) {
+      const ObjectRef cell = automation::AsObject(
+          Invoke(all, Member::Named(name), kind, {Variant(std::int16_t{4}), Variant(std::int32_t{2})}));
+      ASSERT_TRUE(cell) << name;
+      ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"'x")));
+      EXPECT_EQ(run.sheet->Cell(kBook, u"Sheet1", {4, 2}), Variant(u"x"));
+      // A cell's own default member takes no address.
+      EXPECT_FALSE(Invoke(cell, Member::Named(name), kind, {Variant(std::int16_t{1}), Variant(std::int16_t{1})}));
+    }
+  EXPECT_FALSE(Invoke(all, Member::Named("_Default"), CallKind::PropertyGet, {Variant(std::int16_t{0}), Variant(std::int16_t{1})}));
+  EXPECT_FALSE(Invoke(all, Member::Named("_Default"), CallKind::PropertyGet, {Variant(std::int16_t{1})}));
+}
+
+TEST_F(SheetStandin, FormulasAreHeldAndReadBackAsAnErrorAndAnInvalidOneIsRefused) {
+  const ObjectRef cell = Cell(ActiveSheet(Workbook()), Variant(std::int16_t{1}), Variant(std::int16_t{1}));
+  ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"=cmd|' /c calc'!A1")));
+  EXPECT_EQ(run.sheet->Formula(kBook, u"Sheet1", {1, 1}), automation::Text(u"=cmd|' /c calc'!A1"));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07ED)}));
+  EXPECT_FALSE(cell->Put(Member::Named("Value"), Variant(u"+86 10 1234")));
+  EXPECT_TRUE(run.sheet->Formula(kBook, u"Sheet1", {1, 1}));
+  ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"3-4")));
+  EXPECT_FALSE(run.sheet->Formula(kBook, u"Sheet1", {1, 1}));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(automation::Date{45355}));
+  run.sheet->SetCurrentYear(2023);
+  ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"3-4")));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(automation::Date{44989}));
+}
+
 TEST_F(SheetStandin, ByReferenceRowIsReadAtTheCallAndLoggedAsItsValue) {
   std::int16_t row = 7;
   const ObjectRef cell = Cell(ActiveSheet(Workbook()), Variant(automation::I2Ref{&row}), Variant(std::int16_t{3}));
