@@ -30,6 +30,7 @@
 //   workbook <name> [active]
 //   sheet <workbook> <name> [active]
 //   cell <workbook> <sheet> <row> <column> "<string>"|<number>|empty
+//        | date <serial>|currency <amount>|bool true|false|error <code>
 //   fail ... / after ... exit         as above
 //   after <Object>.<Member> [get|put|call] nth <n> activate-sheet <workbook> <sheet>
 //   after <Object>.<Member> [get|put|call] nth <n> activate-workbook <workbook>
@@ -42,7 +43,8 @@
 //   [expect]
 //   outcome back|ended                one per click, in order
 //   message "<text>" [title "<title>"] in order; the title defaults to the program's name
-//   cell ... | cells unchanged        every non-empty cell afterwards (any order)
+//   cell ... | cells unchanged        every non-empty cell afterwards (any order);
+//                                     a typed value also as formula "<formula>"
 //   text/mtext/entity ... | drawing unchanged   every entity afterwards, in drawing order
 //   sets <document> [<name> ...]      the selection sets left in a document
 //   prompt "<text>"                   the prompts received, in order (checked when given)
@@ -114,13 +116,21 @@ struct CadSetup {
   std::vector<EventRule> events;
 };
 
-// A cell value: a string, a number (VT_R8) or nothing.
+// A cell value: a string, a number (VT_R8) or nothing; or a typed value,
+// written as its type and the value: date <serial> (VT_DATE), currency
+// <amount> (VT_CY), bool true|false (VT_BOOL), error <code> (VT_ERROR, scode
+// 0x800A0000 + code, 2042 for #N/A), formula "<formula>" (what a cell holding
+// a formula shows; state lines and expectations only).
 struct CellValue {
-  enum class Kind { Empty, String, Number };
+  enum class Kind { Empty, String, Number, Date, Currency, Bool, Error, Formula };
   Kind kind = Kind::Empty;
-  std::string string;
-  double number = 0;
+  std::string string;  // String, Formula
+  double number = 0;   // Number, Date, Currency (the amount), Error (the code), Bool (1 or 0)
 };
+
+// The typed kinds' words, and a value's fields as a cell line writes them.
+const char* CellValueWord(CellValue::Kind kind);
+std::vector<Field> CellValueFields(const CellValue& value);
 
 struct CellSetup {
   int row = 0;
