@@ -1,5 +1,7 @@
 #include "e2e/scenario/scenario.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 
 namespace zarnel::e2e {
@@ -449,8 +451,14 @@ std::vector<Record> CellRecords(const SpreadsheetSetup& sheet) {
   return out;
 }
 
-Scenario ParseScenario(std::string_view text, const std::string& program) {
+std::string ScenarioLocale() {
+  const char* locale = std::getenv("ZARNEL_E2E_LOCALE");
+  return locale && *locale ? std::string(locale) : std::string("en-US");
+}
+
+Scenario ParseScenario(std::string_view text, const std::string& program, const std::string& locale) {
   if (program != "zarnel2004" && program != "zarnel") throw ParseError(0, "unknown program " + program);
+  if (locale != "en-US" && locale != "zh-CN") throw ParseError(0, "unknown locale " + locale);
   Scenario s;
   s.program = program;
   s.programs = {"zarnel2004", "zarnel"};
@@ -476,6 +484,14 @@ Scenario ParseScenario(std::string_view text, const std::string& program) {
         Fail(r, "unknown section");
       }
       continue;
+    }
+    // A locale prefix: the rest of the line counts in that user locale only.
+    if (r.keyword == "en-US:" || r.keyword == "zh-CN:") {
+      if (r.fields.empty() || r.fields[0].quoted) Fail(r, "a locale prefix needs a line after it");
+      const bool mine = r.keyword == locale + ":";
+      r.keyword = r.fields[0].text;
+      r.fields.erase(r.fields.begin());
+      if (!mine) continue;
     }
     // A program prefix: the rest of the line counts for that program only.
     if (r.keyword == "zarnel2004:" || r.keyword == "zarnel:") {

@@ -4,7 +4,10 @@
 //
 // The file is line-based (see record.h) with four sections. Lines before the
 // first section describe the scenario. A line may start with "zarnel2004:" or
-// "zarnel:"; it then counts only when that program runs the scenario.
+// "zarnel:"; it then counts only when that program runs the scenario. It may
+// start with "en-US:" or "zh-CN:" (before a program prefix); it then counts
+// only in that user locale, for what the system's conversions answer
+// differently there (dates, currency).
 //
 //   name <word>
 //   about "<what the scenario shows>"
@@ -182,9 +185,15 @@ struct Scenario {
   int Clicks() const;
 };
 
-// Parses a scenario for one program ("zarnel2004" or "zarnel"). Throws
-// ParseError naming the line for anything it does not understand.
-Scenario ParseScenario(std::string_view text, const std::string& program);
+// The user locale the scenarios run in: ZARNEL_E2E_LOCALE ("en-US", the
+// default, or "zh-CN"), which the scripts set together with Wine's locale.
+std::string ScenarioLocale();
+
+// Parses a scenario for one program ("zarnel2004" or "zarnel") in one user
+// locale. Throws ParseError naming the line for anything it does not
+// understand.
+Scenario ParseScenario(std::string_view text, const std::string& program,
+                       const std::string& locale = ScenarioLocale());
 
 // The state lines that the set-up stands for, as the servers would write
 // them before any call: entity lines per document and cell lines.
