@@ -267,7 +267,7 @@ class CadObject final : public automation::Object {
         if (exactly("textString", CallKind::PropertyPut, 1)) {
           // A string as it is, VT_EMPTY as the empty string, anything else by
           // the standard conversion, as the host does.
-          const auto string = automation::PortableConversions().VariantToText(args[0]);
+          const auto string = m.conversions_->VariantToText(args[0]);
           if (!string) return std::nullopt;
           entity.string = *string;
           return Variant();

@@ -47,11 +47,14 @@
 // set held, leaving out those already in it.
 //
 // textString put: a VT_BSTR replaces the string as it is; VT_EMPTY gives the
-// empty string; any other value is made a string as the host would, by
-// PortableConversions::VariantToText, and a value without a string form
+// empty string; any other value is made a string as the host would, by the
+// model's conversions (PortableConversions unless SetConversions gives the
+// platform's, which answer in the user locale), and a value without a string form
 // (an error value, an object, ...) makes the put fail with the text
 // unchanged.
 #pragma once
+
+#include "hosts/automation/conversions.h"
 
 #include <array>
 #include <cstdint>
@@ -149,6 +152,12 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // How often SetFocus was asked (each such call fails).
   int FocusRequests() const { return focusRequests_; }
 
+  // The conversions by which a textString put makes a string of a value that
+  // is not one.
+  void SetConversions(std::shared_ptr<const automation::Conversions> conversions) {
+    if (conversions) conversions_ = std::move(conversions);
+  }
+
   // A new view of the application object (not yet seen through any
   // generation's interface), or null once closed.
   ObjectRef ApplicationObject() override;
@@ -182,6 +191,7 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   SetState* NewSet(DocumentState& document, TextView name);
 
   std::shared_ptr<Session> session_;
+  std::shared_ptr<const automation::Conversions> conversions_ = std::make_shared<automation::PortableConversions>();
   CadGenerations offered_;
   bool running_ = true;
   std::uint64_t nextId_ = 1;
