@@ -13,6 +13,7 @@ bash scripts/setup-windows.sh
 bash scripts/test-windows.sh
 bash scripts/test-com.sh
 bash scripts/test-scenarios.sh
+bash scripts/test-zh-cn.sh
 if [ "$ZARNEL_WINE32" = 1 ]; then
   echo "== scenarios against the 32-bit programs (64-bit stand-in servers)"
   ZARNEL_E2E_PROGRAMS="$PWD/build/win32/app/win32" bash scripts/test-scenarios.sh \
