@@ -10,13 +10,13 @@ function(zarnel_e2e_program target)
   endif()
 endfunction()
 
-add_library(zarnel_e2e_com STATIC servers/com_registration.cpp servers/standin_ids.cpp)
+add_library(zarnel_e2e_com STATIC servers/com_registration.cpp servers/standin_ids.cpp servers/floor_object.cpp)
 target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com zarnel_standin zarnel_core ole32 oleaut32 uuid advapi32)
 target_compile_definitions(zarnel_e2e_com PUBLIC UNICODE _UNICODE)
 zarnel_warnings(zarnel_e2e_com)
 
 add_executable(zarnel_standin_server servers/standin_server.cpp servers/tracing_object.cpp servers/busy_filter.cpp)
-target_link_libraries(zarnel_standin_server PRIVATE zarnel_e2e_models zarnel_e2e_com zarnel_com)
+target_link_libraries(zarnel_standin_server PRIVATE zarnel_e2e_models zarnel_e2e_com zarnel_com zarnel_platform_conversions)
 zarnel_e2e_program(zarnel_standin_server)
 
 add_executable(zarnel_e2e_driver driver/driver.cpp)

@@ -15,7 +15,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 need=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev wine wine64 fonts-wine
       libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3 libgnutls30
-      xvfb xdotool imagemagick fonts-wqy-microhei fonts-arphic-uming cmake make ninja-build python3
+      xvfb xdotool imagemagick fonts-wqy-microhei fonts-arphic-uming cmake make ninja-build python3 locales
       wixl msitools zip unzip)
 wine32=${ZARNEL_WINE32:-0}
 if [ "$wine32" = 1 ]; then
@@ -33,6 +33,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The users' locale, Simplified Chinese: Wine takes it from LANG and LC_ALL,
+# which need the locale generated.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
 fi
 
 [ "${1:-}" = --packages ] && exit 0

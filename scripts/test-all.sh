@@ -25,7 +25,8 @@ scenarios32() {
   ZARNEL_E2E_PROGRAMS="$ZARNEL_ROOT/build/win32/app/win32" bash scripts/test-scenarios.sh \
     d2s-default-table s2d-default-table s2d-placement-worked-example s2d-placement-single-precision \
     d2s-attach-cad2000 s2d-existing-set bench-50x10 \
-    s2d-undo-default-table d2s-cad-busy-retry s2d-sheet-busy-cancel d2s-cad-dies-mid-walk s2d-sheet-dies-mid-walk
+    s2d-undo-default-table d2s-cad-busy-retry s2d-sheet-busy-cancel d2s-cad-dies-mid-walk s2d-sheet-dies-mid-walk \
+    roundtrip-sheet-keeps-text
 }
 
 zarnel_quiet_stage "installing packages" packages
@@ -34,6 +35,7 @@ zarnel_stage "native tests" bash scripts/test-native.sh
 zarnel_stage "Windows programs: build and smoke test under Wine" bash scripts/test-windows.sh
 zarnel_stage "COM binding tests under Wine" bash scripts/test-com.sh
 zarnel_stage "scenarios against the 64-bit programs" bash scripts/test-scenarios.sh
+zarnel_stage "COM tests and scenarios in the users' zh-CN locale" bash scripts/test-zh-cn.sh
 if [ "$ZARNEL_WINE32" = 1 ]; then
   zarnel_stage "scenarios against the 32-bit programs (64-bit stand-in servers)" scenarios32
   zarnel_stage "packages: MSI install, installed programs, uninstall; zip" bash scripts/test-package.sh

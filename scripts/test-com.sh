@@ -30,7 +30,11 @@ zarnel_wine_prefix
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
 # The conversion comparison is made in the en-US user locale, which Wine
-# takes from these variables.
+# takes from these variables; ZARNEL_WINE_LOCALE=zh_CN.UTF-8 makes it in the
+# users' locale, with the answers that oleaut32 gives there.
+locale=${ZARNEL_WINE_LOCALE:-en_US.UTF-8}
+expect=en-US
+if [ "$locale" = zh_CN.UTF-8 ]; then expect=zh-CN; fi
 status=0
-DISPLAY= LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 wine "$build/zarnel_com_tests.exe" "$@" || status=$?
+DISPLAY= LC_ALL=$locale LANG=$locale ZARNEL_EXPECT_LOCALE=$expect wine "$build/zarnel_com_tests.exe" "$@" || status=$?
 exit "$status"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "transfer/sheet_text.h"
+
 namespace zarnel::transfer {
 
 void CopyCellToSheet::Run(const grid::CellVisit& cell) {
@@ -26,7 +28,7 @@ void CopyCellToSheet::Run(const grid::CellVisit& cell) {
   if (!string) return;
   const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
   if (!target) return;
-  if (sheet_.PutValue(target, std::move(*string))) lastRowWritten_ = cell.SheetRow;
+  if (sheet_.PutValue(target, SheetValueOf(std::move(*string)))) lastRowWritten_ = cell.SheetRow;
 }
 
 }  // namespace zarnel::transfer

@@ -1,5 +1,6 @@
 // Drawing to sheet, for one cell: warn when the cell holds more than one
-// text, then write the first text's string into the worksheet cell.
+// text, then write the first text's string into the worksheet cell, in the
+// form that makes the sheet keep it exactly (see sheet_text.h).
 #pragma once
 
 #include <optional>

@@ -28,6 +28,13 @@ const char16_t* const kDrawn[kRows][kColumns] = {
 constexpr int kTwoTextsRow = 1, kTwoTextsColumn = 2;
 constexpr int kCrossingRow = 3, kCrossingColumn = 4;
 
+// What the sheet holds for a text of the table: its strings of digits are
+// numbers, everything else text.
+Variant DrawnValue(const Text& drawn) {
+  if (drawn.find_first_not_of(u"0123456789") != Text::npos) return Variant(drawn);
+  return Variant(std::stod(U8(drawn)));
+}
+
 struct TableWorld : World {
   Table table;
   std::uint64_t second = 0, crossing = 0;
@@ -126,7 +133,8 @@ TEST(TableTransfer, DrawingToSheetWithDefaultParameters) {
   std::map<CellAddress, Variant> expected;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
-      if (kDrawn[r][c]) expected[{2 + r, c + 1}] = Variant(Text(kDrawn[r][c]));
+      // The table's numbers are all plain: the sheet holds them as numbers.
+      if (kDrawn[r][c]) expected[{2 + r, c + 1}] = DrawnValue(kDrawn[r][c]);
     }
   expected[{4, 4}] = Variant(u"keep1");
   expected[{2 + kCrossingRow, kCrossingColumn + 1}] = Variant(u"keep2");
@@ -148,8 +156,11 @@ TEST(TableTransfer, DrawingToSheetWithDefaultParameters) {
       EXPECT_EQ(calls[7].args[0].text, "VT_BYREF|VT_I2:&" + std::to_string(2 + r));
       EXPECT_EQ(calls[7].args[1].text, "VT_I2:" + std::to_string(c + 1));
       EXPECT_EQ(calls[4].args[0].text, "VT_I2:0");
-      // The string goes over exactly as the text gave it.
-      EXPECT_EQ(calls[8].args[0].text, calls[6].result->text);
+      // A number goes over exactly as the text gave it, any other string
+      // behind the text prefix.
+      const Text drawn(kDrawn[r][c]);
+      EXPECT_EQ(calls[6].result->value, Variant(drawn));
+      EXPECT_EQ(calls[8].args[0].value, DrawnValue(drawn).Get<double>() ? Variant(drawn) : Variant(u"'" + drawn));
     }
 }
 

@@ -31,8 +31,10 @@
 #include "e2e/scenario/scenario.h"
 #include "e2e/scenario/show.h"
 #include "e2e/servers/com_registration.h"
+#include "e2e/servers/floor_object.h"
 #include "e2e/servers/standin_ids.h"
 #include "e2e/servers/win_handles.h"
+#include "hosts/com/com_runtime.h"
 
 namespace {
 
@@ -309,6 +311,8 @@ class Run {
   void ReportTimes() const;
   void StopServer(Server& server);
   void Finish();
+  void MeasureTheFloor();
+  std::optional<double> floor_;  // seconds of a bare no-op cross-process call
   std::int64_t Activity() const;
   void Problem(const std::string& p) { problems_.push_back(p); }
   void Shot(const std::string& what);
@@ -573,6 +577,14 @@ void Run::StopServer(Server& server) {
   }
 }
 
+// The bare cross-process call, on the same wineserver and pinning as the
+// transfer: the floor that the transfer's calls are set against.
+void Run::MeasureTheFloor() {
+  zarnel::com::Apartment apartment;
+  floor_ = apartment.Entered() ? MeasureFloor(2000) : std::nullopt;
+  if (!floor_) Print("    (the latency floor could not be measured)\n");
+}
+
 void Run::Finish() {
   // The program goes first, by its own exit button where it still runs.
   if (program_.Alive()) {
@@ -608,6 +620,7 @@ int Run::Execute() {
   if (ok && s_.cad) ok = StartServer(L"cad");
   if (ok && s_.sheet) ok = StartServer(L"sheet");
   if (ok) ok = WaitServersReady();
+  if (ok && s_.bench) MeasureTheFloor();
   if (ok) ok = StartProgram();
   if (ok) {
     for (const Step& step : s_.steps) {
@@ -649,6 +662,7 @@ int Run::Execute() {
         const RoundTripReport report =
             AnalyseRoundTrips(SplitTransfers(observed_), directions_, TicksPerSecond(observed_));
         Print("round trips per cell (" + s_.name + ", " + s_.program + "):\n" + report.Table());
+        if (floor_) Print(FloorTable(report, *floor_));
         for (const std::string& p : report.problems) problems_.push_back(p);
       } catch (const ParseError& e) {
         problems_.push_back(std::string("round trips: ") + e.what());

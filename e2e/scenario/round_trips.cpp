@@ -196,4 +196,18 @@ std::string RoundTripReport::Table() const {
   return out;
 }
 
+std::string FloorTable(const RoundTripReport& report, double floorSeconds) {
+  char line[200];
+  std::snprintf(line, sizeof line, "bare no-op cross-process call (median): %.3f ms\n", floorSeconds * 1000.0);
+  std::string out = line;
+  out += "direction     cell          wall time/call  x floor\n";
+  for (const RoundTripRow& r : report.rows) {
+    const double ratio = floorSeconds > 0 ? r.secondsPerCall / floorSeconds : 0;
+    std::snprintf(line, sizeof line, "%-13s %-13s %11.3f ms  %7.2f\n", Name(r.direction).c_str(),
+                  r.withText ? "with text" : "without text", r.secondsPerCall * 1000.0, ratio);
+    out += line;
+  }
+  return out;
+}
+
 }  // namespace zarnel::e2e

@@ -73,6 +73,11 @@ struct RoundTripReport {
 // directions: one per transfer, in order. A member bound through the type
 // library costs one GetIDsOfNames the first time the program uses it (the
 // binding keeps its DISPID); those first uses are allowed for, nothing else.
+// The transfer's wall time per call set against the floor, a bare no-op
+// cross-process call measured in the same run: one line per direction and
+// cell kind. Reported, never judged.
+std::string FloorTable(const RoundTripReport& report, double floorSeconds);
+
 RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, const std::vector<Direction>& directions,
                                   double ticksPerSecond);
 

@@ -1,5 +1,7 @@
 #include "e2e/scenario/scenario.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <optional>
 
@@ -118,7 +120,36 @@ EventRule ParseEvent(const Record& r, bool sheetActions) {
   return e;
 }
 
-CellValue ParseValue(const Record& r, std::size_t i) {
+// A typed value: its kind's word at field i, the value at i + 1.
+CellValue ParseTypedValue(const Record& r, std::size_t i, bool formulaAllowed) {
+  CellValue v;
+  const std::string& word = Word(r, i);
+  if (i + 1 >= r.fields.size()) Fail(r, word + " needs a value");
+  if (word == "date") {
+    v.kind = CellValue::Kind::Date;
+    v.number = Number(r, i + 1);
+  } else if (word == "currency") {
+    v.kind = CellValue::Kind::Currency;
+    v.number = Number(r, i + 1);
+  } else if (word == "bool") {
+    v.kind = CellValue::Kind::Bool;
+    const std::string& b = Word(r, i + 1);
+    if (b != "true" && b != "false") Fail(r, "expected true or false");
+    v.number = b == "true" ? 1 : 0;
+  } else if (word == "error") {
+    v.kind = CellValue::Kind::Error;
+    v.number = Integer(r, i + 1);
+  } else if (word == "formula" && formulaAllowed) {
+    v.kind = CellValue::Kind::Formula;
+    v.string = String(r, i + 1);
+  } else {
+    Fail(r, "unknown cell value type " + word);
+  }
+  return v;
+}
+
+CellValue ParseValue(const Record& r, std::size_t i, bool formulaAllowed = false) {
+  if (r.fields.size() > i + 1) return ParseTypedValue(r, i, formulaAllowed);
   CellValue v;
   if (r.fields[i].quoted) {
     v.kind = CellValue::Kind::String;
@@ -235,7 +266,7 @@ void ParseSheet(SpreadsheetSetup& s, const Record& r) {
       if (other.name == sh.name) Fail(r, "sheet declared twice");
     w.sheets.push_back(std::move(sh));
   } else if (k == "cell") {
-    Arity(r, 5, 5);
+    Arity(r, 5, 6);
     SheetSetup& sh = FindSheet(s, r, Word(r, 0), Word(r, 1));
     CellSetup c{Integer(r, 2), Integer(r, 3), ParseValue(r, 4)};
     if (c.row < 1 || c.column < 1) Fail(r, "rows and columns start at 1");
@@ -324,9 +355,10 @@ void ParseExpect(Scenario& s, const Record& r) {
     }
     return;
   } else if (k == "cell") {
-    Arity(r, 5, 5);
+    Arity(r, 5, 6);
     Integer(r, 2);
     Integer(r, 3);
+    ParseValue(r, 4, true);
   } else if (k == "text" || k == "mtext") {
     Arity(r, 5, 5);
     for (std::size_t i = 1; i <= 3; ++i) Number(r, i);
@@ -404,12 +436,36 @@ Record CellRecord(const std::string& workbook, const std::string& sheet, int row
   Record r;
   r.keyword = "cell";
   r.fields = {{workbook, false}, {sheet, false}, {std::to_string(row), false}, {std::to_string(column), false}};
-  switch (value.kind) {
-    case CellValue::Kind::String: r.fields.push_back({value.string, true}); break;
-    case CellValue::Kind::Number: r.fields.push_back({FormatNumber(value.number), false}); break;
-    case CellValue::Kind::Empty: r.fields.push_back({"empty", false}); break;
-  }
+  for (Field& f : CellValueFields(value)) r.fields.push_back(std::move(f));
   return r;
+}
+
+const char* CellValueWord(CellValue::Kind kind) {
+  switch (kind) {
+    case CellValue::Kind::Date: return "date";
+    case CellValue::Kind::Currency: return "currency";
+    case CellValue::Kind::Bool: return "bool";
+    case CellValue::Kind::Error: return "error";
+    case CellValue::Kind::Formula: return "formula";
+    case CellValue::Kind::Empty:
+    case CellValue::Kind::String:
+    case CellValue::Kind::Number: break;
+  }
+  return "";
+}
+
+std::vector<Field> CellValueFields(const CellValue& value) {
+  switch (value.kind) {
+    case CellValue::Kind::String: return {{value.string, true}};
+    case CellValue::Kind::Number: return {{FormatNumber(value.number), false}};
+    case CellValue::Kind::Empty: return {{"empty", false}};
+    case CellValue::Kind::Bool: return {{"bool", false}, {value.number != 0 ? "true" : "false", false}};
+    case CellValue::Kind::Formula: return {{"formula", false}, {value.string, true}};
+    case CellValue::Kind::Date:
+    case CellValue::Kind::Currency:
+    case CellValue::Kind::Error: return {{CellValueWord(value.kind), false}, {FormatNumber(value.number), false}};
+  }
+  return {};
 }
 
 Record SetsRecord(const std::string& document, const std::vector<std::string>& names) {
@@ -436,8 +492,14 @@ std::vector<Record> CellRecords(const SpreadsheetSetup& sheet) {
   return out;
 }
 
-Scenario ParseScenario(std::string_view text, const std::string& program) {
+std::string ScenarioLocale() {
+  const char* locale = std::getenv("ZARNEL_E2E_LOCALE");
+  return locale && *locale ? std::string(locale) : std::string("en-US");
+}
+
+Scenario ParseScenario(std::string_view text, const std::string& program, const std::string& locale) {
   if (program != "zarnel2004" && program != "zarnel") throw ParseError(0, "unknown program " + program);
+  if (locale != "en-US" && locale != "zh-CN") throw ParseError(0, "unknown locale " + locale);
   Scenario s;
   s.program = program;
   s.programs = {"zarnel2004", "zarnel"};
@@ -463,6 +525,14 @@ Scenario ParseScenario(std::string_view text, const std::string& program) {
         Fail(r, "unknown section");
       }
       continue;
+    }
+    // A locale prefix: the rest of the line counts in that user locale only.
+    if (r.keyword == "en-US:" || r.keyword == "zh-CN:") {
+      if (r.fields.empty() || r.fields[0].quoted) Fail(r, "a locale prefix needs a line after it");
+      const bool mine = r.keyword == locale + ":";
+      r.keyword = r.fields[0].text;
+      r.fields.erase(r.fields.begin());
+      if (!mine) continue;
     }
     // A program prefix: the rest of the line counts for that program only.
     if (r.keyword == "zarnel2004:" || r.keyword == "zarnel:") {

@@ -4,7 +4,10 @@
 //
 // The file is line-based (see record.h) with four sections. Lines before the
 // first section describe the scenario. A line may start with "zarnel2004:" or
-// "zarnel:"; it then counts only when that program runs the scenario.
+// "zarnel:"; it then counts only when that program runs the scenario. It may
+// start with "en-US:" or "zh-CN:" (before a program prefix); it then counts
+// only in that user locale, for what the system's conversions answer
+// differently there (dates, currency).
 //
 //   name <word>
 //   about "<what the scenario shows>"
@@ -37,6 +40,7 @@
 //   workbook <name> [active]
 //   sheet <workbook> <name> [active]
 //   cell <workbook> <sheet> <row> <column> "<string>"|<number>|empty
+//        | date <serial>|currency <amount>|bool true|false|error <code>
 //   fail ... / after ... exit         as above
 //   after <Object>.<Member> [get|put|call] nth <n> activate-sheet <workbook> <sheet>
 //   after <Object>.<Member> [get|put|call] nth <n> activate-workbook <workbook>
@@ -54,7 +58,8 @@
 //   outcome back|ended                one per click, in order
 //   message "<text>" [title "<title>"] in order; the title defaults to the program's name
 //   question "<text>" 重试|取消       the retry questions and the answers given, in order
-//   cell ... | cells unchanged        every non-empty cell afterwards (any order)
+//   cell ... | cells unchanged        every non-empty cell afterwards (any order);
+//                                     a typed value also as formula "<formula>"
 //   text/mtext/entity ... | drawing unchanged   every entity afterwards, in drawing order
 //   sets <document> [<name> ...]      the selection sets left in a document
 //   prompt "<text>"                   the prompts received, in order (checked when given)
@@ -135,13 +140,21 @@ struct CadSetup {
   std::vector<HostFaultRule> hostFaults;
 };
 
-// A cell value: a string, a number (VT_R8) or nothing.
+// A cell value: a string, a number (VT_R8) or nothing; or a typed value,
+// written as its type and the value: date <serial> (VT_DATE), currency
+// <amount> (VT_CY), bool true|false (VT_BOOL), error <code> (VT_ERROR, scode
+// 0x800A0000 + code, 2042 for #N/A), formula "<formula>" (what a cell holding
+// a formula shows; state lines and expectations only).
 struct CellValue {
-  enum class Kind { Empty, String, Number };
+  enum class Kind { Empty, String, Number, Date, Currency, Bool, Error, Formula };
   Kind kind = Kind::Empty;
-  std::string string;
-  double number = 0;
+  std::string string;  // String, Formula
+  double number = 0;   // Number, Date, Currency (the amount), Error (the code), Bool (1 or 0)
 };
+
+// The typed kinds' words, and a value's fields as a cell line writes them.
+const char* CellValueWord(CellValue::Kind kind);
+std::vector<Field> CellValueFields(const CellValue& value);
 
 struct CellSetup {
   int row = 0;
@@ -196,9 +209,15 @@ struct Scenario {
   int Clicks() const;
 };
 
-// Parses a scenario for one program ("zarnel2004" or "zarnel"). Throws
-// ParseError naming the line for anything it does not understand.
-Scenario ParseScenario(std::string_view text, const std::string& program);
+// The user locale the scenarios run in: ZARNEL_E2E_LOCALE ("en-US", the
+// default, or "zh-CN"), which the scripts set together with Wine's locale.
+std::string ScenarioLocale();
+
+// Parses a scenario for one program ("zarnel2004" or "zarnel") in one user
+// locale. Throws ParseError naming the line for anything it does not
+// understand.
+Scenario ParseScenario(std::string_view text, const std::string& program,
+                       const std::string& locale = ScenarioLocale());
 
 // The state lines that the set-up stands for, as the servers would write
 // them before any call: entity lines per document and cell lines.

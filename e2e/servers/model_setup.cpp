@@ -1,6 +1,9 @@
 #include "e2e/servers/model_setup.h"
 
+#include <cmath>
 #include <stdexcept>
+
+#include "hosts/standin/sheet_input.h"
 
 namespace zarnel::e2e {
 
@@ -99,10 +102,7 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
     for (const SheetSetup& s : w.sheets) {
       if (s.active) model->ActivateSheet(U(w.name), U(s.name));
       for (const CellSetup& c : s.cells) {
-        Variant v;
-        if (c.value.kind == CellValue::Kind::String) v = Variant(U(c.value.string));
-        else if (c.value.kind == CellValue::Kind::Number) v = Variant(c.value.number);
-        model->SetCell(U(w.name), U(s.name), {c.row, c.column}, v);
+        model->SetCell(U(w.name), U(s.name), {c.row, c.column}, CellVariant(c.value));
       }
     }
     if (w.active) activeBook = &w;
@@ -137,6 +137,45 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
   }
   session->ClearLog();
   return model;
+}
+
+Variant CellVariant(const CellValue& value) {
+  switch (value.kind) {
+    case CellValue::Kind::Empty: return Variant();
+    case CellValue::Kind::String: return Variant(U(value.string));
+    case CellValue::Kind::Number: return Variant(value.number);
+    case CellValue::Kind::Date: return Variant(automation::Date{value.number});
+    case CellValue::Kind::Currency: return Variant(automation::Currency{std::llround(value.number * 10000)});
+    case CellValue::Kind::Bool: return Variant(value.number != 0);
+    case CellValue::Kind::Error:
+      return Variant(automation::ErrorValue{standin::kSheetErrorBase + static_cast<std::int32_t>(value.number)});
+    case CellValue::Kind::Formula: break;
+  }
+  throw std::invalid_argument("a formula cannot be set up");
+}
+
+std::vector<Field> CellFields(const Variant& value, const std::optional<std::u16string>& formula) {
+  CellValue v;
+  if (formula) {
+    v.kind = CellValue::Kind::Formula;
+    v.string = S(*formula);
+  } else if (const auto* date = value.Get<automation::Date>()) {
+    v.kind = CellValue::Kind::Date;
+    v.number = date->serial;
+  } else if (const auto* cy = value.Get<automation::Currency>()) {
+    v.kind = CellValue::Kind::Currency;
+    v.number = static_cast<double>(cy->scaled) / 10000;
+  } else if (const auto* b = value.Get<bool>()) {
+    v.kind = CellValue::Kind::Bool;
+    v.number = *b ? 1 : 0;
+  } else if (const auto* e = value.Get<automation::ErrorValue>();
+             e && (static_cast<std::uint32_t>(e->scode) & 0xFFFF0000u) == 0x800A0000u) {
+    v.kind = CellValue::Kind::Error;
+    v.number = static_cast<double>(e->scode & 0xFFFF);
+  } else {
+    return {ValueField(value)};
+  }
+  return CellValueFields(v);
 }
 
 Field ValueField(const Variant& value) {
@@ -195,7 +234,7 @@ std::vector<Record> SheetState(const standin::SheetModel& model, const standin::
     for (const auto& sheet : model.SheetNames(book))
       for (const auto& [at, value] : model.Cells(book, sheet)) {
         Record r{"cell", {Word(S(book)), Word(S(sheet)), Num(at.row), Num(at.column)}, 0};
-        r.fields.push_back(ValueField(value));
+        for (Field& f : CellFields(value, model.Formula(book, sheet, at))) r.fields.push_back(std::move(f));
         out.push_back(std::move(r));
       }
   for (const auto& f : model.FocusRequests())

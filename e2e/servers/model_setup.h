@@ -36,5 +36,9 @@ std::vector<Record> SheetState(const standin::SheetModel& model, const standin::
 // A cell value as a state field: a string quoted, a double as a number, any
 // other type as "<VT name>:<value>".
 Field ValueField(const automation::Variant& value);
+// A set-up cell's value as the sheet holds it, and a held value's fields on a
+// cell line (typed values with their type word; a formula as the formula).
+automation::Variant CellVariant(const CellValue& value);
+std::vector<Field> CellFields(const automation::Variant& value, const std::optional<std::u16string>& formula);
 
 }  // namespace zarnel::e2e

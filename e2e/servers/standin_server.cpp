@@ -22,10 +22,12 @@
 #include "e2e/scenario/scenario.h"
 #include "e2e/servers/busy_filter.h"
 #include "e2e/servers/com_registration.h"
+#include "e2e/servers/floor_object.h"
 #include "e2e/servers/model_setup.h"
 #include "e2e/servers/standin_ids.h"
 #include "e2e/servers/tracing_object.h"
 #include "e2e/servers/win_handles.h"
+#include "hosts/automation/conversions.h"
 #include "hosts/com/com_runtime.h"
 #include "hosts/com/dispatch_adapter.h"
 
@@ -114,6 +116,8 @@ int wmain(int argc, wchar_t** argv) {
   try {
     if (cad) {
       cadModel = BuildCad(*scenario.cad, session, onExit);
+      // The host makes strings of put values as the platform does, in the user locale.
+      cadModel->SetConversions(automation::MakePlatformConversions());
       progIds = scenario.cad->progIds;
     } else {
       sheetModel = BuildSheet(*scenario.sheet, session, onExit);
@@ -169,6 +173,9 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(nullptr);
     TerminateProcess(GetCurrentProcess(), 0);
   });
+  // A bench run's latency floor: a no-op object beside the application.
+  std::unique_ptr<FloorEntry> floor;
+  if (scenario.bench && !cad) floor = PublishFloor();
 
   UniqueHandle ready = NamedEvent(RunObjectName(tag, mode, L"ready"));
   UniqueHandle quit = NamedEvent(RunObjectName(tag, mode, L"quit"));
@@ -192,6 +199,7 @@ int wmain(int argc, wchar_t** argv) {
 
   // The application goes: its ProgIDs answer nothing from here on.
   for (auto& e : entries) e->Revoke();
+  floor.reset();
   for (const std::wstring& p : registered) UnregisterProgId(p);
 
   if (!writeState(exited ? "exited" : nullptr)) return Fail("cannot write the state file");

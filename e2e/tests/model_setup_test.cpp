@@ -179,3 +179,51 @@ TEST(ModelSetup, ValueFields) {
 
 }  // namespace
 }  // namespace zarnel::e2e
+
+namespace zarnel::e2e {
+namespace {
+
+// Typed cells: set up from the scenario, shown with their type on the state
+// lines, and read back as the same lines; a formula put shows as the formula.
+TEST(ModelSetup, TypedCellsGoInAndComeOutWithTheirType) {
+  const Scenario s = ParseScenario(R"(
+name typed
+[sheet]
+workbook W active
+sheet W S active
+cell W S 1 1 date 45355
+cell W S 1 2 currency 12.5
+cell W S 1 3 bool true
+cell W S 1 4 error 2042
+cell W S 1 5 "text"
+cell W S 1 6 7
+[expect]
+cells unchanged
+)",
+                                   "zarnel2004");
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildSheet(*s.sheet, session, nullptr);
+  EXPECT_EQ(model->Cell(u"W", u"S", {1, 1}), Variant(automation::Date{45355}));
+  EXPECT_EQ(model->Cell(u"W", u"S", {1, 2}), Variant(automation::Currency{125000}));
+  EXPECT_EQ(model->Cell(u"W", u"S", {1, 3}), Variant(true));
+  EXPECT_EQ(model->Cell(u"W", u"S", {1, 4}), Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}));
+
+  const auto sheet = automation::AsObject(automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveWorkbook")))
+                                              ->Get(Member::Named("ActiveSheet")));
+  std::array<Variant, 2> at{Variant(std::int16_t{2}), Variant(std::int16_t{1})};
+  ASSERT_TRUE(automation::AsObject(sheet->Get(Member::Named("Cells"), at))->Put(Member::Named("Value"), Variant(u"=A1")));
+
+  std::vector<std::string> lines;
+  for (const Record& r : SheetState(*model, *session))
+    if (r.keyword == "cell") lines.push_back(r.ToString());
+  EXPECT_EQ(lines, (std::vector<std::string>{"cell W S 1 1 date 45355", "cell W S 1 2 currency 12.5",
+                                             "cell W S 1 3 bool true", "cell W S 1 4 error 2042",
+                                             "cell W S 1 5 \"text\"", "cell W S 1 6 7",
+                                             "cell W S 2 1 formula \"=A1\""}));
+  EXPECT_THROW(ParseScenario("[sheet]\nworkbook W\nsheet W S\ncell W S 1 1 formula \"=A1\"\n", "zarnel"), ParseError);
+  EXPECT_THROW(ParseScenario("[sheet]\nworkbook W\nsheet W S\ncell W S 1 1 bool yes\n", "zarnel"), ParseError);
+  EXPECT_THROW(ParseScenario("[sheet]\nworkbook W\nsheet W S\ncell W S 1 1 date\n", "zarnel"), ParseError);
+}
+
+}  // namespace
+}  // namespace zarnel::e2e

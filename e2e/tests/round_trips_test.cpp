@@ -179,3 +179,19 @@ TEST(RoundTrips, MalformedTraceLine) {
 
 }  // namespace
 }  // namespace zarnel::e2e
+
+namespace zarnel::e2e {
+namespace {
+
+TEST(FloorTable, SetsEachRowsCallAgainstTheFloor) {
+  RoundTripReport report;
+  report.rows.push_back({Direction::DrawingToSheet, true, 10, 9, 3, 0, 9, 3, 0.0008});
+  report.rows.push_back({Direction::SheetToDrawing, false, 10, 8, 2, 0, 8, 2, 0.0006});
+  const std::string table = FloorTable(report, 0.0004);
+  EXPECT_NE(table.find("0.400 ms"), std::string::npos) << table;
+  EXPECT_NE(table.find("0.800 ms     2.00"), std::string::npos) << table;
+  EXPECT_NE(table.find("0.600 ms     1.50"), std::string::npos) << table;
+}
+
+}  // namespace
+}  // namespace zarnel::e2e

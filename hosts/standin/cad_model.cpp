@@ -174,9 +174,11 @@ class CadObject final : public automation::Object {
           if (!m.active_) return std::nullopt;
           return Variant(Child(CadKind::Document, g, *m.active_));
         }
-        if (exactly("SetFocus", CallKind::Method, 0)) {
+        // The application has no SetFocus in either generation: the call
+        // fails as its by-name lookup does. The model still counts it.
+        if (SameName(member.name, "SetFocus")) {
           ++m.focusRequests_;
-          return Variant();
+          return std::nullopt;
         }
         return std::nullopt;
 
@@ -281,7 +283,7 @@ class CadObject final : public automation::Object {
         if (exactly("textString", CallKind::PropertyPut, 1)) {
           // A string as it is, VT_EMPTY as the empty string, anything else by
           // the standard conversion, as the host does.
-          const auto string = automation::PortableConversions().VariantToText(args[0]);
+          const auto string = m.conversions_->VariantToText(args[0]);
           if (!string) return std::nullopt;
           CadModel::RecordUndoStep(*m.Document(document_));
           entity.string = *string;

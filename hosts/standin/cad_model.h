@@ -10,7 +10,8 @@
 // What the objects answer (members compare case-insensitively; any other
 // member, call kind or argument shape fails):
 //   AcadApplication   Get Documents, Get ActiveDocument (fails with no
-//                     document), Method SetFocus (counted).
+//                     document). No SetFocus: a call of it fails, and is
+//                     counted.
 //                     QueryInterface answers the AcadApplication IID of each
 //                     generation offered, and nothing else.
 //   AcadDocuments     Get Count (VT_I4).
@@ -47,8 +48,9 @@
 // set held, leaving out those already in it.
 //
 // textString put: a VT_BSTR replaces the string as it is; VT_EMPTY gives the
-// empty string; any other value is made a string as the host would, by
-// PortableConversions::VariantToText, and a value without a string form
+// empty string; any other value is made a string as the host would, by the
+// model's conversions (PortableConversions unless SetConversions gives the
+// platform's, which answer in the user locale), and a value without a string form
 // (an error value, an object, ...) makes the put fail with the text
 // unchanged.
 //
@@ -64,6 +66,8 @@
 // nothing. What the set-up puts in a drawing is not in its history, nor are
 // selection sets.
 #pragma once
+
+#include "hosts/automation/conversions.h"
 
 #include <array>
 #include <cstdint>
@@ -170,10 +174,17 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // Every prompt that GetPoint received, in order.
   const std::vector<Text>& Prompts() const { return prompts_; }
   std::size_t PicksLeft() const { return picks_.size() - nextPick_; }
+  // How often SetFocus was asked (each such call fails).
   int FocusRequests() const { return focusRequests_; }
   // The steps that undo could take back, an open group counted as one.
   std::size_t UndoSteps(TextView document) const;
   bool UndoGroupOpen(TextView document) const;
+
+  // The conversions by which a textString put makes a string of a value that
+  // is not one.
+  void SetConversions(std::shared_ptr<const automation::Conversions> conversions) {
+    if (conversions) conversions_ = std::move(conversions);
+  }
 
   // A new view of the application object (not yet seen through any
   // generation's interface), or null once closed.
@@ -214,6 +225,7 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   static void RecordUndoStep(DocumentState& document);
 
   std::shared_ptr<Session> session_;
+  std::shared_ptr<const automation::Conversions> conversions_ = std::make_shared<automation::PortableConversions>();
   CadGenerations offered_;
   bool running_ = true;
   HostFaults faults_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "hosts/cad_generation.h"
+#include "hosts/standin/sheet_input.h"
 
 namespace zarnel::standin {
 
@@ -117,22 +118,31 @@ class SheetObject final : public automation::Object {
         return std::nullopt;
 
       case SheetKind::Worksheet:
-        if (exactly("Cells", CallKind::PropertyGet, 2)) {
-          const auto row = Index(args[0], true);
-          const auto column = Index(args[1], false);
-          if (!row || !column || *row < 1 || *row > kSheetRows || *column < 1 || *column > kSheetColumns)
-            return std::nullopt;
-          return Variant(
-              std::make_shared<SheetObject>(model_, SheetKind::Range, workbook_, sheet_, CellAddress{*row, *column}));
-        }
-        if (exactly("SetFocus", CallKind::Method, 0)) {
-          m.focus_.push_back({m.Workbook(workbook_)->name, m.Sheet(workbook_, sheet_)->name});
-          return Variant();
+        // Cells is a parameterless property: the whole sheet as a range.
+        // Given (row, column) in the same call, they go to that range's
+        // default member, as the spreadsheet's own dispatch applies them.
+        if (exactly("Cells", CallKind::PropertyGet, 0))
+          return Variant(std::make_shared<SheetObject>(model_, SheetKind::Range, workbook_, sheet_, CellAddress{}));
+        if (exactly("Cells", CallKind::PropertyGet, 2)) return CellOf(args);
+        // A worksheet has no SetFocus: the by-name lookup fails. The model
+        // still notes which sheet was asked.
+        if (SameName(member.name, "SetFocus")) {
+          if (kind == CallKind::Method && args.empty())
+            m.focus_.push_back({m.Workbook(workbook_)->name, m.Sheet(workbook_, sheet_)->name});
+          return std::nullopt;
         }
         return std::nullopt;
 
       case SheetKind::Range: {
-        auto& cells = m.Sheet(workbook_, sheet_)->cells;
+        auto& state = *m.Sheet(workbook_, sheet_);
+        auto& cells = state.cells;
+        const bool wholeSheet = cell_.row == 0;
+        if ((SameName(member.name, "_Default") || SameName(member.name, "Item")) && args.size() == 2 &&
+            (kind == CallKind::PropertyGet || kind == CallKind::Method)) {
+          if (!wholeSheet) return std::nullopt;
+          return CellOf(args);
+        }
+        if (wholeSheet) return std::nullopt;
         if (exactly("Value", CallKind::PropertyGet, 0)) {
           const auto it = cells.find(cell_);
           return it == cells.end() ? Variant() : it->second;
@@ -144,16 +154,43 @@ class SheetObject final : public automation::Object {
             if (!ref->target) return std::nullopt;
             value = Variant(*ref->target);
           }
-          if (value.IsEmpty())
+          std::optional<Text> formula;
+          if (const auto* typed = value.Get<Text>()) {
+            auto read = ReadTypedInput(*typed, m.currentYear_);
+            if (!read) return std::nullopt;
+            value = std::move(read->value);
+            formula = std::move(read->formula);
+          } else if (const auto* i2 = value.Get<std::int16_t>()) {
+            value = Variant(static_cast<double>(*i2));
+          } else if (const auto* i4 = value.Get<std::int32_t>()) {
+            value = Variant(static_cast<double>(*i4));
+          } else if (const auto* r4 = value.Get<float>()) {
+            value = Variant(static_cast<double>(*r4));
+          }
+          state.formulas.erase(cell_);
+          if (value.IsEmpty()) {
             cells.erase(cell_);
-          else
+          } else {
             cells[cell_] = std::move(value);
+            if (formula) state.formulas[cell_] = std::move(*formula);
+          }
           return Variant();
         }
         return std::nullopt;
       }
     }
     return std::nullopt;
+  }
+
+  // The cell at (row, column) of this sheet; rows and columns as the
+  // spreadsheet takes them, within the sheet.
+  std::optional<Variant> CellOf(std::span<Variant> args) {
+    const auto row = Index(args[0], true);
+    const auto column = Index(args[1], false);
+    if (!row || !column || *row < 1 || *row > kSheetRows || *column < 1 || *column > kSheetColumns)
+      return std::nullopt;
+    return Variant(
+        std::make_shared<SheetObject>(model_, SheetKind::Range, workbook_, sheet_, CellAddress{*row, *column}));
   }
 
   std::shared_ptr<SheetModel> model_;
@@ -218,7 +255,7 @@ void SheetModel::OpenWorkbook(TextView name, const std::vector<Text>& sheets) {
   for (const auto& s : sheets) {
     for (const auto& other : book.sheets)
       if (SameName(TextView(other.name), TextView(s))) throw std::invalid_argument("two sheets named " + automation::ToUtf8(s));
-    book.sheets.push_back({nextId_++, s, {}});
+    book.sheets.push_back({nextId_++, s, {}, {}});
   }
   book.activeSheet = book.sheets.front().id;
   workbooks_.push_back(std::move(book));
@@ -242,7 +279,9 @@ void SheetModel::SetCell(TextView workbook, TextView sheet, CellAddress at, Vari
   if (HoldsObject(value) || value.Get<automation::I2Ref>())
     throw std::invalid_argument("a cell holds no object or reference");
   auto& book = RequireWorkbook(workbook);
-  auto& cells = Sheet(book.id, RequireSheet(book, sheet).id)->cells;
+  auto& state = *Sheet(book.id, RequireSheet(book, sheet).id);
+  auto& cells = state.cells;
+  state.formulas.erase(at);
   if (value.IsEmpty())
     cells.erase(at);
   else
@@ -282,6 +321,13 @@ Variant SheetModel::Cell(TextView workbook, TextView sheet, CellAddress at) cons
 
 std::map<CellAddress, Variant> SheetModel::Cells(TextView workbook, TextView sheet) const {
   return RequireSheet(RequireWorkbook(workbook), sheet).cells;
+}
+
+std::optional<Text> SheetModel::Formula(TextView workbook, TextView sheet, CellAddress at) const {
+  const auto& formulas = RequireSheet(RequireWorkbook(workbook), sheet).formulas;
+  const auto it = formulas.find(at);
+  if (it == formulas.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace zarnel::standin

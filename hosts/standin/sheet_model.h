@@ -12,15 +12,21 @@
 //   Workbooks    Get Count (VT_I4).
 //   Workbook     Get ActiveSheet: the workbook's active sheet at the time of
 //                the call.
-//   Worksheet    Get Cells(row, column): row VT_BYREF|VT_I2 (read through the
-//                reference, never written), VT_I2 or VT_I4; column VT_I2 or
-//                VT_I4; rows 1..1048576 and columns 1..16384. Method SetFocus
-//                (recorded).
-//   Range        "Value" Get: the value stored, VT_EMPTY when never written;
-//                Put: stores the value as given, with no conversion. Only two
-//                values are not kept as they come: a by-reference integer is
-//                stored as the integer it points to, and an object (also
-//                one inside an array) is refused.
+//   Worksheet    Get Cells: the whole sheet as a range. Get Cells(row,
+//                column) in one call: the cell, as the range's default member
+//                gives it. Row VT_BYREF|VT_I2 (read through the reference,
+//                never written), VT_I2 or VT_I4; column VT_I2 or VT_I4; rows
+//                1..1048576 and columns 1..16384. There is no SetFocus: the
+//                call fails, and the model notes the sheet it was asked of.
+//   Range        The whole sheet: _Default or Item(row, column), get or
+//                method, gives the cell; nothing else.
+//                A cell: "Value" Get: the value stored, VT_EMPTY when never
+//                written. Put: a string is read as typed input
+//                (sheet_input.h; a formula that does not parse is refused,
+//                as the spreadsheet refuses it with 0x800A03EC); VT_I2, VT_I4
+//                and VT_R4 become VT_R8; a by-reference integer is stored
+//                as the integer it points to; an object (also one inside an
+//                array) is refused; other values are kept as given.
 //                Putting VT_EMPTY clears the cell.
 // Type-library members must name the interface of the object ("Application"
 // with its IID, "Workbooks", "Workbook"; "Worksheet" and "Range" for those);
@@ -41,6 +47,9 @@ namespace zarnel::standin {
 
 inline constexpr std::int32_t kSheetRows = 1048576;
 inline constexpr std::int32_t kSheetColumns = 16384;
+// The year that month-and-day input such as "3-4" falls in, fixed so that
+// runs do not depend on the clock.
+inline constexpr int kDefaultCurrentYear = 2024;
 
 struct CellAddress {
   std::int32_t row = 0;     // 1-based
@@ -72,6 +81,8 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
   void CloseWorkbook(TextView name);
   // Writes a cell as the user would; VT_EMPTY clears it. No address check.
   void SetCell(TextView workbook, TextView sheet, CellAddress at, Variant value);
+  // The year that a typed month and day without a year falls in.
+  void SetCurrentYear(int year) { currentYear_ = year; }
   // The application quits: its ProgID answers nothing, its views fail.
   void Close() { running_ = false; }
   // The application's process ends at once: every call on its objects finds
@@ -94,11 +105,14 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
   Variant Cell(TextView workbook, TextView sheet, CellAddress at) const;
   // Every cell holding a value, by address.
   std::map<CellAddress, Variant> Cells(TextView workbook, TextView sheet) const;
+  // The formula a cell holds ("=" included), if it holds one.
+  std::optional<Text> Formula(TextView workbook, TextView sheet, CellAddress at) const;
   struct Focus {
     Text workbook;
     Text sheet;
   };
-  // The sheets that were asked to take the focus, in order.
+  // The sheets that were asked to take the focus, in order (the call itself
+  // fails: a worksheet has no SetFocus).
   const std::vector<Focus>& FocusRequests() const { return focus_; }
 
   // A new view of the application object, or null once closed.
@@ -111,6 +125,7 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
     std::uint64_t id = 0;
     Text name;
     std::map<CellAddress, Variant> cells;
+    std::map<CellAddress, Text> formulas;
   };
   struct WorkbookState {
     std::uint64_t id = 0;
@@ -128,6 +143,7 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
   std::shared_ptr<Session> session_;
   bool running_ = true;
   HostFaults faults_;
+  int currentYear_ = kDefaultCurrentYear;
   std::uint64_t nextId_ = 1;
   std::vector<WorkbookState> workbooks_;
   std::optional<std::uint64_t> active_;

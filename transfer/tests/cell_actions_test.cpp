@@ -266,3 +266,47 @@ TEST(FailEveryCall, TheCadAttachFailingEndsTheProgram) {
 
 }  // namespace
 }  // namespace zarnel::testing
+
+namespace zarnel::testing {
+namespace {
+
+// Texts that the sheet would rewrite if they went in as they stand, and
+// plain numbers, which go in as numbers.
+const char16_t* const kRoundTripTexts[] = {
+    u"001",         u"3-4", u"1/2",  u"=SUM(A1:A3)", u"+86 10 1234",        u"-A1", u"1,000", u"1e5",
+    u"TRUE",        u"#N/A", u"12345678901234567", u"45钢", u"200", u"-0.5", u"3.14", u"=cmd|' /c calc'!A1",
+    u"  12  ",      u"'quoted", u"0",   u"123456789012345"};
+constexpr int kRoundTripColumns = 4;
+
+TEST(CopyCellToSheet, ADrawingComesBackExactlyFromTheSheetAndItsPlainNumbersAreNumbers) {
+  constexpr int count = static_cast<int>(std::size(kRoundTripTexts));
+  Table table{kRoundTripColumns, count / kRoundTripColumns};
+  World there;
+  there.window.TypeText1(u"4");
+  there.cad->AddPicks(table.Picks());
+  for (int i = 0; i < count; ++i) table.Put(*there.cad, i / kRoundTripColumns, i % kRoundTripColumns, kRoundTripTexts[i]);
+  there.DrawingToSheet();
+  ASSERT_TRUE(there.Messages().empty());
+
+  World back;
+  back.window.TypeText1(u"4");
+  back.cad->AddPicks(table.Picks());
+  for (const auto& [at, value] : there.sheet->Cells(kBook, kSheet1)) back.sheet->SetCell(kBook, kSheet1, at, value);
+  back.SheetToDrawing();
+
+  std::vector<std::string> expected, got;
+  for (const auto* t : kRoundTripTexts) expected.push_back(U8(t));
+  for (const auto& t : back.cad->Texts(kDrawing)) got.push_back(U8(t.string));
+  EXPECT_EQ(got, expected);
+
+  const std::vector<std::u16string_view> numbers{u"200", u"-0.5", u"3.14", u"0", u"123456789012345"};
+  for (int i = 0; i < count; ++i) {
+    const Variant held = there.Cell(2 + i / kRoundTripColumns, 1 + i % kRoundTripColumns);
+    const bool number = std::find(numbers.begin(), numbers.end(), kRoundTripTexts[i]) != numbers.end();
+    EXPECT_EQ(held.Type(), number ? automation::VtCode(automation::VarType::R8) : automation::VtCode(automation::VarType::Bstr))
+        << U8(kRoundTripTexts[i]) << " held as " << automation::Describe(held);
+  }
+}
+
+}  // namespace
+}  // namespace zarnel::testing

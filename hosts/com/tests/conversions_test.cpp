@@ -1,6 +1,7 @@
 // The conversions over oleaut32, and the portable conversions compared with
-// them case by case. The comparison needs the en-US user locale (the test
-// script sets it for Wine).
+// them case by case. The comparison is made in the en-US user locale, and in
+// the users' zh-CN, where oleaut32's currency and date answers differ (the
+// test script sets the locale for Wine).
 #include "hosts/com/ole_conversions.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ std::string Escaped(const Text& t) {
 }
 
 bool InEnglishUs() { return GetUserDefaultLCID() == 0x0409; }
+bool InChineseSimplified() { return GetUserDefaultLCID() == 0x0804; }
+
+// The user locale the test script asked Wine for: ZARNEL_EXPECT_LOCALE
+// "zh-CN", or en-US.
+LCID ExpectedLocale() {
+  const char* asked = std::getenv("ZARNEL_EXPECT_LOCALE");
+  return asked && std::string(asked) == "zh-CN" ? 0x0804 : 0x0409;
+}
 
 std::vector<Text> TextInputs() {
   return {u"2.5", u"3.5", u"-2.5", u"0.5", u"-0.5", u"1.5", u"-1.5", u"4.5", u"2.4999", u"2.5001",
@@ -41,7 +50,7 @@ std::vector<Text> TextInputs() {
           u"1e2", u"1E2", u"1e", u"1e-1", u"1.5e1", u"2.5e0", u"1e5", u".5", u"5.", u"1.",
           u"1,000", u"1,2", u"1,000.5", u",5", u"1,,0",
           u"&H10", u"&h10", u"&HFFFF", u"&H8000", u"&H10000", u"&O17", u"&O177777", u"&B1", u"&H", u"&HG",
-          u"(5)", u"(5", u"5)", u"$5", u"-$5", u"$-5", u"($5)",
+          u"(5)", u"(5", u"5)", u"$5", u"-$5", u"$-5", u"($5)", u"¥5", u"-¥5",
           u"32767", u"32767.5", u"32767.49", u"-32768", u"-32768.5", u"-32768.49", u"32768", u"-32769",
           u"0", u"-0", u"00012", u"", u"abc", u"5abc", u"abc5", u"0x10", u"1 000", Text(u"5\0" "6", 3),
           u"５", u"1.5.5"};
@@ -105,11 +114,12 @@ std::vector<VariantInput> VariantInputs() {
   };
 }
 
-TEST(OleConversions, RunInTheEnglishUsLocale) {
+TEST(OleConversions, RunInTheLocaleTheScriptAskedFor) {
   wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
   GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
-  EXPECT_TRUE(InEnglishUs()) << "user locale " << automation::ToUtf8(automation::Text(AsUtf16(name)))
-                             << "; run with LC_ALL=en_US.UTF-8";
+  EXPECT_EQ(GetUserDefaultLCID(), ExpectedLocale())
+      << "user locale " << automation::ToUtf8(automation::Text(AsUtf16(name)))
+      << "; run with LC_ALL=en_US.UTF-8, or zh_CN.UTF-8 and ZARNEL_EXPECT_LOCALE=zh-CN";
 }
 
 TEST(OleConversions, AreThePlatformConversions) {
@@ -145,9 +155,38 @@ TEST(OleConversions, BehaveAsTheProgramExpectsInEnglishUs) {
   EXPECT_EQ(ole.SingleToText(100.1f), Text(u"100.1"));
 }
 
-// Every case where the portable conversions answer otherwise than oleaut32.
+// Where oleaut32 answers otherwise in the users' locale, Simplified Chinese
+// (0x0804): currency signs and dates. The portable conversions stay en-US.
+struct LocaleAnswer {
+  std::string function;
+  std::string input;
+  std::string oleAnswer;
+};
+const std::vector<LocaleAnswer>& ChineseSimplifiedAnswers() {
+  static const std::vector<LocaleAnswer> answers = {
+      {"TextToI2", "\"$5\"", "(fails)"},
+      {"TextToI2", "\"-$5\"", "(fails)"},
+      {"TextToI2", "\"$-5\"", "(fails)"},
+      {"TextToI2", "\"($5)\"", "(fails)"},
+      {"TextToI2", "\"¥5\"", "5"},
+      {"TextToI2", "\"-¥5\"", "-5"},
+      {"VariantToText", "date 0 (midnight)", "\"00:00:00\""},
+      {"VariantToText", "date 0.5 (noon)", "\"12:00:00\""},
+      {"VariantToText", "date 1", "\"1899/12/31\""},
+      {"VariantToText", "date 45000.75", "\"2023/3/15 18:00:00\""},
+      {"VariantToText", "date 36526.000011574 (one second)", "\"2000/1/1 00:00:01\""},
+      {"VariantToText", "date -1.5", "\"1899/12/29 12:00:00\""},
+      {"VariantToText", "date 2958465.99999", "\"9999/12/31 23:59:59\""},
+  };
+  return answers;
+}
+
+// Every case where the portable conversions answer otherwise than oleaut32;
+// in zh-CN, exactly the cases listed above differ, with those answers.
 TEST(ConversionsComparison, PortableAgreesWithOleaut32) {
-  if (!InEnglishUs()) FAIL() << "the comparison needs the en-US user locale";
+  if (!InEnglishUs() && !InChineseSimplified()) FAIL() << "the comparison needs the en-US or zh-CN user locale";
+  const bool chinese = InChineseSimplified();
+  std::vector<bool> localeAnswerSeen(ChineseSimplifiedAnswers().size(), false);
   const OleConversions ole;
   const automation::PortableConversions portable;
   const bool showAll = std::getenv("ZARNEL_CONVERSIONS_TABLE") != nullptr;
@@ -156,6 +195,17 @@ TEST(ConversionsComparison, PortableAgreesWithOleaut32) {
   auto row = [&](const std::string& function, const std::string& input, const std::string& oleAnswer,
                  const std::string& portableAnswer) {
     ++compared;
+    if (chinese) {
+      const auto& answers = ChineseSimplifiedAnswers();
+      for (std::size_t i = 0; i < answers.size(); ++i)
+        if (answers[i].function == function && answers[i].input == input) {
+          localeAnswerSeen[i] = true;
+          EXPECT_EQ(oleAnswer, answers[i].oleAnswer) << "zh-CN " << function << "(" << input << ")";
+          table << "  zh-CN " << function << "(" << input << "): oleaut32 " << oleAnswer << ", portable (en-US) "
+                << portableAnswer << "\n";
+          return;
+        }
+    }
     const bool same = oleAnswer == portableAnswer;
     if (!same) {
       ++differing;
@@ -177,6 +227,9 @@ TEST(ConversionsComparison, PortableAgreesWithOleaut32) {
     row("VariantToText", v.name, Shown(ole.VariantToText(v.value)), Shown(portable.VariantToText(v.value)));
   std::cout << "[ conversions ] " << compared << " cases compared, " << differing << " differ\n" << table.str();
   EXPECT_EQ(differing, 0) << "the portable conversions differ from oleaut32 in:\n" << differences.str();
+  for (std::size_t i = 0; chinese && i < localeAnswerSeen.size(); ++i)
+    EXPECT_TRUE(localeAnswerSeen[i]) << "no case " << ChineseSimplifiedAnswers()[i].function << "("
+                                     << ChineseSimplifiedAnswers()[i].input << ")";
 }
 
 }  // namespace

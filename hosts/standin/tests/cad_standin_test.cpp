@@ -80,9 +80,9 @@ TEST_F(CadStandin, TypeLibraryMembersMustNameTheObjectsInterfaceOfOneGeneration)
 
 TEST_F(CadStandin, ApplicationDocumentsAndFocus) {
   EXPECT_EQ(run.cad->FocusRequests(), 0);
-  EXPECT_TRUE(Invoke(Application(), Member::Named("SETFOCUS"), CallKind::Method));
+  // The application has no SetFocus: the call fails, the model counts it.
+  EXPECT_FALSE(Invoke(Application(), Member::Named("SETFOCUS"), CallKind::Method));
   EXPECT_EQ(run.cad->FocusRequests(), 1);
-  EXPECT_FALSE(Invoke(Application(), Member::Named("SetFocus"), CallKind::PropertyGet));
 
   run.cad->OpenDocument(u"Second.dwg");
   const ObjectRef second = Document();

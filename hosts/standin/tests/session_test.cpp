@@ -102,11 +102,9 @@ TEST_F(SessionTest, ScriptedEventsRunRightAfterTheNthCall) {
   }
   EXPECT_EQ(written, (std::vector<bool>{true, true, true, true, true, false}));
   EXPECT_EQ(run.sheet->Cells(kBook, u"Sheet1"),
-            (std::map<CellAddress, Variant>{{{2, 1}, Variant(std::int32_t{1})},
-                                            {{2, 2}, Variant(std::int32_t{2})},
-                                            {{2, 3}, Variant(std::int32_t{3})}}));
+            (std::map<CellAddress, Variant>{{{2, 1}, Variant(1.0)}, {{2, 2}, Variant(2.0)}, {{2, 3}, Variant(3.0)}}));
   EXPECT_EQ(run.sheet->Cells(kBook, u"Sheet2"),
-            (std::map<CellAddress, Variant>{{{2, 4}, Variant(std::int32_t{4})}, {{2, 5}, Variant(std::int32_t{5})}}));
+            (std::map<CellAddress, Variant>{{{2, 4}, Variant(4.0)}, {{2, 5}, Variant(5.0)}}));
   EXPECT_TRUE(run.sheet->Cells(u"Book2", u"Elsewhere").empty());
   EXPECT_FALSE(sheetHost.Attach(u"excel.Application"));
   // The sixth cell's ActiveSheet already failed, so no put was made for it.
@@ -202,7 +200,8 @@ TEST(HostsOverStandins, CadOperationSetWorksInTheGenerationOffered) {
     ASSERT_TRUE(set);
     EXPECT_FALSE(host.AddSelectionSet(document, u"Table_Date"));
     EXPECT_TRUE(host.FirstSelectionSet(document));
-    EXPECT_TRUE(host.SetFocus(app));
+    // Neither generation has SetFocus.
+    EXPECT_FALSE(host.SetFocus(app));
     EXPECT_EQ(host.GetPoint(document, u"点选第一单元格左上角点: "), Variant(Array<double>{0, {100, 200, 0}}));
     EXPECT_FALSE(host.GetPoint(document, u"点选第一单元格右下角点:: "));
     EXPECT_TRUE(host.Clear(set));

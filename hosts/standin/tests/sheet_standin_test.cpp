@@ -65,7 +65,7 @@ TEST_F(SheetStandin, CellsTakesRowsAndColumnsWithinTheSheetInTheirIntegerForms) 
     const ObjectRef cell = Cell(sheet, c.row, c.column);
     ASSERT_EQ(cell != nullptr, c.at.has_value()) << c.name;
     if (!cell) continue;
-    const Variant mark(std::int32_t{++written});
+    const Variant mark(static_cast<double>(++written));
     ASSERT_TRUE(cell->Put(Member::Named("Value"), mark)) << c.name;
     EXPECT_EQ(run.sheet->Cell(kBook, u"Sheet1", *c.at), mark) << c.name;
   }
@@ -73,6 +73,41 @@ TEST_F(SheetStandin, CellsTakesRowsAndColumnsWithinTheSheetInTheirIntegerForms) 
   EXPECT_EQ(counter, 5);
   EXPECT_FALSE(Invoke(sheet, Member::Named("Cells"), CallKind::Method, {Variant(std::int16_t{1}), Variant(std::int16_t{1})}));
   EXPECT_FALSE(Invoke(sheet, Member::Named("Cells"), CallKind::PropertyGet, {Variant(std::int16_t{1})}));
+}
+
+TEST_F(SheetStandin, CellsIsAParameterlessPropertyWhoseDefaultMemberTakesRowAndColumn) {
+  const ObjectRef sheet = ActiveSheet(Workbook());
+  const ObjectRef all = automation::AsObject(Invoke(sheet, Member::Named("Cells"), CallKind::PropertyGet, {}));
+  ASSERT_TRUE(all);
+  // The whole sheet has no single value.
+  EXPECT_FALSE(all->Get(Member::Named("Value")));
+  for (const char* name : {"_Default", "Item"})
+    for (const CallKind kind : {CallKind::PropertyGet, CallKind::Method}) {
+      const ObjectRef cell = automation::AsObject(
+          Invoke(all, Member::Named(name), kind, {Variant(std::int16_t{4}), Variant(std::int32_t{2})}));
+      ASSERT_TRUE(cell) << name;
+      ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"'x")));
+      EXPECT_EQ(run.sheet->Cell(kBook, u"Sheet1", {4, 2}), Variant(u"x"));
+      // A cell's own default member takes no address.
+      EXPECT_FALSE(Invoke(cell, Member::Named(name), kind, {Variant(std::int16_t{1}), Variant(std::int16_t{1})}));
+    }
+  EXPECT_FALSE(Invoke(all, Member::Named("_Default"), CallKind::PropertyGet, {Variant(std::int16_t{0}), Variant(std::int16_t{1})}));
+  EXPECT_FALSE(Invoke(all, Member::Named("_Default"), CallKind::PropertyGet, {Variant(std::int16_t{1})}));
+}
+
+TEST_F(SheetStandin, FormulasAreHeldAndReadBackAsAnErrorAndAnInvalidOneIsRefused) {
+  const ObjectRef cell = Cell(ActiveSheet(Workbook()), Variant(std::int16_t{1}), Variant(std::int16_t{1}));
+  ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"=cmd|' /c calc'!A1")));
+  EXPECT_EQ(run.sheet->Formula(kBook, u"Sheet1", {1, 1}), automation::Text(u"=cmd|' /c calc'!A1"));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07ED)}));
+  EXPECT_FALSE(cell->Put(Member::Named("Value"), Variant(u"+86 10 1234")));
+  EXPECT_TRUE(run.sheet->Formula(kBook, u"Sheet1", {1, 1}));
+  ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"3-4")));
+  EXPECT_FALSE(run.sheet->Formula(kBook, u"Sheet1", {1, 1}));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(automation::Date{45355}));
+  run.sheet->SetCurrentYear(2023);
+  ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"3-4")));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(automation::Date{44989}));
 }
 
 TEST_F(SheetStandin, ByReferenceRowIsReadAtTheCallAndLoggedAsItsValue) {
@@ -93,7 +128,7 @@ TEST_F(SheetStandin, ByReferenceRowIsReadAtTheCallAndLoggedAsItsValue) {
   EXPECT_EQ(cells[0].args[1].type, 0x0002);
 }
 
-TEST_F(SheetStandin, ValueKeepsWhatIsPutWithoutConversion) {
+TEST_F(SheetStandin, ValueKeepsWhatIsPutButReadsStringsAndMakesIntegersDoubles) {
   const ObjectRef cell = Cell(ActiveSheet(Workbook()), Variant(std::int16_t{2}), Variant(std::int16_t{1}));
   EXPECT_EQ(cell->Get(Member::Named("Value")), Variant());
   std::int16_t referenced = 12;
@@ -103,8 +138,13 @@ TEST_F(SheetStandin, ValueKeepsWhatIsPutWithoutConversion) {
     std::optional<Variant> stored;  // nullopt: refused, the cell keeps its value
   };
   const Case cases[] = {
-      {"string with spaces", Variant(u" 12 "), Variant(u" 12 ")},
+      {"string with spaces", Variant(u" 12 "), Variant(12.0)},
+      {"text behind the prefix", Variant(u"' 12 "), Variant(u" 12 ")},
       {"double", Variant(2.5), Variant(2.5)},
+      {"short", Variant(std::int16_t{-3}), Variant(-3.0)},
+      {"long", Variant(std::int32_t{70000}), Variant(70000.0)},
+      {"single", Variant(0.5f), Variant(0.5)},
+      {"invalid formula", Variant(u"=SUM("), std::nullopt},
       {"currency", Variant(automation::Currency{12345}), Variant(automation::Currency{12345})},
       {"date", Variant(automation::Date{45000.5}), Variant(automation::Date{45000.5})},
       {"truth", Variant(true), Variant(true)},
@@ -112,7 +152,7 @@ TEST_F(SheetStandin, ValueKeepsWhatIsPutWithoutConversion) {
       {"object", Variant(cell), std::nullopt},
       {"object in an array", Variant(VariantArray{0, {Variant(1.0), Variant(cell)}}), std::nullopt},
       {"array of numbers", Variant(Array<double>{1, {1.5, 2.5}}), Variant(Array<double>{1, {1.5, 2.5}})},
-      {"reference", Variant(automation::I2Ref{&referenced}), Variant(std::int16_t{12})},
+      {"reference", Variant(automation::I2Ref{&referenced}), Variant(12.0)},
       {"empty clears", Variant(), Variant()},
   };
   Variant expected;
@@ -128,19 +168,21 @@ TEST_F(SheetStandin, ValueKeepsWhatIsPutWithoutConversion) {
   // The log kept the refused array's shape, not the object in it.
   const auto puts = run.session->Calls({.member = "Value", .kind = CallKind::PropertyPut});
   ASSERT_EQ(puts.size(), std::size(cases));
-  EXPECT_EQ(puts[7].args[0].type, 0x200C);
-  EXPECT_EQ(puts[7].args[0].value, Variant(VariantArray{0, {Variant(1.0), Variant(ObjectRef{})}}));
+  EXPECT_EQ(puts[12].args[0].type, 0x200C);
+  EXPECT_EQ(puts[12].args[0].value, Variant(VariantArray{0, {Variant(1.0), Variant(ObjectRef{})}}));
   EXPECT_FALSE(Invoke(cell, Member::Named("Value"), CallKind::PropertyGet, {Variant(std::int16_t{1})}));
   EXPECT_FALSE(Invoke(cell, Member::Named("Value"), CallKind::Method));
 }
 
 TEST_F(SheetStandin, ActiveSheetFollowsTheUserAndClosedThingsFail) {
   const ObjectRef book = Workbook();
+  // A worksheet has no SetFocus: every call fails; the model notes the sheet
+  // of each call made as the programs make it.
   EXPECT_FALSE(ActiveSheet(book)->Invoke(Member::Named("SetFocus"), CallKind::PropertyGet, {}));
-  ASSERT_TRUE(ActiveSheet(book)->Call(Member::Named("SetFocus")));
+  EXPECT_FALSE(ActiveSheet(book)->Call(Member::Named("SetFocus")));
   run.sheet->ActivateSheet(kBook, u"Sheet2");
   const ObjectRef sheet2 = ActiveSheet(book);
-  ASSERT_TRUE(sheet2->Call(Member::Named("setfocus")));
+  EXPECT_FALSE(sheet2->Call(Member::Named("setfocus")));
   ASSERT_EQ(run.sheet->FocusRequests().size(), 2u);
   EXPECT_EQ(run.sheet->FocusRequests()[0].sheet, u"Sheet1");
   EXPECT_EQ(run.sheet->FocusRequests()[1].sheet, u"Sheet2");

@@ -1,0 +1,108 @@
+#include "e2e/servers/floor_object.h"
+
+#include <oleauto.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "hosts/com/com_types.h"
+
+namespace zarnel::e2e {
+
+namespace {
+
+// COM objects are released through Release, never deleted through the
+// interface: the interface's non-virtual destructor is never called.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class NoOpDispatch final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+      *out = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
+    for (UINT i = 0; i < count; ++i) ids[i] = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                                   UINT*) override {
+    if (result) {
+      VariantInit(result);
+      result->vt = VT_I4;
+      result->lVal = 0;
+    }
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+#pragma GCC diagnostic pop
+
+class RotFloorEntry final : public FloorEntry {
+ public:
+  explicit RotFloorEntry(DWORD cookie) : cookie_(cookie) {}
+  ~RotFloorEntry() override { RevokeActiveObject(cookie_, nullptr); }
+
+ private:
+  DWORD cookie_;
+};
+
+}  // namespace
+
+std::unique_ptr<FloorEntry> PublishFloor() {
+  const auto object = com::ComPtr<IDispatch>::Adopt(new NoOpDispatch());
+  DWORD cookie = 0;
+  if (FAILED(RegisterActiveObject(object.Get(), kFloorClsid, ACTIVEOBJECT_STRONG, &cookie))) return nullptr;
+  return std::make_unique<RotFloorEntry>(cookie);
+}
+
+std::optional<double> MeasureFloor(int calls) {
+  com::ComPtr<IUnknown> unknown;
+  if (FAILED(GetActiveObject(kFloorClsid, nullptr, unknown.Put()))) return std::nullopt;
+  const auto dispatch = unknown.As<IDispatch>(IID_IDispatch);
+  if (!dispatch) return std::nullopt;
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  std::vector<double> seconds;
+  for (int i = -calls / 10; i < calls; ++i) {
+    VARIANT result;
+    VariantInit(&result);
+    LARGE_INTEGER before, after;
+    QueryPerformanceCounter(&before);
+    const HRESULT hr = dispatch->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result,
+                                        nullptr, nullptr);
+    QueryPerformanceCounter(&after);
+    VariantClear(&result);
+    if (FAILED(hr)) return std::nullopt;
+    if (i >= 0) seconds.push_back(static_cast<double>(after.QuadPart - before.QuadPart) / frequency.QuadPart);
+  }
+  if (seconds.empty()) return std::nullopt;
+  std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+  return seconds[seconds.size() / 2];
+}
+
+}  // namespace zarnel::e2e
