@@ -101,8 +101,14 @@ std::optional<Child> Start(const std::wstring& exe, const std::wstring& args) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return std::nullopt;
+  // Wine under load now and then fails a process start that succeeds a
+  // moment later; a start that keeps failing is a real problem.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(250);
+    started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  }
+  if (!started) return std::nullopt;
   CloseHandle(pi.hThread);
   Child c;
   c.process = UniqueHandle(pi.hProcess);
