@@ -32,6 +32,9 @@ bool IsPlainDecimalNumber(automation::TextView text) {
 
   // "-0" would come back as "0".
   if (negative && integer == u"0" && fraction.empty()) return false;
+  // Below 0.0001 the platform writes a number back in exponent form
+  // ("0.00001" comes back as "1E-05"), so such a text stays text.
+  if (integer == u"0" && !fraction.empty() && fraction.find_first_not_of(u'0') >= 4) return false;
 
   // Significant digits run from the first non-zero digit to the last digit.
   std::size_t significant = 0;

@@ -275,7 +275,7 @@ namespace {
 const char16_t* const kRoundTripTexts[] = {
     u"001",         u"3-4", u"1/2",  u"=SUM(A1:A3)", u"+86 10 1234",        u"-A1", u"1,000", u"1e5",
     u"TRUE",        u"#N/A", u"12345678901234567", u"45钢", u"200", u"-0.5", u"3.14", u"=cmd|' /c calc'!A1",
-    u"  12  ",      u"'quoted", u"0",   u"123456789012345"};
+    u"  12  ",      u"'quoted", u"0",   u"123456789012345", u"0.00001", u"0.0001", u"1", u"-7"};
 constexpr int kRoundTripColumns = 4;
 
 TEST(CopyCellToSheet, ADrawingComesBackExactlyFromTheSheetAndItsPlainNumbersAreNumbers) {
@@ -299,7 +299,8 @@ TEST(CopyCellToSheet, ADrawingComesBackExactlyFromTheSheetAndItsPlainNumbersAreN
   for (const auto& t : back.cad->Texts(kDrawing)) got.push_back(U8(t.string));
   EXPECT_EQ(got, expected);
 
-  const std::vector<std::u16string_view> numbers{u"200", u"-0.5", u"3.14", u"0", u"123456789012345"};
+  const std::vector<std::u16string_view> numbers{u"200", u"-0.5", u"3.14", u"0", u"123456789012345", u"0.0001",
+                                                  u"1", u"-7"};
   for (int i = 0; i < count; ++i) {
     const Variant held = there.Cell(2 + i / kRoundTripColumns, 1 + i % kRoundTripColumns);
     const bool number = std::find(numbers.begin(), numbers.end(), kRoundTripTexts[i]) != numbers.end();

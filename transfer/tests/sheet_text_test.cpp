@@ -24,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // numbers
         TextCase{u"0", true}, TextCase{u"200", true}, TextCase{u"-0.5", true}, TextCase{u"0.5", true},
-        TextCase{u"3.14", true}, TextCase{u"-12", true}, TextCase{u"0.000123", true},
+        TextCase{u"3.14", true}, TextCase{u"-12", true}, TextCase{u"0.000123", true}, TextCase{u"0.0001", true},
+        TextCase{u"0.00001", false}, TextCase{u"-0.0000123", false},
         TextCase{u"123456789012345", true}, TextCase{u"1234567890.12345", true},
         TextCase{u"0.123456789012345", true},
         // leading zeros, trailing zeros, signs and points out of place
