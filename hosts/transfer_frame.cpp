@@ -14,6 +14,18 @@ namespace {
 
 enum class Direction { DrawingToSheet, SheetToDrawing };
 
+// The walk's link to the window's progress: each row is reported, and the
+// walk stops after the cell during which the user asked it to.
+class ProgressObserver final : public grid::WalkObserver {
+ public:
+  explicit ProgressObserver(app::TransferProgress& progress) : progress_(progress) {}
+  void RowBegins(std::int32_t rowNumber) override { progress_.Row(rowNumber); }
+  bool StopAfterCell() override { return progress_.Cancelled(); }
+
+ private:
+  app::TransferProgress& progress_;
+};
+
 // One transfer. Each step is one unit: a host call that fails abandons the
 // rest of its step and sets the failure record, and the next step runs. Only
 // the checks after the CAD preparation and the spreadsheet attach read it.
@@ -100,9 +112,15 @@ class Transfer {
     if (grid::CaptureTableGrid(cad_, connection_.CadDocument, parameters.ColumnCount, grid, context_.window,
                                context_.conversions) == grid::CaptureOutcome::Teardown)
       return;
+    app::TransferProgress& progress = context_.window.Progress();
+    progress.Begin(direction_ == Direction::DrawingToSheet ? app::TransferDirection::DrawingToSheet
+                                                           : app::TransferDirection::SheetToDrawing,
+                   grid::CountWalkRows(grid, parameters.FirstSheetRow));
+    progressUp_ = true;
+    ProgressObserver observer(progress);
     auto walk = [&](grid::CellAction& action) {
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_,
-                          selectionMode, action);
+                          selectionMode, action, observer);
     };
     if (direction_ == Direction::DrawingToSheet) {
       transfer::CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
@@ -117,6 +135,7 @@ class Transfer {
   void Teardown() {
     cad_.Delete(workingSelectionSet_);
     if (direction_ == Direction::DrawingToSheet) sheet_.SetFocus(sheet_.ActiveSheet(connection_.SheetWorkbook));
+    if (progressUp_) context_.window.Progress().End();
     context_.window.Show();
   }
 
@@ -146,6 +165,7 @@ class Transfer {
   SheetHost sheet_;
   ObjectRef workingSelectionSet_;
   bool failed_ = false;
+  bool progressUp_ = false;
 };
 
 }  // namespace

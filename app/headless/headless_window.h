@@ -10,11 +10,48 @@
 
 namespace zarnel::app {
 
+// The progress of the walks as a user would have followed it: what each walk
+// began with, the rows it reported, and a 取消 that a test can press at a
+// chosen row.
+class HeadlessProgress final : public TransferProgress {
+ public:
+  struct Walk {
+    TransferDirection direction;
+    std::int32_t totalRows;
+    std::vector<std::int32_t> rows;  // as reported, in order
+    int cancelQueries = 0;           // how often the walk asked
+    bool ended = false;
+  };
+
+  void Begin(TransferDirection direction, std::int32_t totalRows) override;
+  void Row(std::int32_t rowNumber) override;
+  bool Cancelled() override;
+  void End() override;
+
+  // 取消 is pressed during row rowNumber, after the afterCells-th cell of it.
+  void CancelAt(std::int32_t rowNumber, int afterCells = 1) {
+    cancelRow_ = rowNumber;
+    cancelAfterCells_ = afterCells;
+  }
+  // True between Begin and End.
+  bool Up() const { return up_; }
+  const std::vector<Walk>& Walks() const { return walks_; }
+
+ private:
+  std::vector<Walk> walks_;
+  bool up_ = false;
+  bool cancelled_ = false;
+  std::int32_t cancelRow_ = 0;
+  int cancelAfterCells_ = 1;
+  int cellsThisRow_ = 0;
+};
+
 class HeadlessWindow final : public MainWindow {
  public:
   struct ShownMessage {
     std::u16string text;
     std::u16string title;
+    bool overProgress = false;  // shown while the progress was up
   };
 
   explicit HeadlessWindow(std::u16string applicationName) : title_(std::move(applicationName)) {}
@@ -26,6 +63,7 @@ class HeadlessWindow final : public MainWindow {
   bool SetText2(std::u16string_view text) override;
   void Message(std::u16string_view text) override;
   void EndProgram() override { ended_ = true; }
+  HeadlessProgress& Progress() override { return progress_; }
 
   // What the user types.
   void TypeText1(std::u16string text) { text1_ = std::move(text); }
@@ -54,6 +92,7 @@ class HeadlessWindow final : public MainWindow {
   int shows_ = 0;
   std::vector<ShownMessage> messages_;
   std::function<void(const ShownMessage&)> onMessage_;
+  HeadlessProgress progress_;
 };
 
 }  // namespace zarnel::app
