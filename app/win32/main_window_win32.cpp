@@ -74,7 +74,7 @@ bool IsButton(int id) { return id == kCommand1 || id == kCommand2 || id == kComm
 }  // namespace
 
 Win32MainWindow::Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName)
-    : instance_(instance), applicationName_(Wide(applicationName)) {}
+    : instance_(instance), applicationName_(Wide(applicationName)), progress_(instance, applicationName) {}
 
 Win32MainWindow::~Win32MainWindow() {
   // WM_NCDESTROY lets go of the holder; the fonts go after the controls.
@@ -202,15 +202,25 @@ bool Win32MainWindow::SetText2(std::u16string_view text) {
   return SetWindowTextW(control, wide.c_str()) != FALSE;
 }
 
-void Win32MainWindow::Message(std::u16string_view text) {
+void Win32MainWindow::Message(std::u16string_view text) { ShowBox(text, MB_OK); }
+
+int Win32MainWindow::ShowBox(std::u16string_view text, UINT buttons) {
   const std::wstring body = Wide(text);
-  // While a transfer runs the window is hidden: the box then has no owner and
-  // is modal to every window of this thread instead, so it still shows, with
-  // a taskbar button of its own.
-  HWND owner = window_ && IsWindowVisible(window_.get()) ? window_.get() : nullptr;
-  UINT flags = MB_OK | MB_SETFOREGROUND;
-  if (!owner) flags |= MB_TASKMODAL;
-  MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
+  UINT flags = buttons | MB_SETFOREGROUND;
+  HWND owner = nullptr;
+  if (window_ && IsWindowVisible(window_.get())) {
+    owner = window_.get();
+  } else {
+    // While a transfer runs the window is hidden and the user works in the
+    // CAD window: the box is topmost, so that the foreground rules cannot
+    // open it behind that window. During the walk the progress window owns
+    // it (and is disabled while it is up); before, it has no owner and is
+    // modal to every window of this thread, with a taskbar button of its own.
+    flags |= MB_TOPMOST;
+    owner = progress_.Handle();
+    if (!owner) flags |= MB_TASKMODAL;
+  }
+  return MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
 }
 
 void Win32MainWindow::EndProgram() {
