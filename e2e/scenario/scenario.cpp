@@ -88,6 +88,8 @@ EventRule ParseEvent(const Record& r, bool sheetActions) {
   } else if (sheetActions && action == "activate-workbook" && rest == 1) {
     e.action = EventRule::Action::ActivateWorkbook;
     e.workbook = Word(r, i + 1);
+  } else if (!sheetActions && (action == "progress" || action == "progress-cancel") && rest == 0) {
+    e.action = action == "progress" ? EventRule::Action::Progress : EventRule::Action::ProgressCancel;
   } else {
     Fail(r, "unknown action or arguments: " + action);
   }
@@ -321,6 +323,10 @@ void ParseExpect(Scenario& s, const Record& r) {
     String(r, 0);
   } else if (k == "focus" || k == "document" || k == "workbook" || k == "activesheet") {
     if (r.fields.empty()) Fail(r, "expected fields");
+  } else if (k == "progress") {
+    Arity(r, 4, 4);
+    String(r, 0);
+    for (std::size_t i = 1; i <= 3; ++i) Integer(r, i);
   } else if (k == "log") {
     Arity(r, 2, 2);
     if (Word(r, 0) != "cad" && Word(r, 0) != "sheet") Fail(r, "expected cad or sheet");

@@ -24,6 +24,10 @@
 //   fail <Object>.<Member> [get|put|call] nth <n>|every
 //   after <Object>.<Member> [get|put|call] nth <n> exit
 //   after <Object>.<Member> [get|put|call] nth <n> activate-document <document>
+//   after <Object>.<Member> [get|put|call] nth <n> progress|progress-cancel
+//                                     the host holds that call while the driver
+//                                     reads the program's progress window (and,
+//                                     with progress-cancel, clicks its 取消)
 //
 //   [sheet]                           absent: no spreadsheet application runs
 //   progid <ProgID>                   default excel.Application
@@ -50,6 +54,9 @@
 //   attach <ProgID> <iid> ok|refused  interface requests on the application (checked when given)
 //   log cad|sheet "<call>"            the exact call log of a host (checked when given)
 //   text2 "<text>"                   the working box Text2 after each click that came back
+//   progress "<line>" <pos> <low> <high>   the progress window at each progress event,
+//                                     in order: its line, the bar's position and range
+//                                     (checked when given)
 //   focus cad <n> | focus sheet <workbook> <sheet>   SetFocus requests (checked when given)
 //   document <name> [active] | workbook <name> [active] | activesheet <workbook> <sheet>
 //   prompts none / added none / attach none / log cad none: checked to be empty
@@ -80,7 +87,7 @@ struct FailureRule {
 };
 
 struct EventRule {
-  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument };
+  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument, Progress, ProgressCancel };
   CallRef call;
   Action action = Action::Exit;
   std::string workbook;  // or the document, for ActivateDocument

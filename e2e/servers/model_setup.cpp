@@ -39,7 +39,7 @@ standin::CallMatch MatchOf(const CallRef& ref) {
 }
 
 std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::shared_ptr<standin::Session>& session,
-                                            ExitHook onExit) {
+                                            ExitHook onExit, ProgressHook onProgress) {
   const standin::CadGenerations offered = setup.generations == "2004"   ? standin::CadGenerations::Only2004
                                           : setup.generations == "2000" ? standin::CadGenerations::Only2000
                                                                         : standin::CadGenerations::Both;
@@ -72,6 +72,11 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
       session->AfterNth(MatchOf(e.call), e.call.nth, [weak, onExit] {
         if (auto m = weak.lock()) m->Close();
         if (onExit) onExit();
+      });
+    } else if (e.action == EventRule::Action::Progress || e.action == EventRule::Action::ProgressCancel) {
+      const bool cancel = e.action == EventRule::Action::ProgressCancel;
+      session->AfterNth(MatchOf(e.call), e.call.nth, [onProgress, cancel] {
+        if (onProgress) onProgress(cancel);
       });
     } else {
       throw std::invalid_argument("not an event of the CAD host");
@@ -124,7 +129,9 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
           if (auto m = weak.lock()) m->ActivateWorkbook(book);
         };
         break;
-      case EventRule::Action::ActivateDocument: throw std::invalid_argument("not an event of the spreadsheet host");
+      case EventRule::Action::ActivateDocument:
+      case EventRule::Action::Progress:
+      case EventRule::Action::ProgressCancel: throw std::invalid_argument("not an event of the spreadsheet host");
     }
     session->AfterNth(MatchOf(e.call), e.call.nth, std::move(action));
   }

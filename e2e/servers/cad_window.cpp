@@ -1,0 +1,37 @@
+#include "e2e/servers/cad_window.h"
+
+namespace zarnel::e2e {
+
+StandinCadWindow::StandinCadWindow(const std::wstring& caption) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));  // the drawing area
+  wc.lpszClassName = kStandinCadWindowClass;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return;
+  window_ = CreateWindowExW(0, kStandinCadWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 1000, 740,
+                            nullptr, nullptr, wc.hInstance, nullptr);
+  if (!window_) return;
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+  SetForegroundWindow(window_);
+}
+
+StandinCadWindow::~StandinCadWindow() {
+  if (window_) DestroyWindow(window_);
+}
+
+ProgressHold::ProgressHold(const std::wstring& tag)
+    : held_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress").c_str())),
+      heldCancel_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress-cancel").c_str())),
+      done_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress-done").c_str())) {}
+
+void ProgressHold::Hold(bool cancel) const {
+  if (!held_ || !heldCancel_ || !done_) return;
+  SetEvent(cancel ? heldCancel_.Get() : held_.Get());
+  WaitForSingleObject(done_.Get(), 30000);
+}
+
+}  // namespace zarnel::e2e
