@@ -63,7 +63,12 @@ class HeadlessWindow final : public MainWindow {
   bool SetText2(std::u16string_view text) override;
   void Message(std::u16string_view text) override;
   void EndProgram() override { ended_ = true; }
-  HeadlessProgress& Progress() override { return progress_; }
+  TransferProgress& Progress() override { return sink_ ? *sink_ : progress_; }
+  // What the walks reported (unless another sink took them).
+  HeadlessProgress& ProgressRecord() { return progress_; }
+  const HeadlessProgress& ProgressRecord() const { return progress_; }
+  // Send the progress elsewhere (the bench's sink, which keeps nothing).
+  void UseProgress(TransferProgress* sink) { sink_ = sink; }
 
   // What the user types.
   void TypeText1(std::u16string text) { text1_ = std::move(text); }
@@ -93,6 +98,7 @@ class HeadlessWindow final : public MainWindow {
   std::vector<ShownMessage> messages_;
   std::function<void(const ShownMessage&)> onMessage_;
   HeadlessProgress progress_;
+  TransferProgress* sink_ = nullptr;
 };
 
 }  // namespace zarnel::app

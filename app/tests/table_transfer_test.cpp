@@ -251,7 +251,7 @@ TEST(TransferProgress, EachDirectionReportsItsRowsAndEnds) {
     SCOPED_TRACE(drawingToSheet ? "CAD-->Excel" : "Excel-->CAD");
     TableWorld w;
     drawingToSheet ? w.DrawingToSheet() : w.SheetToDrawing();
-    const auto& walks = w.window.Progress().Walks();
+    const auto& walks = w.window.ProgressRecord().Walks();
     ASSERT_EQ(walks.size(), 1u);
     EXPECT_EQ(walks[0].direction,
               drawingToSheet ? app::TransferDirection::DrawingToSheet : app::TransferDirection::SheetToDrawing);
@@ -259,7 +259,7 @@ TEST(TransferProgress, EachDirectionReportsItsRowsAndEnds) {
     EXPECT_EQ(walks[0].rows, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(walks[0].cancelQueries, kRows * kColumns);
     EXPECT_TRUE(walks[0].ended);
-    EXPECT_FALSE(w.window.Progress().Up());
+    EXPECT_FALSE(w.window.ProgressRecord().Up());
     EXPECT_TRUE(w.WindowBack());
     if (drawingToSheet) {
       ASSERT_EQ(w.window.Messages().size(), 1u);
@@ -273,12 +273,12 @@ TEST(TransferProgress, NoProgressWithoutAWalk) {
   World noWorkbook;
   noWorkbook.sheet->CloseWorkbook(kBook);
   noWorkbook.DrawingToSheet();
-  EXPECT_TRUE(noWorkbook.window.Progress().Walks().empty());
+  EXPECT_TRUE(noWorkbook.window.ProgressRecord().Walks().empty());
   EXPECT_FALSE(noWorkbook.window.Messages().at(0).overProgress);
   World flat;
   flat.cad->AddPicks({standin::Pick::At(0, 100), standin::Pick::At(30, 100)});
   flat.DrawingToSheet();
-  EXPECT_TRUE(flat.window.Progress().Walks().empty());
+  EXPECT_TRUE(flat.window.ProgressRecord().Walks().empty());
   EXPECT_TRUE(flat.WindowBack());
 }
 
@@ -294,7 +294,7 @@ TEST(TransferProgress, CancelStopsAfterTheCurrentCell) {
     for (auto* w : {&full, &cancelled})
       for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) w->sheet->SetCell(kBook, kSheet1, {2 + r, c + 1}, Variant(u"表"));
-    cancelled.window.Progress().CancelAt(kCancelRow, kAfterCells);
+    cancelled.window.ProgressRecord().CancelAt(kCancelRow, kAfterCells);
     for (auto* w : {&full, &cancelled}) drawingToSheet ? w->DrawingToSheet() : w->SheetToDrawing();
 
     const auto fullCells = full.PerCell();
@@ -304,8 +304,8 @@ TEST(TransferProgress, CancelStopsAfterTheCurrentCell) {
       ASSERT_EQ(cells[i].size(), fullCells[i].size()) << "cell " << i;
       for (std::size_t k = 0; k < cells[i].size(); ++k) EXPECT_EQ(cells[i][k].ToString(), fullCells[i][k].ToString());
     }
-    EXPECT_EQ(cancelled.window.Progress().Walks().at(0).rows, (std::vector<std::int32_t>{1, 2, 3}));
-    EXPECT_TRUE(cancelled.window.Progress().Walks().at(0).ended);
+    EXPECT_EQ(cancelled.window.ProgressRecord().Walks().at(0).rows, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_TRUE(cancelled.window.ProgressRecord().Walks().at(0).ended);
     EXPECT_TRUE(cancelled.SetsLeft().empty());
     EXPECT_TRUE(cancelled.WindowBack());
     if (drawingToSheet) {

@@ -71,6 +71,38 @@ UniqueFont MakeDefaultFont() {
 
 bool IsButton(int id) { return id == kCommand1 || id == kCommand2 || id == kCommand3; }
 
+bool IsDialogBox(HWND window) {
+  wchar_t name[16] = {};
+  return GetClassNameW(window, name, 16) > 0 && std::wstring_view(name) == L"#32770";
+}
+
+// While it lives, the dialog boxes that this thread creates stand in the
+// topmost band from their creation on. MB_TOPMOST alone is not enough: Wine
+// leaves an ownerless box with it below other applications' windows.
+class TopmostBoxes {
+ public:
+  TopmostBoxes() : hook_(SetWindowsHookExW(WH_CBT, &TopmostBoxes::Hook, nullptr, GetCurrentThreadId())) {}
+  ~TopmostBoxes() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+  }
+  TopmostBoxes(const TopmostBoxes&) = delete;
+  TopmostBoxes& operator=(const TopmostBoxes&) = delete;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_CREATEWND) {
+      auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam);
+      if (create->lpcs && IsDialogBox(window))
+        create->lpcs->dwExStyle |= WS_EX_TOPMOST;
+    } else if (code == HCBT_ACTIVATE && IsDialogBox(window)) {
+      SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  HHOOK hook_;
+};
+
 }  // namespace
 
 Win32MainWindow::Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName)
@@ -219,6 +251,8 @@ int Win32MainWindow::ShowBox(std::u16string_view text, UINT buttons) {
     flags |= MB_TOPMOST;
     owner = progress_.Handle();
     if (!owner) flags |= MB_TASKMODAL;
+    const TopmostBoxes topmost;
+    return MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
   }
   return MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
 }

@@ -450,6 +450,7 @@ void Run::RunClick(int button) {
     return;
   }
   const HWND control = GetDlgItem(main_, id);
+  userActed_ = false;
   const std::int64_t before = Activity();
   PostMessageW(control, BM_CLICK, 0, 0);
   bool started = false;
@@ -609,6 +610,9 @@ void Run::LookAtProgress(bool cancel) {
 
 void Run::CheckBoxInFront(HWND box) {
   if (!main_ || IsWindowVisible(main_)) return;
+  // The box may be seen an instant before it is placed.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(1000);
+  while (!Topmost(box) && IsWindow(box) && Clock::now() < deadline) Sleep(5);
   if (!Topmost(box)) Problem("a message box shown while the window is hidden is not topmost");
   if (const HWND cad = CadWindow(); cad && !Above(box, cad)) Problem("a message box stands behind the CAD window");
   const HWND progress = FindTopLevel(program_.pid, kProgressClass, nullptr, true);
