@@ -17,5 +17,5 @@ if [ "$ZARNEL_WINE32" = 1 ]; then
   echo "== scenarios against the 32-bit programs (64-bit stand-in servers)"
   ZARNEL_E2E_PROGRAMS="$PWD/build/win32/app/win32" bash scripts/test-scenarios.sh \
     d2s-default-table s2d-default-table s2d-placement-worked-example s2d-placement-single-precision \
-    d2s-attach-cad2000 s2d-existing-set bench-50x10
+    d2s-attach-cad2000 s2d-existing-set bench-50x10 progress-cancel progress-row-32767
 fi
