@@ -302,11 +302,11 @@ class Run {
   int shotCount_ = 0;
   // The program's windows against the CAD window (see the block below).
   void OpenProgressHold();
-  std::optional<bool> ProgressHeld() const;
-  void LookAtProgress(bool cancel);
+  std::optional<EventRule::Action> ProgressHeld() const;
+  void LookAtProgress(EventRule::Action look);
   void CheckBoxInFront(HWND box);
   HWND CadWindow() const;
-  UniqueHandle progressHeld_, progressHeldCancel_, progressDone_;
+  UniqueHandle progressHeld_, progressHeldCancel_, progressHeldEscape_, progressDone_;
   bool userActed_ = false;  // a box answered or 取消 clicked: the focus may have moved
 
   int progressShots_ = 0;
@@ -552,16 +552,18 @@ void Run::OpenProgressHold() {
   progressHeld_ = UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress").c_str()));
   progressHeldCancel_ =
       UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress-cancel").c_str()));
+  progressHeldEscape_ =
+      UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress-escape").c_str()));
   progressDone_ =
       UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress-done").c_str()));
 }
 
-// The CAD host holds a call for a look at the progress window: whether to
-// click 取消 too.
-std::optional<bool> Run::ProgressHeld() const {
-  if (!progressHeld_ || !progressHeldCancel_) return std::nullopt;
-  if (WaitForSingleObject(progressHeld_.Get(), 0) == WAIT_OBJECT_0) return false;
-  if (WaitForSingleObject(progressHeldCancel_.Get(), 0) == WAIT_OBJECT_0) return true;
+// The CAD host holds a call for a look at the progress window: which look.
+std::optional<EventRule::Action> Run::ProgressHeld() const {
+  if (!progressHeld_ || !progressHeldCancel_ || !progressHeldEscape_) return std::nullopt;
+  if (WaitForSingleObject(progressHeld_.Get(), 0) == WAIT_OBJECT_0) return EventRule::Action::Progress;
+  if (WaitForSingleObject(progressHeldCancel_.Get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressCancel;
+  if (WaitForSingleObject(progressHeldEscape_.Get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressEscape;
   return std::nullopt;
 }
 
@@ -571,7 +573,7 @@ HWND Run::CadWindow() const {
   return nullptr;
 }
 
-void Run::LookAtProgress(bool cancel) {
+void Run::LookAtProgress(EventRule::Action look) {
   const HWND progress = FindTopLevel(program_.pid, kProgressClass, nullptr, true);
   if (!progress) {
     Problem("no progress window while the walk runs");
@@ -600,9 +602,15 @@ void Run::LookAtProgress(bool cancel) {
                                   std::to_wstring(progressShots_++) + L".bmp");
       if (!SaveWindowBitmap(progress, path)) Print("    (could not save " + Utf8(path.wstring()) + ")\n");
     }
-    if (cancel) {
+    if (look == EventRule::Action::ProgressCancel) {
       userActed_ = true;
       PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+    } else if (look == EventRule::Action::ProgressEscape) {
+      // Esc with the focus on 取消, where a click into the window puts it.
+      userActed_ = true;
+      const HWND button = GetDlgItem(progress, IDCANCEL);
+      PostMessageW(button, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+      PostMessageW(button, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
     }
   }
   SetEvent(progressDone_.Get());

@@ -88,8 +88,12 @@ EventRule ParseEvent(const Record& r, bool sheetActions) {
   } else if (sheetActions && action == "activate-workbook" && rest == 1) {
     e.action = EventRule::Action::ActivateWorkbook;
     e.workbook = Word(r, i + 1);
-  } else if (!sheetActions && (action == "progress" || action == "progress-cancel") && rest == 0) {
-    e.action = action == "progress" ? EventRule::Action::Progress : EventRule::Action::ProgressCancel;
+  } else if (!sheetActions && action == "progress" && rest == 0) {
+    e.action = EventRule::Action::Progress;
+  } else if (!sheetActions && action == "progress-cancel" && rest == 0) {
+    e.action = EventRule::Action::ProgressCancel;
+  } else if (!sheetActions && action == "progress-escape" && rest == 0) {
+    e.action = EventRule::Action::ProgressEscape;
   } else {
     Fail(r, "unknown action or arguments: " + action);
   }

@@ -24,10 +24,10 @@
 //   fail <Object>.<Member> [get|put|call] nth <n>|every
 //   after <Object>.<Member> [get|put|call] nth <n> exit
 //   after <Object>.<Member> [get|put|call] nth <n> activate-document <document>
-//   after <Object>.<Member> [get|put|call] nth <n> progress|progress-cancel
+//   after <Object>.<Member> [get|put|call] nth <n> progress|progress-cancel|progress-escape
 //                                     the host holds that call while the driver
-//                                     reads the program's progress window (and,
-//                                     with progress-cancel, clicks its 取消)
+//                                     reads the program's progress window (and
+//                                     clicks its 取消, or presses Esc in it)
 //
 //   [sheet]                           absent: no spreadsheet application runs
 //   progid <ProgID>                   default excel.Application
@@ -87,7 +87,7 @@ struct FailureRule {
 };
 
 struct EventRule {
-  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument, Progress, ProgressCancel };
+  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument, Progress, ProgressCancel, ProgressEscape };
   CallRef call;
   Action action = Action::Exit;
   std::string workbook;  // or the document, for ActivateDocument

@@ -26,11 +26,14 @@ StandinCadWindow::~StandinCadWindow() {
 ProgressHold::ProgressHold(const std::wstring& tag)
     : held_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress").c_str())),
       heldCancel_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress-cancel").c_str())),
+      heldEscape_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress-escape").c_str())),
       done_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress-done").c_str())) {}
 
-void ProgressHold::Hold(bool cancel) const {
-  if (!held_ || !heldCancel_ || !done_) return;
-  SetEvent(cancel ? heldCancel_.Get() : held_.Get());
+void ProgressHold::Hold(EventRule::Action look) const {
+  if (!held_ || !heldCancel_ || !heldEscape_ || !done_) return;
+  SetEvent(look == EventRule::Action::ProgressCancel   ? heldCancel_.Get()
+           : look == EventRule::Action::ProgressEscape ? heldEscape_.Get()
+                                                       : held_.Get());
   WaitForSingleObject(done_.Get(), 30000);
 }
 

@@ -7,12 +7,13 @@
 // boxes and progress window stand above it.
 //
 // The progress hold: at a "progress" event the host sets the event
-// RunObjectName(tag, "cad", "progress") (or "progress-cancel") and holds the
+// RunObjectName(tag, "cad", "progress") (or "progress-cancel", "progress-escape") and holds the
 // call until the driver sets "progress-done" (at most 30 s).
 #pragma once
 
 #include <string>
 
+#include "e2e/scenario/scenario.h"
 #include "e2e/servers/win_handles.h"
 
 namespace zarnel::e2e {
@@ -33,10 +34,10 @@ class StandinCadWindow {
 class ProgressHold {
  public:
   explicit ProgressHold(const std::wstring& tag);
-  void Hold(bool cancel) const;
+  void Hold(EventRule::Action look) const;
 
  private:
-  UniqueHandle held_, heldCancel_, done_;
+  UniqueHandle held_, heldCancel_, heldEscape_, done_;
 };
 
 }  // namespace zarnel::e2e

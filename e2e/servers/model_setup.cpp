@@ -73,10 +73,10 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
         if (auto m = weak.lock()) m->Close();
         if (onExit) onExit();
       });
-    } else if (e.action == EventRule::Action::Progress || e.action == EventRule::Action::ProgressCancel) {
-      const bool cancel = e.action == EventRule::Action::ProgressCancel;
-      session->AfterNth(MatchOf(e.call), e.call.nth, [onProgress, cancel] {
-        if (onProgress) onProgress(cancel);
+    } else if (e.action == EventRule::Action::Progress || e.action == EventRule::Action::ProgressCancel ||
+               e.action == EventRule::Action::ProgressEscape) {
+      session->AfterNth(MatchOf(e.call), e.call.nth, [onProgress, look = e.action] {
+        if (onProgress) onProgress(look);
       });
     } else {
       throw std::invalid_argument("not an event of the CAD host");
@@ -131,7 +131,8 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
         break;
       case EventRule::Action::ActivateDocument:
       case EventRule::Action::Progress:
-      case EventRule::Action::ProgressCancel: throw std::invalid_argument("not an event of the spreadsheet host");
+      case EventRule::Action::ProgressCancel:
+      case EventRule::Action::ProgressEscape: throw std::invalid_argument("not an event of the spreadsheet host");
     }
     session->AfterNth(MatchOf(e.call), e.call.nth, std::move(action));
   }

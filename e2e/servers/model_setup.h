@@ -18,8 +18,8 @@ namespace zarnel::e2e {
 // views fail from then on), then this runs.
 using ExitHook = std::function<void()>;
 // What a "progress" event does: the host holds the call it came with while
-// the driver looks at the program (true: and clicks 取消).
-using ProgressHook = std::function<void(bool cancel)>;
+// the driver looks at the program (and, by the action, stops the walk).
+using ProgressHook = std::function<void(EventRule::Action look)>;
 
 // The CAD model of a scenario: documents, entities, selection sets that
 // already exist, picks, failures and events. The session's log starts empty.

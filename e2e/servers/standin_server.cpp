@@ -113,8 +113,8 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> progIds;
   try {
     if (cad) {
-      cadModel = BuildCad(*scenario.cad, session, onExit, [hold = std::make_shared<ProgressHold>(tag)](bool cancel) {
-        hold->Hold(cancel);
+      cadModel = BuildCad(*scenario.cad, session, onExit, [hold = std::make_shared<ProgressHold>(tag)](EventRule::Action look) {
+        hold->Hold(look);
       });
       progIds = scenario.cad->progIds;
     } else {

@@ -141,17 +141,20 @@ progid AutoCAD.Application
 document D.dwg active
 after AcadDocument.Activate call nth 1 progress
 after AcadDocument.Activate call nth 3 progress-cancel
+after AcadDocument.Activate call nth 4 progress-escape
 [expect]
 progress "CAD-->Excel 正在传送：第 1 行，共 5 行" 1 0 5
 )",
                                    "zarnel2004");
   auto session = std::make_shared<standin::Session>();
-  std::vector<bool> hooked;
-  const auto model = BuildCad(*s.cad, session, nullptr, [&hooked](bool cancel) { hooked.push_back(cancel); });
+  std::vector<EventRule::Action> hooked;
+  const auto model =
+      BuildCad(*s.cad, session, nullptr, [&hooked](EventRule::Action look) { hooked.push_back(look); });
   const auto document = automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveDocument")));
   ASSERT_TRUE(document);
-  for (int i = 0; i < 3; ++i) document->Call(Member::Named("Activate"), {});
-  EXPECT_EQ(hooked, (std::vector<bool>{false, true}));
+  for (int i = 0; i < 4; ++i) document->Call(Member::Named("Activate"), {});
+  EXPECT_EQ(hooked, (std::vector<EventRule::Action>{EventRule::Action::Progress, EventRule::Action::ProgressCancel,
+                                                     EventRule::Action::ProgressEscape}));
   EXPECT_TRUE(model->Running());
   // Only the CAD host holds calls for the driver.
   EXPECT_THROW(ParseScenario("name x\n[sheet]\nworkbook W active\nsheet W S active\nafter Range.Value get nth 1 progress\n", "zarnel"), ParseError);
