@@ -48,7 +48,7 @@ zarnel_e2e_run "$ZARNEL_ROOT/e2e/scenarios/demo-sample-table.scn" zarnel2004 "$o
 rc144=$?
 set -e
 demo_dpi "$dpi_before"
-for bmp in "$out"/144dpi/*.progress-*.bmp; do
+for bmp in "$out"/144dpi/*.progress-*.bmp "$out"/144dpi/*.screen-0.bmp; do
   [ -e "$bmp" ] || continue
   name=$(basename "$bmp" .bmp)
   mv "$bmp" "$out/$name-144dpi.bmp"

@@ -601,6 +601,10 @@ void Run::LookAtProgress(EventRule::Action look) {
       const auto path = shots_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".progress-" +
                                   std::to_wstring(progressShots_++) + L".bmp");
       if (!SaveWindowBitmap(progress, path)) Print("    (could not save " + Utf8(path.wstring()) + ")\n");
+      // And the whole screen: the progress window over the CAD window.
+      const auto screen = shots_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".screen-" +
+                                    std::to_wstring(progressShots_ - 1) + L".bmp");
+      if (!SaveWindowBitmap(GetDesktopWindow(), screen)) Print("    (could not save " + Utf8(screen.wstring()) + ")\n");
     }
     if (look == EventRule::Action::ProgressCancel) {
       userActed_ = true;

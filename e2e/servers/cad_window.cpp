@@ -8,7 +8,8 @@ StandinCadWindow::StandinCadWindow(const std::wstring& caption) {
   wc.lpfnWndProc = DefWindowProcW;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));  // the drawing area
+  // The drawing area's dark grey; a class brush goes with the class.
+  wc.hbrBackground = CreateSolidBrush(RGB(33, 40, 48));
   wc.lpszClassName = kStandinCadWindowClass;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return;
   window_ = CreateWindowExW(0, kStandinCadWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 1000, 740,
