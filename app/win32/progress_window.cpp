@@ -83,8 +83,12 @@ bool ProgressWindow::Create() {
   HFONT font = font_ ? font_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
   // Wide enough for the longest line the walk can show, at this resolution.
-  const std::u16string widest = ProgressLine(TransferDirection::SheetToDrawing, 65536, 65536);
-  const SIZE text = TextSize(window, font, Wide(widest));
+  SIZE text{0, 0};
+  for (const auto direction : {TransferDirection::DrawingToSheet, TransferDirection::SheetToDrawing}) {
+    const SIZE size = TextSize(window, font, Wide(ProgressLine(direction, 65536, 65536)));
+    text.cx = std::max(text.cx, size.cx);
+    text.cy = std::max(text.cy, size.cy);
+  }
   const SIZE cancelText = TextSize(window, font, kProgressCancelText);
   const int margin = Scaled(12, dpi);
   const int gap = Scaled(8, dpi);
