@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/transfer_progress.h"
 #include "hosts/host_connection.h"
 
 namespace zarnel::app {
@@ -32,6 +33,8 @@ class MainWindow {
   // End the program at once: the window does not come back. The caller
   // returns straight away without any further step.
   virtual void EndProgram() = 0;
+  // The progress of a transfer's walk, shown while the window is hidden.
+  virtual TransferProgress& Progress() = 0;
 
   hosts::HostConnection& Connection() { return connection_; }
 

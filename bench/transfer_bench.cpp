@@ -105,6 +105,21 @@ class CannedRuntime final : public automation::Runtime {
   ObjectRef app_;
 };
 
+// A progress sink like the headless window's, keeping counts only: what the
+// walk's reporting costs in our own code per row and per cell.
+class CountingProgress final : public app::TransferProgress {
+ public:
+  void Begin(app::TransferDirection, std::int32_t totalRows) override { total = totalRows; }
+  void Row(std::int32_t rowNumber) override { row = rowNumber; }
+  bool Cancelled() override {
+    ++queries;
+    return false;
+  }
+  void End() override {}
+  std::int32_t total = 0, row = 0;
+  long long queries = 0;
+};
+
 struct Fixture {
   Canned::World world;
   std::shared_ptr<Canned> host = std::make_shared<Canned>(world);
@@ -113,7 +128,10 @@ struct Fixture {
   app::HeadlessWindow window{u"zarnel2004"};
   app::Commands commands{window, app::Zarnel2004Profile(), runtime, conversions};
 
+  CountingProgress progress;
+
   Fixture(int rows, int columns, bool withText) {
+    window.UseProgress(&progress);
     world.self = host;
     world.rows = rows;
     world.cellHasText = withText;

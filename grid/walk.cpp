@@ -9,11 +9,51 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
   return {l, t, 0.0, r, t, 0.0, r, b, 0.0, l, b, 0.0};
 }
 
+namespace {
+
+class NoObserver final : public WalkObserver {
+ public:
+  void RowBegins(std::int32_t) override {}
+  bool StopAfterCell() override { return false; }
+};
+
+}  // namespace
+
+bool StepToNextRow(TableGrid& grid, std::int16_t& sheetRow) {
+  // Move down by repeated subtraction, so rounding accumulates row by row.
+  StoreSingle(grid.RowTopY, static_cast<double>(grid.RowTopY) - static_cast<double>(grid.RowHeight));
+  StoreSingle(grid.RowBottomY, static_cast<double>(grid.RowBottomY) - static_cast<double>(grid.RowHeight));
+
+  // The middle line of the row now due; the walk ends when it lies below the
+  // last pick, or when it cannot be worked out.
+  const auto middle = ToSingle(static_cast<double>(grid.RowHeight) / 2.0 + static_cast<double>(grid.RowBottomY));
+  if (!middle || !(*middle >= grid.LastRowBottomY)) return false;
+  if (grid.RowHeight < 0.0f) return false;
+  if (sheetRow == std::numeric_limits<std::int16_t>::max()) return false;
+  ++sheetRow;
+  return true;
+}
+
+std::int32_t CountWalkRows(TableGrid grid, std::int16_t firstSheetRow) {
+  std::int16_t sheetRow = firstSheetRow;
+  std::int32_t rows = 1;
+  while (StepToNextRow(grid, sheetRow)) ++rows;
+  return rows;
+}
+
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                    const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
                    const std::function<bool()>& stop) {
+  NoObserver observer;
+  WalkTableGrid(cad, grid, columnCount, firstSheetRow, workingSelectionSet, selectionMode, action, observer, stop);
+}
+
+void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
+                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
+                   WalkObserver& observer, const std::function<bool()>& stop) {
   std::int16_t sheetRow = firstSheetRow;
-  for (;;) {
+  for (std::int32_t rowNumber = 1;; ++rowNumber) {
+    observer.RowBegins(rowNumber);
     for (std::int16_t column = 0; column < columnCount; ++column) {
       const auto index = static_cast<std::size_t>(column);
       const float left = grid.ColumnEdges[index];
@@ -22,20 +62,9 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
       if (cad.Clear(workingSelectionSet) && cad.SelectByPolygon(workingSelectionSet, selectionMode, window))
         action.Run(CellVisit{workingSelectionSet, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
       if (stop && stop()) return;
+      if (observer.StopAfterCell()) return;
     }
-
-    // Move down by repeated subtraction, so rounding accumulates row by row.
-    StoreSingle(grid.RowTopY, static_cast<double>(grid.RowTopY) - static_cast<double>(grid.RowHeight));
-    StoreSingle(grid.RowBottomY, static_cast<double>(grid.RowBottomY) - static_cast<double>(grid.RowHeight));
-
-    // The middle line of the row now due; the walk ends when it lies below the
-    // last pick, or when it cannot be worked out.
-    const auto middle =
-        ToSingle(static_cast<double>(grid.RowHeight) / 2.0 + static_cast<double>(grid.RowBottomY));
-    if (!middle || !(*middle >= grid.LastRowBottomY)) return;
-    if (grid.RowHeight < 0.0f) return;
-    if (sheetRow == std::numeric_limits<std::int16_t>::max()) return;
-    ++sheetRow;
+    if (!StepToNextRow(grid, sheetRow)) return;
   }
 }
 

@@ -30,6 +30,16 @@ class CellAction {
   virtual void Run(const CellVisit& cell) = 0;
 };
 
+// What the walk tells while it runs, and how it is asked to stop.
+class WalkObserver {
+ public:
+  virtual ~WalkObserver() = default;
+  // A row is about to be visited; rows count from 1.
+  virtual void RowBegins(std::int32_t rowNumber) = 0;
+  // Asked after each cell: true ends the walk after this cell.
+  virtual bool StopAfterCell() = 0;
+};
+
 // The outline of a cell from two column lines and the row's two lines.
 hosts::CellWindow MakeCellWindow(float left, float right, float top, float bottom);
 
@@ -44,5 +54,19 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                    const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
                    const std::function<bool()>& stop = {});
+// The same walk, reporting each row to `observer`, which may also end it
+// after any cell.
+void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
+                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
+                   WalkObserver& observer, const std::function<bool()>& stop = {});
+
+// The walk's step from one row to the next: moves the grid's lines down by
+// the row height and tells whether the walk goes on to that row, advancing
+// sheetRow when it does. The walk and the row count both step with it.
+bool StepToNextRow(TableGrid& grid, std::int16_t& sheetRow);
+
+// The number of rows the walk will visit over this grid from firstSheetRow:
+// at least 1, at most 65536 (from sheet row -32768 to 32767).
+std::int32_t CountWalkRows(TableGrid grid, std::int16_t firstSheetRow);
 
 }  // namespace zarnel::grid

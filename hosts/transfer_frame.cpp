@@ -18,6 +18,18 @@ std::u16string_view BusyQuestion(HostKind host) {
   return host == HostKind::Cad ? kCadBusyQuestion : kSheetBusyQuestion;
 }
 
+// The walk's link to the window's progress: each row is reported, and the
+// walk stops after the cell during which the user asked it to.
+class ProgressObserver final : public grid::WalkObserver {
+ public:
+  explicit ProgressObserver(app::TransferProgress& progress) : progress_(progress) {}
+  void RowBegins(std::int32_t rowNumber) override { progress_.Row(rowNumber); }
+  bool StopAfterCell() override { return progress_.Cancelled(); }
+
+ private:
+  app::TransferProgress& progress_;
+};
+
 // One transfer. Each step is one unit: a host call that fails abandons the
 // rest of its step and sets the failure record, and the next step runs. Only
 // the checks after the CAD preparation and the spreadsheet attach read it.
@@ -133,9 +145,15 @@ class Transfer {
                                context_.conversions) == grid::CaptureOutcome::Teardown)
       return;
     if (Halted()) return;
+    app::TransferProgress& progress = context_.window.Progress();
+    progress.Begin(direction_ == Direction::DrawingToSheet ? app::TransferDirection::DrawingToSheet
+                                                           : app::TransferDirection::SheetToDrawing,
+                   grid::CountWalkRows(grid, parameters.FirstSheetRow));
+    progressUp_ = true;
+    ProgressObserver observer(progress);
     auto walk = [&](grid::CellAction& action) {
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_,
-                          selectionMode, action, [this] { return Halted(); });
+                          selectionMode, action, observer, [this] { return Halted(); });
     };
     if (direction_ == Direction::DrawingToSheet) {
       transfer::CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
@@ -167,6 +185,7 @@ class Transfer {
       context_.window.Message(HostGoneMessage(cad_.Gone() ? HostKind::Cad : HostKind::Sheet,
                                               direction_ == Direction::DrawingToSheet, lastSheetRow_));
     }
+    if (progressUp_) context_.window.Progress().End();
     context_.window.Show();
   }
 
@@ -209,6 +228,7 @@ class Transfer {
   bool failed_ = false;
   bool undoGroupStarted_ = false;
   std::optional<std::int16_t> lastSheetRow_;
+  bool progressUp_ = false;
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ scenarios32() {
     d2s-default-table s2d-default-table s2d-placement-worked-example s2d-placement-single-precision \
     d2s-attach-cad2000 s2d-existing-set bench-50x10 \
     s2d-undo-default-table d2s-cad-busy-retry s2d-sheet-busy-cancel d2s-cad-dies-mid-walk s2d-sheet-dies-mid-walk \
-    roundtrip-sheet-keeps-text
+    roundtrip-sheet-keeps-text progress-cancel progress-row-32767
 }
 
 zarnel_quiet_stage "installing packages" packages

@@ -2,6 +2,31 @@
 
 namespace zarnel::app {
 
+void HeadlessProgress::Begin(TransferDirection direction, std::int32_t totalRows) {
+  walks_.push_back({direction, totalRows, {}, 0, false});
+  up_ = true;
+  cancelled_ = false;
+}
+
+void HeadlessProgress::Row(std::int32_t rowNumber) {
+  if (!walks_.empty()) walks_.back().rows.push_back(rowNumber);
+  cellsThisRow_ = 0;
+}
+
+bool HeadlessProgress::Cancelled() {
+  if (walks_.empty()) return false;
+  auto& walk = walks_.back();
+  ++walk.cancelQueries;
+  ++cellsThisRow_;
+  if (!walk.rows.empty() && walk.rows.back() == cancelRow_ && cellsThisRow_ == cancelAfterCells_) cancelled_ = true;
+  return cancelled_;
+}
+
+void HeadlessProgress::End() {
+  if (!walks_.empty()) walks_.back().ended = true;
+  up_ = false;
+}
+
 void HeadlessWindow::Hide() {
   visible_ = false;
   ++hides_;
@@ -19,7 +44,7 @@ bool HeadlessWindow::SetText2(std::u16string_view text) {
 }
 
 void HeadlessWindow::Message(std::u16string_view text) {
-  messages_.push_back({std::u16string(text), title_});
+  messages_.push_back({std::u16string(text), title_, progress_.Up()});
   if (onMessage_) onMessage_(messages_.back());
 }
 

@@ -10,11 +10,48 @@
 
 namespace zarnel::app {
 
+// The progress of the walks as a user would have followed it: what each walk
+// began with, the rows it reported, and a 取消 that a test can press at a
+// chosen row.
+class HeadlessProgress final : public TransferProgress {
+ public:
+  struct Walk {
+    TransferDirection direction;
+    std::int32_t totalRows;
+    std::vector<std::int32_t> rows;  // as reported, in order
+    int cancelQueries = 0;           // how often the walk asked
+    bool ended = false;
+  };
+
+  void Begin(TransferDirection direction, std::int32_t totalRows) override;
+  void Row(std::int32_t rowNumber) override;
+  bool Cancelled() override;
+  void End() override;
+
+  // 取消 is pressed during row rowNumber, after the afterCells-th cell of it.
+  void CancelAt(std::int32_t rowNumber, int afterCells = 1) {
+    cancelRow_ = rowNumber;
+    cancelAfterCells_ = afterCells;
+  }
+  // True between Begin and End.
+  bool Up() const { return up_; }
+  const std::vector<Walk>& Walks() const { return walks_; }
+
+ private:
+  std::vector<Walk> walks_;
+  bool up_ = false;
+  bool cancelled_ = false;
+  std::int32_t cancelRow_ = 0;
+  int cancelAfterCells_ = 1;
+  int cellsThisRow_ = 0;
+};
+
 class HeadlessWindow final : public MainWindow {
  public:
   struct ShownMessage {
     std::u16string text;
     std::u16string title;
+    bool overProgress = false;  // shown while the progress was up
   };
 
   explicit HeadlessWindow(std::u16string applicationName) : title_(std::move(applicationName)) {}
@@ -27,6 +64,12 @@ class HeadlessWindow final : public MainWindow {
   void Message(std::u16string_view text) override;
   bool AskRetry(std::u16string_view text) override;
   void EndProgram() override { ended_ = true; }
+  TransferProgress& Progress() override { return sink_ ? *sink_ : progress_; }
+  // What the walks reported (unless another sink took them).
+  HeadlessProgress& ProgressRecord() { return progress_; }
+  const HeadlessProgress& ProgressRecord() const { return progress_; }
+  // Send the progress elsewhere (the bench's sink, which keeps nothing).
+  void UseProgress(TransferProgress* sink) { sink_ = sink; }
 
   // The answers to the retry questions, in order (true: 重试); a question
   // beyond them is answered 取消.
@@ -62,6 +105,8 @@ class HeadlessWindow final : public MainWindow {
   std::function<void(const ShownMessage&)> onMessage_;
   std::vector<bool> retryAnswers_;
   std::vector<std::u16string> retryQuestions_;
+  HeadlessProgress progress_;
+  TransferProgress* sink_ = nullptr;
 };
 
 }  // namespace zarnel::app

@@ -255,5 +255,88 @@ TEST(TableTransfer, RoundTripIntoAnEmptyCopyOfTheTable) {
     }
 }
 
+// The progress of the walk: begun after the picks with the number of rows the
+// walk then visits, each row once, ended in the teardown; the warning of the
+// two-text cell comes while it is up.
+TEST(TransferProgress, EachDirectionReportsItsRowsAndEnds) {
+  for (const bool drawingToSheet : {true, false}) {
+    SCOPED_TRACE(drawingToSheet ? "CAD-->Excel" : "Excel-->CAD");
+    TableWorld w;
+    drawingToSheet ? w.DrawingToSheet() : w.SheetToDrawing();
+    const auto& walks = w.window.ProgressRecord().Walks();
+    ASSERT_EQ(walks.size(), 1u);
+    EXPECT_EQ(walks[0].direction,
+              drawingToSheet ? app::TransferDirection::DrawingToSheet : app::TransferDirection::SheetToDrawing);
+    EXPECT_EQ(walks[0].totalRows, kRows);
+    EXPECT_EQ(walks[0].rows, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(walks[0].cancelQueries, kRows * kColumns);
+    EXPECT_TRUE(walks[0].ended);
+    EXPECT_FALSE(w.window.ProgressRecord().Up());
+    EXPECT_TRUE(w.WindowBack());
+    if (drawingToSheet) {
+      ASSERT_EQ(w.window.Messages().size(), 1u);
+      EXPECT_TRUE(w.window.Messages()[0].overProgress);
+    }
+  }
+}
+
+TEST(TransferProgress, NoProgressWithoutAWalk) {
+  // A check that sends the transfer to its teardown, and a first row without height.
+  World noWorkbook;
+  noWorkbook.sheet->CloseWorkbook(kBook);
+  noWorkbook.DrawingToSheet();
+  EXPECT_TRUE(noWorkbook.window.ProgressRecord().Walks().empty());
+  EXPECT_FALSE(noWorkbook.window.Messages().at(0).overProgress);
+  World flat;
+  flat.cad->AddPicks({standin::Pick::At(0, 100), standin::Pick::At(30, 100)});
+  flat.DrawingToSheet();
+  EXPECT_TRUE(flat.window.ProgressRecord().Walks().empty());
+  EXPECT_TRUE(flat.WindowBack());
+}
+
+// 取消 during a row: the walk ends after the cell just done, every cell up to
+// it made the same calls as without the cancel, the teardown runs and the
+// window comes back.
+TEST(TransferProgress, CancelStopsAfterTheCurrentCell) {
+  constexpr int kCancelRow = 3, kAfterCells = 2;
+  constexpr int kDone = (kCancelRow - 1) * kColumns + kAfterCells;
+  for (const bool drawingToSheet : {true, false}) {
+    SCOPED_TRACE(drawingToSheet ? "CAD-->Excel" : "Excel-->CAD");
+    TableWorld full, cancelled;
+    for (auto* w : {&full, &cancelled})
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) w->sheet->SetCell(kBook, kSheet1, {2 + r, c + 1}, Variant(u"表"));
+    cancelled.window.ProgressRecord().CancelAt(kCancelRow, kAfterCells);
+    for (auto* w : {&full, &cancelled}) drawingToSheet ? w->DrawingToSheet() : w->SheetToDrawing();
+
+    const auto fullCells = full.PerCell();
+    const auto cells = cancelled.PerCell();
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(kDone));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      ASSERT_EQ(cells[i].size(), fullCells[i].size()) << "cell " << i;
+      for (std::size_t k = 0; k < cells[i].size(); ++k) EXPECT_EQ(cells[i][k].ToString(), fullCells[i][k].ToString());
+    }
+    EXPECT_EQ(cancelled.window.ProgressRecord().Walks().at(0).rows, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_TRUE(cancelled.window.ProgressRecord().Walks().at(0).ended);
+    EXPECT_TRUE(cancelled.SetsLeft().empty());
+    EXPECT_TRUE(cancelled.WindowBack());
+    if (drawingToSheet) {
+      EXPECT_EQ(cancelled.sheet->FocusRequests().size(), 1u);
+      // Cells up to the cancel written, none after.
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+          const bool done = r * kColumns + c < kDone;
+          EXPECT_EQ(cancelled.Cell(2 + r, c + 1), done ? full.Cell(2 + r, c + 1) : Variant(u"表")) << r << "," << c;
+        }
+    } else {
+      const auto texts = cancelled.cad->Texts(kDrawing);
+      std::size_t changed = 0;
+      for (const auto& t : texts) changed += t.string == u"表" ? 1 : 0;
+      // Every visited cell took the sheet's value, into its first text or a new one.
+      EXPECT_EQ(changed, static_cast<std::size_t>(kDone));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zarnel::testing

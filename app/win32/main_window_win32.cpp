@@ -71,10 +71,42 @@ UniqueFont MakeDefaultFont() {
 
 bool IsButton(int id) { return id == kCommand1 || id == kCommand2 || id == kCommand3; }
 
+bool IsDialogBox(HWND window) {
+  wchar_t name[16] = {};
+  return GetClassNameW(window, name, 16) > 0 && std::wstring_view(name) == L"#32770";
+}
+
+// While it lives, the dialog boxes that this thread creates stand in the
+// topmost band from their creation on. MB_TOPMOST alone is not enough: Wine
+// leaves an ownerless box with it below other applications' windows.
+class TopmostBoxes {
+ public:
+  TopmostBoxes() : hook_(SetWindowsHookExW(WH_CBT, &TopmostBoxes::Hook, nullptr, GetCurrentThreadId())) {}
+  ~TopmostBoxes() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+  }
+  TopmostBoxes(const TopmostBoxes&) = delete;
+  TopmostBoxes& operator=(const TopmostBoxes&) = delete;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_CREATEWND) {
+      auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam);
+      if (create->lpcs && IsDialogBox(window))
+        create->lpcs->dwExStyle |= WS_EX_TOPMOST;
+    } else if (code == HCBT_ACTIVATE && IsDialogBox(window)) {
+      SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  HHOOK hook_;
+};
+
 }  // namespace
 
 Win32MainWindow::Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName)
-    : instance_(instance), applicationName_(Wide(applicationName)) {}
+    : instance_(instance), applicationName_(Wide(applicationName)), progress_(instance, applicationName) {}
 
 Win32MainWindow::~Win32MainWindow() {
   // WM_NCDESTROY lets go of the holder; the fonts go after the controls.
@@ -210,12 +242,22 @@ bool Win32MainWindow::AskRetry(std::u16string_view text) {
 
 int Win32MainWindow::ShowBox(std::u16string_view text, UINT buttons) {
   const std::wstring body = Wide(text);
-  // While a transfer runs the window is hidden: the box then has no owner and
-  // is modal to every window of this thread instead, and stays on top so that
-  // it stands in front of the CAD window the user is working in.
-  HWND owner = window_ && IsWindowVisible(window_.get()) ? window_.get() : nullptr;
   UINT flags = buttons | MB_SETFOREGROUND;
-  if (!owner) flags |= MB_TASKMODAL | MB_TOPMOST;
+  HWND owner = nullptr;
+  if (window_ && IsWindowVisible(window_.get())) {
+    owner = window_.get();
+  } else {
+    // While a transfer runs the window is hidden and the user works in the
+    // CAD window: the box is topmost, so that the foreground rules cannot
+    // open it behind that window. During the walk the progress window owns
+    // it (and is disabled while it is up); before, it has no owner and is
+    // modal to every window of this thread, with a taskbar button of its own.
+    flags |= MB_TOPMOST;
+    owner = progress_.Handle();
+    if (!owner) flags |= MB_TASKMODAL;
+    const TopmostBoxes topmost;
+    return MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
+  }
   return MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "app/win32/layout.h"
+#include "app/win32/progress_window.h"
 #include "app/win32/win32_handles.h"
 
 namespace zarnel::app::win32 {
@@ -43,6 +44,13 @@ class Win32MainWindow final : public MainWindow {
   void Message(std::u16string_view text) override;
   bool AskRetry(std::u16string_view text) override;
   void EndProgram() override;
+  TransferProgress& Progress() override { return progress_; }
+
+  // Every message box of the program goes through here, so that a box shown
+  // while the window is hidden stands in front of the CAD window: topmost,
+  // owned by the progress window while that is up, else task-modal without
+  // an owner. buttons: MB_OK, MB_RETRYCANCEL, ...; returns MessageBoxW's answer.
+  int ShowBox(std::u16string_view text, UINT buttons);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -65,6 +73,7 @@ class Win32MainWindow final : public MainWindow {
   std::array<UniqueFont, kControls.size()> fonts_;
   UniqueWindow window_;
   HWND savedFocus_ = nullptr;  // the control to give the focus back to on activation
+  ProgressWindow progress_;
 };
 
 }  // namespace zarnel::app::win32

@@ -14,6 +14,7 @@
 // the exit code is 0 for a pass, 1 for a failure, 2 for a run that could not
 // be set up. Every wait is bounded, so a hang fails the scenario.
 #include <windows.h>
+#include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -30,6 +31,7 @@
 #include "e2e/scenario/round_trips.h"
 #include "e2e/scenario/scenario.h"
 #include "e2e/scenario/show.h"
+#include "e2e/servers/cad_window.h"
 #include "e2e/servers/com_registration.h"
 #include "e2e/servers/floor_object.h"
 #include "e2e/servers/standin_ids.h"
@@ -324,6 +326,16 @@ class Run {
   void Shot(const std::string& what);
   void DrawingShots(const std::vector<Record>& records, const std::string& when);
   int shotCount_ = 0;
+  // The program's windows against the CAD window (see the block below).
+  void OpenProgressHold();
+  std::optional<EventRule::Action> ProgressHeld() const;
+  void LookAtProgress(EventRule::Action look);
+  void CheckBoxInFront(HWND box);
+  HWND CadWindow() const;
+  UniqueHandle progressHeld_, progressHeldCancel_, progressHeldEscape_, progressDone_;
+  bool userActed_ = false;  // a box answered or 取消 clicked: the focus may have moved
+
+  int progressShots_ = 0;
 
   std::filesystem::path scenarioPath_;
   std::filesystem::path shots_;  // empty: no pictures
@@ -468,6 +480,7 @@ void Run::RunClick(int button) {
     return;
   }
   const HWND control = GetDlgItem(main_, id);
+  userActed_ = false;
   const std::int64_t before = Activity();
   clickTicks_ = Ticks();
   PostMessageW(control, BM_CLICK, 0, 0);
@@ -490,8 +503,14 @@ void Run::RunClick(int button) {
       Sleep(5);
       continue;
     }
+    if (const auto held = ProgressHeld()) {
+      started = true;
+      LookAtProgress(*held);
+      continue;
+    }
     if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true); box && IsQuestion(box)) {
       started = true;
+      CheckBoxInFront(box);
       AnswerQuestion(box);
       continue;
     }
@@ -503,6 +522,7 @@ void Run::RunClick(int button) {
         PostMessageW(GetDlgItem(main_, kCommand2), BM_CLICK, 0, 0);
         Sleep(200);
       }
+      CheckBoxInFront(box);
       const HWND text = GetDlgItem(box, kMessageText);
       observed_.push_back(
           {"message", {{Utf8(text ? WindowText(text) : L""), true}, {"title", false}, {Utf8(WindowText(box)), true}}, 0});
@@ -615,6 +635,109 @@ void Run::Finish() {
   }
 }
 
+// The program's windows while its main window is hidden stand in front of
+// the CAD window: the progress window of the walk, and every message box.
+
+constexpr wchar_t kProgressClass[] = L"ZarnelProgressWindow";
+constexpr int kProgressLine = 201;
+constexpr int kProgressBar = 202;
+
+// a stands above b in the z-order of the top-level windows.
+bool Above(HWND a, HWND b) {
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == a) return true;
+    if (w == b) return false;
+  }
+  return false;
+}
+
+bool Topmost(HWND w) { return (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+void Run::OpenProgressHold() {
+  progressHeld_ = UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress").c_str()));
+  progressHeldCancel_ =
+      UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress-cancel").c_str()));
+  progressHeldEscape_ =
+      UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress-escape").c_str()));
+  progressDone_ =
+      UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress-done").c_str()));
+}
+
+// The CAD host holds a call for a look at the progress window: which look.
+std::optional<EventRule::Action> Run::ProgressHeld() const {
+  if (!progressHeld_ || !progressHeldCancel_ || !progressHeldEscape_) return std::nullopt;
+  if (WaitForSingleObject(progressHeld_.Get(), 0) == WAIT_OBJECT_0) return EventRule::Action::Progress;
+  if (WaitForSingleObject(progressHeldCancel_.Get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressCancel;
+  if (WaitForSingleObject(progressHeldEscape_.Get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressEscape;
+  return std::nullopt;
+}
+
+HWND Run::CadWindow() const {
+  for (const Server& s : servers_)
+    if (s.mode == L"cad") return FindTopLevel(s.child.pid, kStandinCadWindowClass, nullptr, true);
+  return nullptr;
+}
+
+void Run::LookAtProgress(EventRule::Action look) {
+  const HWND progress = FindTopLevel(program_.pid, kProgressClass, nullptr, true);
+  if (!progress) {
+    Problem("no progress window while the walk runs");
+    observed_.push_back({"progress", {{"none", false}}, 0});
+  } else {
+    const HWND bar = GetDlgItem(progress, kProgressBar);
+    DWORD_PTR pos = 0, low = 0, high = 0;
+    SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &pos);
+    SendMessageTimeoutW(bar, PBM_GETRANGE, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &low);
+    SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, 5000, &high);
+    observed_.push_back({"progress",
+                         {{Utf8(WindowText(GetDlgItem(progress, kProgressLine))), true},
+                          {std::to_string(static_cast<int>(pos)), false},
+                          {std::to_string(static_cast<int>(low)), false},
+                          {std::to_string(static_cast<int>(high)), false}},
+                         0});
+    if (WindowText(progress) != Wide(s_.program)) Problem("the progress window's caption is not the program's name");
+    if (!Topmost(progress)) Problem("the progress window is not topmost");
+    if (const HWND cad = CadWindow(); cad && !Above(progress, cad))
+      Problem("the progress window stands behind the CAD window");
+    if (!userActed_ && GetForegroundWindow() == progress) Problem("the progress window took the foreground");
+    if (IsWindowVisible(main_)) Problem("the main window shows during the walk");
+    if (!shots_.empty()) {
+      std::filesystem::create_directories(shots_);
+      const auto path = shots_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".progress-" +
+                                  std::to_wstring(progressShots_++) + L".bmp");
+      if (!SaveWindowBitmap(progress, path)) Print("    (could not save " + Utf8(path.wstring()) + ")\n");
+      // And the whole screen: the progress window over the CAD window.
+      const auto screen = shots_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".screen-" +
+                                    std::to_wstring(progressShots_ - 1) + L".bmp");
+      if (!SaveWindowBitmap(GetDesktopWindow(), screen)) Print("    (could not save " + Utf8(screen.wstring()) + ")\n");
+    }
+    if (look == EventRule::Action::ProgressCancel) {
+      userActed_ = true;
+      PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+    } else if (look == EventRule::Action::ProgressEscape) {
+      // Esc with the focus on 取消, where a click into the window puts it.
+      userActed_ = true;
+      const HWND button = GetDlgItem(progress, IDCANCEL);
+      PostMessageW(button, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+      PostMessageW(button, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
+    }
+  }
+  SetEvent(progressDone_.Get());
+}
+
+void Run::CheckBoxInFront(HWND box) {
+  if (!main_ || IsWindowVisible(main_)) return;
+  // The box may be seen an instant before it is placed.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(1000);
+  while (!Topmost(box) && IsWindow(box) && Clock::now() < deadline) Sleep(5);
+  if (!Topmost(box)) Problem("a message box shown while the window is hidden is not topmost");
+  if (const HWND cad = CadWindow(); cad && !Above(box, cad)) Problem("a message box stands behind the CAD window");
+  const HWND progress = FindTopLevel(program_.pid, kProgressClass, nullptr, true);
+  if (progress && GetWindow(box, GW_OWNER) != progress)
+    Problem("a message box during the walk is not owned by the progress window");
+  userActed_ = true;
+}
+
 int Run::Execute() {
   if (s_.show) {
     std::vector<Record> before = s_.cad ? DrawingRecords(*s_.cad) : std::vector<Record>{};
@@ -623,6 +746,7 @@ int Run::Execute() {
     DrawingShots(before, "before");
   }
   bool ok = Setup();
+  if (ok && s_.cad) OpenProgressHold();
   if (ok && s_.cad) ok = StartServer(L"cad");
   if (ok && s_.sheet) ok = StartServer(L"sheet");
   if (ok) ok = WaitServersReady();

@@ -114,6 +114,12 @@ EventRule ParseEvent(const Record& r, bool sheetActions) {
     e.workbook = Word(r, i + 1);
   } else if (!sheetActions && action == "undo" && rest == 0) {
     e.action = EventRule::Action::Undo;
+  } else if (!sheetActions && action == "progress" && rest == 0) {
+    e.action = EventRule::Action::Progress;
+  } else if (!sheetActions && action == "progress-cancel" && rest == 0) {
+    e.action = EventRule::Action::ProgressCancel;
+  } else if (!sheetActions && action == "progress-escape" && rest == 0) {
+    e.action = EventRule::Action::ProgressEscape;
   } else {
     Fail(r, "unknown action or arguments: " + action);
   }
@@ -394,6 +400,10 @@ void ParseExpect(Scenario& s, const Record& r) {
     if (Word(r, 1) != "重试" && Word(r, 1) != "取消") Fail(r, "expected 重试 or 取消");
   } else if (k == "focus" || k == "document" || k == "workbook" || k == "activesheet") {
     if (r.fields.empty()) Fail(r, "expected fields");
+  } else if (k == "progress") {
+    Arity(r, 4, 4);
+    String(r, 0);
+    for (std::size_t i = 1; i <= 3; ++i) Integer(r, i);
   } else if (k == "log") {
     Arity(r, 2, 2);
     if (Word(r, 0) != "cad" && Word(r, 0) != "sheet") Fail(r, "expected cad or sheet");

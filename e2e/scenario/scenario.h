@@ -34,6 +34,10 @@
 //                                     filter rejects that many automation calls, or all
 //                                     of them for that long; "die": the server writes its
 //                                     state and its process ends at once, mid-call
+//   after <Object>.<Member> [get|put|call] nth <n> progress|progress-cancel|progress-escape
+//                                     the host holds that call while the driver
+//                                     reads the program's progress window (and
+//                                     clicks its 取消, or presses Esc in it)
 //
 //   [sheet]                           absent: no spreadsheet application runs
 //   progid <ProgID>                   default excel.Application
@@ -67,6 +71,9 @@
 //   attach <ProgID> <iid> ok|refused  interface requests on the application (checked when given)
 //   log cad|sheet "<call>"            the exact call log of a host (checked when given)
 //   text2 "<text>"                   the working box Text2 after each click that came back
+//   progress "<line>" <pos> <low> <high>   the progress window at each progress event,
+//                                     in order: its line, the bar's position and range
+//                                     (checked when given)
 //   focus cad <n> | focus sheet <workbook> <sheet>   SetFocus requests (checked when given)
 //   document <name> [active] | workbook <name> [active] | activesheet <workbook> <sheet>
 //   prompts none / added none / attach none / log cad none: checked to be empty
@@ -97,7 +104,7 @@ struct FailureRule {
 };
 
 struct EventRule {
-  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument, Undo };
+  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument, Undo, Progress, ProgressCancel, ProgressEscape };
   CallRef call;
   Action action = Action::Exit;
   std::string workbook;  // or the document, for ActivateDocument

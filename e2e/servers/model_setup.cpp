@@ -42,7 +42,7 @@ standin::CallMatch MatchOf(const CallRef& ref) {
 }
 
 std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::shared_ptr<standin::Session>& session,
-                                            ExitHook onExit) {
+                                            ExitHook onExit, ProgressHook onProgress) {
   const standin::CadGenerations offered = setup.generations == "2004"   ? standin::CadGenerations::Only2004
                                           : setup.generations == "2000" ? standin::CadGenerations::Only2000
                                                                         : standin::CadGenerations::Both;
@@ -81,6 +81,11 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
       session->AfterNth(MatchOf(e.call), e.call.nth, [weak] {
         if (auto m = weak.lock())
           if (const auto front = m->ActiveDocumentName()) m->Undo(*front);
+      });
+    } else if (e.action == EventRule::Action::Progress || e.action == EventRule::Action::ProgressCancel ||
+               e.action == EventRule::Action::ProgressEscape) {
+      session->AfterNth(MatchOf(e.call), e.call.nth, [onProgress, look = e.action] {
+        if (onProgress) onProgress(look);
       });
     } else {
       throw std::invalid_argument("not an event of the CAD host");
@@ -130,8 +135,11 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
           if (auto m = weak.lock()) m->ActivateWorkbook(book);
         };
         break;
-      case EventRule::Action::ActivateDocument: throw std::invalid_argument("not an event of the spreadsheet host");
-      case EventRule::Action::Undo: throw std::invalid_argument("not an event of the spreadsheet host");
+      case EventRule::Action::ActivateDocument:
+      case EventRule::Action::Undo:
+      case EventRule::Action::Progress:
+      case EventRule::Action::ProgressCancel:
+      case EventRule::Action::ProgressEscape: throw std::invalid_argument("not an event of the spreadsheet host");
     }
     session->AfterNth(MatchOf(e.call), e.call.nth, std::move(action));
   }

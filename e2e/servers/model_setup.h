@@ -17,11 +17,14 @@ namespace zarnel::e2e {
 // What an "exit" event does: the host quits. The model is closed first (its
 // views fail from then on), then this runs.
 using ExitHook = std::function<void()>;
+// What a "progress" event does: the host holds the call it came with while
+// the driver looks at the program (and, by the action, stops the walk).
+using ProgressHook = std::function<void(EventRule::Action look)>;
 
 // The CAD model of a scenario: documents, entities, selection sets that
 // already exist, picks, failures and events. The session's log starts empty.
 std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::shared_ptr<standin::Session>& session,
-                                            ExitHook onExit);
+                                            ExitHook onExit, ProgressHook onProgress = {});
 std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
                                                 const std::shared_ptr<standin::Session>& session, ExitHook onExit);
 

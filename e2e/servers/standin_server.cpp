@@ -21,6 +21,7 @@
 
 #include "e2e/scenario/scenario.h"
 #include "e2e/servers/busy_filter.h"
+#include "e2e/servers/cad_window.h"
 #include "e2e/servers/com_registration.h"
 #include "e2e/servers/floor_object.h"
 #include "e2e/servers/model_setup.h"
@@ -115,7 +116,9 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> progIds;
   try {
     if (cad) {
-      cadModel = BuildCad(*scenario.cad, session, onExit);
+      cadModel = BuildCad(*scenario.cad, session, onExit, [hold = std::make_shared<ProgressHold>(tag)](EventRule::Action look) {
+        hold->Hold(look);
+      });
       // The host makes strings of put values as the platform does, in the user locale.
       cadModel->SetConversions(automation::MakePlatformConversions());
       progIds = scenario.cad->progIds;
@@ -180,6 +183,15 @@ int wmain(int argc, wchar_t** argv) {
   UniqueHandle ready = NamedEvent(RunObjectName(tag, mode, L"ready"));
   UniqueHandle quit = NamedEvent(RunObjectName(tag, mode, L"quit"));
   if (!ready || !quit) return Fail("cannot create the run's events");
+  // The CAD application's window is up, in front, before the program starts.
+  std::unique_ptr<StandinCadWindow> cadWindow;
+  if (cad) {
+    std::string document = "Drawing";
+    for (const DocumentSetup& d : scenario.cad->documents)
+      if (d.active || document == "Drawing") document = d.name;
+    const std::u16string caption = ToUtf16("AutoCAD - [" + document + "]");
+    cadWindow = std::make_unique<StandinCadWindow>(std::wstring(caption.begin(), caption.end()));
+  }
   SetEvent(ready.Get());
 
   for (bool running = true; running;) {

@@ -170,6 +170,36 @@ after AcadSelectionSet.Delete nth 1 undo
     EXPECT_THROW(ParseScenario(bad, "zarnel"), ParseError) << bad;
 }
 
+// A progress event holds the Nth call of its member for the driver, and says
+// whether 取消 is to be clicked; the host stays up.
+TEST(ModelSetup, ProgressEventsCallTheHookAtTheirCall) {
+  const Scenario s = ParseScenario(R"(
+name progress
+[cad]
+progid AutoCAD.Application
+document D.dwg active
+after AcadDocument.Activate call nth 1 progress
+after AcadDocument.Activate call nth 3 progress-cancel
+after AcadDocument.Activate call nth 4 progress-escape
+[expect]
+progress "CAD-->Excel 正在传送：第 1 行，共 5 行" 1 0 5
+)",
+                                   "zarnel2004");
+  auto session = std::make_shared<standin::Session>();
+  std::vector<EventRule::Action> hooked;
+  const auto model =
+      BuildCad(*s.cad, session, nullptr, [&hooked](EventRule::Action look) { hooked.push_back(look); });
+  const auto document = automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveDocument")));
+  ASSERT_TRUE(document);
+  for (int i = 0; i < 4; ++i) document->Call(Member::Named("Activate"), {});
+  EXPECT_EQ(hooked, (std::vector<EventRule::Action>{EventRule::Action::Progress, EventRule::Action::ProgressCancel,
+                                                     EventRule::Action::ProgressEscape}));
+  EXPECT_TRUE(model->Running());
+  // Only the CAD host holds calls for the driver.
+  EXPECT_THROW(ParseScenario("name x\n[sheet]\nworkbook W active\nsheet W S active\nafter Range.Value get nth 1 progress\n", "zarnel"), ParseError);
+  EXPECT_THROW(ParseScenario("name x\n[expect]\nprogress \"a\" 1 0\n", "zarnel"), ParseError);
+}
+
 TEST(ModelSetup, ValueFields) {
   EXPECT_EQ(ValueField(Variant(std::u16string(u"a"))), (Field{"a", true}));
   EXPECT_EQ(ValueField(Variant(12.5)), (Field{"12.5", false}));

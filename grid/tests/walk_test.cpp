@@ -183,5 +183,81 @@ TEST(WalkPrecision, RoundingAccumulatesFromRowToRow) {
   EXPECT_GT(w.recorder.visits.size(), 1000u);
 }
 
+// The row count against the walk itself: for each grid the count is the
+// number of rows the walk then visits, and the observer hears each row once.
+class RowObserver final : public WalkObserver {
+ public:
+  void RowBegins(std::int32_t rowNumber) override { rows.push_back(rowNumber); }
+  bool StopAfterCell() override { return ++cells == stopAfter; }
+  std::vector<std::int32_t> rows;
+  int cells = 0;
+  int stopAfter = -1;
+};
+
+struct CountCase {
+  const char* name;
+  float top, height, last;
+  std::int16_t firstSheetRow;
+  std::int32_t minRows, maxRows;  // the count, or the range it must lie in
+};
+
+class WalkCountTest : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(WalkCountTest, TheCountIsTheNumberOfRowsTheWalkVisits) {
+  const auto& c = GetParam();
+  Walk w({0, 10}, c.top, c.height, c.last);
+  const std::int32_t count = CountWalkRows(w.grid, c.firstSheetRow);
+  EXPECT_GE(count, c.minRows);
+  EXPECT_LE(count, c.maxRows);
+  RowObserver observer;
+  WalkTableGrid(w.cad, w.grid, 0, c.firstSheetRow, w.set, kWindowPolygonMode, w.recorder, observer);
+  ASSERT_EQ(static_cast<std::int32_t>(observer.rows.size()), count);
+  for (std::size_t i = 0; i < observer.rows.size(); ++i) EXPECT_EQ(observer.rows[i], static_cast<std::int32_t>(i) + 1);
+}
+
+TEST_P(WalkCountTest, TheCountMatchesAWalkWithCells) {
+  const auto& c = GetParam();
+  if (c.maxRows > 2000) GTEST_SKIP() << "long walk: covered without cells";
+  Walk w({0, 10}, c.top, c.height, c.last);
+  const std::int32_t count = CountWalkRows(w.grid, c.firstSheetRow);
+  w.Run(1, c.firstSheetRow);
+  EXPECT_EQ(static_cast<std::int32_t>(w.recorder.visits.size()), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, WalkCountTest,
+    ::testing::Values(
+        // The default table of the scenarios: rows 100..50 every 10.
+        CountCase{"DefaultTable", 100, 10, 50, 2, 5, 5}, CountCase{"LastPickMidRow", 200, 10, 154, 2, 5, 5},
+        CountCase{"LastPickAboveTheFirstRow", 200, 10, 500, 2, 1, 1},
+        // A first row picked 0.01 high over a table 50 high: about 5000 rows,
+        // the exact number set by single-precision rounding row by row.
+        CountCase{"FineRow", 100, 0.01f, 50, 2, 4990, 5010},
+        // Far from the origin a single holds 1/16 at best: rows 10 high still move.
+        CountCase{"FarFromOrigin", 1000100, 10, 1000050, 2, 5, 5},
+        CountCase{"FarFromOriginNegative", -2000000, 10, -2000050, 1, 5, 5},
+        // At 2^25 a row of height 1 does not move the lines: the sheet row bound ends it.
+        CountCase{"StuckByRounding", 33554432.0f, 1.0f, -1e30f, 32000, 768, 768},
+        CountCase{"SheetRow32767", 200, 10, -1e6f, 32765, 3, 3},
+        CountCase{"FirstRowAtTheBound", 200, 10, -1e6f, 32767, 1, 1},
+        CountCase{"FromTheLowestSheetRow", 200, 10, -1e9f, -32768, 65536, 65536},
+        CountCase{"UpsideDown", 190, -10, 150, 1, 1, 1}, CountCase{"UpsideDownLastAbove", 190, -10, 500, 1, 1, 1}),
+    [](const ::testing::TestParamInfo<CountCase>& param) { return std::string(param.param.name); });
+
+TEST(WalkStop, TheWalkStopsAfterTheCellItWasAskedAt) {
+  // Three columns, five rows: asked to stop after the second cell of row 3.
+  Walk w({0, 10, 20, 30}, 100, 10, 50);
+  RowObserver observer;
+  observer.stopAfter = 3 + 3 + 2;
+  WalkTableGrid(w.cad, w.grid, 3, 2, w.set, kWindowPolygonMode, w.recorder, observer);
+  EXPECT_EQ(observer.rows, (std::vector<std::int32_t>{1, 2, 3}));
+  ASSERT_EQ(w.recorder.visits.size(), 8u);
+  EXPECT_EQ(w.recorder.visits.back().sheetRow, 4);
+  EXPECT_EQ(w.recorder.visits.back().column, 1);
+  // No host call after the last cell's own.
+  EXPECT_EQ(w.world.session->CountOf(testing::Match("SelectByPolygon")), 8u);
+  EXPECT_EQ(w.world.session->CountOf(testing::Match("Clear")), 8u);
+}
+
 }  // namespace
 }  // namespace zarnel::grid

@@ -1,0 +1,23 @@
+#include "app/transfer_progress.h"
+
+namespace zarnel::app {
+namespace {
+
+std::u16string Decimal(std::int32_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+std::u16string ProgressLine(TransferDirection direction, std::int32_t rowNumber, std::int32_t totalRows) {
+  std::u16string line = direction == TransferDirection::DrawingToSheet ? u"CAD-->Excel" : u"Excel-->CAD";
+  line += u" 正在传送：第 ";
+  line += Decimal(rowNumber);
+  line += u" 行，共 ";
+  line += Decimal(totalRows);
+  line += u" 行";
+  return line;
+}
+
+}  // namespace zarnel::app

@@ -1,0 +1,57 @@
+// The progress window of a transfer's walk: a small top-level window above
+// every other (the CAD window among them) that never takes the keyboard focus
+// by itself, with the program's name as caption, the line "… 正在传送：第 n
+// 行，共 m 行", a progress bar and a 取消 button. It lives from the walk's
+// begin to the teardown and pumps its own messages between cells, so that it
+// paints and hears 取消 (or Esc, once the user has given it the focus).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/transfer_progress.h"
+#include "app/win32/win32_handles.h"
+
+namespace zarnel::app::win32 {
+
+inline constexpr wchar_t kProgressClassName[] = L"ZarnelProgressWindow";
+// The end-to-end driver finds the controls by these numbers: keep them.
+inline constexpr int kProgressLineId = 201;
+inline constexpr int kProgressBarId = 202;
+inline constexpr int kProgressCancelId = IDCANCEL;  // 取消; Esc sends it too
+inline constexpr std::wstring_view kProgressCancelText = L"取消";
+
+class ProgressWindow final : public TransferProgress {
+ public:
+  ProgressWindow(HINSTANCE instance, std::u16string_view applicationName);
+  ~ProgressWindow() override;
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+  void Begin(TransferDirection direction, std::int32_t totalRows) override;
+  void Row(std::int32_t rowNumber) override;
+  bool Cancelled() override;
+  void End() override;
+
+  // The window while it is up, else null: the owner of the boxes shown meanwhile.
+  HWND Handle() const { return window_.get(); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool Create();
+  void Pump();
+
+  HINSTANCE instance_;
+  std::wstring applicationName_;
+  TransferDirection direction_ = TransferDirection::DrawingToSheet;
+  std::int32_t totalRows_ = 0;
+  bool cancelled_ = false;
+  // Declared before the window so that it outlives it.
+  UniqueFont font_;
+  UniqueWindow window_;
+  HWND line_ = nullptr;
+  HWND bar_ = nullptr;
+};
+
+}  // namespace zarnel::app::win32
