@@ -55,9 +55,6 @@ class Win32MainWindow final : public MainWindow {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  // Every message box of the program: the buttons as MessageBoxW takes them;
-  // the button chosen.
-  int ShowBox(std::u16string_view text, UINT buttons);
   bool CreateControls();
   bool SizeClientArea();
   HWND Control(int id) const;
