@@ -475,8 +475,10 @@ void Run::RunClick(int button) {
       return;
     }
     if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true);
-        box && !GetDlgItem(box, IDOK) && !GetDlgItem(box, IDRETRY) && !GetDlgItem(box, IDCANCEL)) {
-      // Seen before its buttons were made: which kind of box it is shows then.
+        box && (GetDlgItem(box, IDOK) != nullptr) == (GetDlgItem(box, IDRETRY) != nullptr)) {
+      // Seen while its buttons are still being set up (a message box starts
+      // with every button and drops those it does not show): an OK box ends
+      // with OK and no 重试, a question with 重试 and no OK.
       Sleep(5);
       continue;
     }
