@@ -330,6 +330,7 @@ class Run {
   std::vector<std::int64_t> backTicks_;  // QueryPerformanceCounter when each click's window came back
   std::int64_t clickTicks_ = 0;
   std::vector<std::int64_t> questionTicks_;  // when each retry question was seen
+  std::vector<std::int64_t> messageTicks_;   // when each message box was seen
 };
 
 void Run::Shot(const std::string& what) {
@@ -495,6 +496,7 @@ void Run::RunClick(int button) {
         PostMessageW(GetDlgItem(main_, kCommand2), BM_CLICK, 0, 0);
         Sleep(200);
       }
+      messageTicks_.push_back(Ticks());
       const HWND text = GetDlgItem(box, kMessageText);
       observed_.push_back(
           {"message", {{Utf8(text ? WindowText(text) : L""), true}, {"title", false}, {Utf8(WindowText(box)), true}}, 0});
@@ -555,6 +557,13 @@ void Run::ReportTimes() const {
     if (r.keyword != "died" || r.fields.size() != 2) continue;
     const auto died = r.fields[1].Number();
     if (!died) continue;
+    for (const std::int64_t seen : messageTicks_) {
+      if (static_cast<double>(seen) < *died) continue;
+      const double ms = (static_cast<double>(seen) - *died) * 1000.0 / static_cast<double>(TicksPerSecondNow());
+      Print("    death of the " + r.fields[0].text + " host to its message: " +
+            std::to_string(static_cast<long long>(ms)) + " ms (" + s_.name + ", " + s_.program + ")\n");
+      break;
+    }
     for (const std::int64_t back : backTicks_) {
       if (static_cast<double>(back) < *died) continue;
       const double ms = (static_cast<double>(back) - *died) * 1000.0 / static_cast<double>(TicksPerSecondNow());
