@@ -567,7 +567,8 @@ void Run::ReportTimes() const {
     for (const std::int64_t back : backTicks_) {
       if (static_cast<double>(back) < *died) continue;
       const double ms = (static_cast<double>(back) - *died) * 1000.0 / static_cast<double>(TicksPerSecondNow());
-      Print("    death of the " + r.fields[0].text + " host to window back: " + std::to_string(static_cast<long long>(ms)) +
+      Print("    death of the " + r.fields[0].text +
+            " host to window back: " + std::to_string(static_cast<long long>(ms)) +
             " ms (" + s_.name + ", " + s_.program + ")\n");
       break;
     }
