@@ -51,6 +51,8 @@ std::optional<Variant> SheetHost::GetValue(const ObjectRef& cell) {
   return calls_.Get(cell, Member::Named("Value"));
 }
 
-bool SheetHost::SetFocus(const ObjectRef& sheet) { return sheet && calls_.Call(sheet, Member::Named("SetFocus")).has_value(); }
+bool SheetHost::SetFocus(const ObjectRef& sheet) {
+  return sheet && calls_.Call(sheet, Member::Named("SetFocus")).has_value();
+}
 
 }  // namespace zarnel::hosts

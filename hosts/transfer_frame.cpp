@@ -72,7 +72,8 @@ class Transfer {
 
  private:
   BusyPolicy Busy() {
-    return BusyPolicy{context_.waitClock, [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }};
+    return BusyPolicy{context_.waitClock,
+                      [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }};
   }
 
   // Attach by ProgID; DrawingToSheet tries up to five times in a row.
@@ -234,7 +235,8 @@ class Transfer {
 }  // namespace
 
 std::u16string HostGoneMessage(HostKind host, bool drawingToSheet, std::optional<std::int16_t> lastSheetRow) {
-  std::u16string message = host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。";
+  std::u16string message =
+      host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。";
   if (!lastSheetRow) {
     message += drawingToSheet ? u"尚未写入任何工作表行。" : u"尚未读取任何工作表行。";
     return message;

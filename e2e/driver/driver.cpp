@@ -352,6 +352,7 @@ class Run {
   std::vector<std::int64_t> backTicks_;  // QueryPerformanceCounter when each click's window came back
   std::int64_t clickTicks_ = 0;
   std::vector<std::int64_t> questionTicks_;  // when each retry question was seen
+  std::vector<std::int64_t> messageTicks_;   // when each message box was seen
 };
 
 void Run::Shot(const std::string& what) {
@@ -498,8 +499,10 @@ void Run::RunClick(int button) {
       return;
     }
     if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true);
-        box && !GetDlgItem(box, IDOK) && !GetDlgItem(box, IDRETRY) && !GetDlgItem(box, IDCANCEL)) {
-      // Seen before its buttons were made: which kind of box it is shows then.
+        box && (GetDlgItem(box, IDOK) != nullptr) == (GetDlgItem(box, IDRETRY) != nullptr)) {
+      // Seen while its buttons are still being set up (a message box starts
+      // with every button and drops those it does not show): an OK box ends
+      // with OK and no 重试, a question with 重试 and no OK.
       Sleep(5);
       continue;
     }
@@ -522,6 +525,7 @@ void Run::RunClick(int button) {
         PostMessageW(GetDlgItem(main_, kCommand2), BM_CLICK, 0, 0);
         Sleep(200);
       }
+      messageTicks_.push_back(Ticks());
       CheckBoxInFront(box);
       const HWND text = GetDlgItem(box, kMessageText);
       observed_.push_back(
@@ -583,10 +587,18 @@ void Run::ReportTimes() const {
     if (r.keyword != "died" || r.fields.size() != 2) continue;
     const auto died = r.fields[1].Number();
     if (!died) continue;
+    for (const std::int64_t seen : messageTicks_) {
+      if (static_cast<double>(seen) < *died) continue;
+      const double ms = (static_cast<double>(seen) - *died) * 1000.0 / static_cast<double>(TicksPerSecondNow());
+      Print("    death of the " + r.fields[0].text + " host to its message: " +
+            std::to_string(static_cast<long long>(ms)) + " ms (" + s_.name + ", " + s_.program + ")\n");
+      break;
+    }
     for (const std::int64_t back : backTicks_) {
       if (static_cast<double>(back) < *died) continue;
       const double ms = (static_cast<double>(back) - *died) * 1000.0 / static_cast<double>(TicksPerSecondNow());
-      Print("    death of the " + r.fields[0].text + " host to window back: " + std::to_string(static_cast<long long>(ms)) +
+      Print("    death of the " + r.fields[0].text +
+            " host to window back: " + std::to_string(static_cast<long long>(ms)) +
             " ms (" + s_.name + ", " + s_.program + ")\n");
       break;
     }

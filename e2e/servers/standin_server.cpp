@@ -162,7 +162,8 @@ int wmain(int argc, wchar_t** argv) {
     for (Record& r : tracer->AttachRecords()) state.push_back(std::move(r));
     for (Record& r : tracer->TraceRecords(host)) state.push_back(std::move(r));
     const auto calls = context->Received();
-    state.push_back({"rpc", {{host, false}, {std::to_string(calls.invokes), false}, {std::to_string(calls.nameLookups), false}}, 0});
+    state.push_back(
+        {"rpc", {{host, false}, {std::to_string(calls.invokes), false}, {std::to_string(calls.nameLookups), false}}, 0});
     AppendHostFaultState(state, host, ending, busy);
     return WriteState(statePath, state);
   };
