@@ -78,6 +78,7 @@ std::vector<std::string> Check(const Scenario& scenario, const std::vector<Recor
       {"log cad", false, true}, {"log sheet", false, true}, {"focus", false, true},  {"document", false, true},
       {"workbook", false, true}, {"activesheet", false, false}, {"text2", false, true},
       {"question", true, true},
+      {"dispatch", false, true},
   };
   for (const Rule& rule : rules) {
     if (!rule.always && !given[rule.category]) continue;

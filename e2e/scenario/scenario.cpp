@@ -394,6 +394,10 @@ void ParseExpect(Scenario& s, const Record& r) {
     if (Word(r, 1) != "重试" && Word(r, 1) != "取消") Fail(r, "expected 重试 or 取消");
   } else if (k == "focus" || k == "document" || k == "workbook" || k == "activesheet") {
     if (r.fields.empty()) Fail(r, "expected fields");
+  } else if (k == "dispatch") {
+    // A call as the CAD host's type-library dispatch received it.
+    Arity(r, 4, 5);
+    if (Word(r, 0) != "cad") Fail(r, "expected cad");
   } else if (k == "log") {
     Arity(r, 2, 2);
     if (Word(r, 0) != "cad" && Word(r, 0) != "sheet") Fail(r, "expected cad or sheet");

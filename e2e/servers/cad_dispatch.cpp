@@ -667,7 +667,7 @@ std::vector<Record> CadDispatchShared::Records(const std::string& host) const {
   std::vector<Record> out;
   for (const Arrival& a : arrivals) {
     std::string answer = a.answer == S_OK ? "S_OK" : Hex(static_cast<unsigned long>(a.answer));
-    if (a.answer == DISP_E_EXCEPTION) answer += "/" + Hex(static_cast<unsigned long>(a.scode));
+    if (a.answer == DISP_E_EXCEPTION) answer = "exception:" + Hex(static_cast<unsigned long>(a.scode));
     out.push_back({"dispatch",
                    {{host, false},
                     {a.member, false},

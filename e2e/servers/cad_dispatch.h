@@ -92,7 +92,8 @@ struct CadDispatchShared {
 
   std::size_t UnknownNameLookups(std::string_view name) const;
 
-  // dispatch <host> <Object.member> <DISPID> <kind> <answer> per call, and
+  // dispatch <host> <Object.member> <DISPID> <kind> <answer> per call (the
+  // answer S_OK, exception:<EXCEPINFO code> or the HRESULT), and
   // dispatch <host> <Object.member> unknown <answer> per failed name lookup
   std::vector<Record> Records(const std::string& host) const;
 };
