@@ -15,7 +15,8 @@ target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com zarnel_standin zarnel_cor
 target_compile_definitions(zarnel_e2e_com PUBLIC UNICODE _UNICODE)
 zarnel_warnings(zarnel_e2e_com)
 
-add_executable(zarnel_standin_server servers/standin_server.cpp servers/tracing_object.cpp servers/busy_filter.cpp servers/cad_window.cpp)
+add_executable(zarnel_standin_server servers/standin_server.cpp servers/tracing_object.cpp servers/busy_filter.cpp
+  servers/cad_window.cpp servers/cad_dispatch.cpp)
 target_link_libraries(zarnel_standin_server PRIVATE zarnel_e2e_models zarnel_e2e_com zarnel_com zarnel_platform_conversions)
 zarnel_e2e_program(zarnel_standin_server)
 

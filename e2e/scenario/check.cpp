@@ -79,6 +79,7 @@ std::vector<std::string> Check(const Scenario& scenario, const std::vector<Recor
       {"workbook", false, true}, {"activesheet", false, false}, {"text2", false, true},
       {"question", true, true},
       {"progress", false, true},
+      {"dispatch", false, true},
   };
   for (const Rule& rule : rules) {
     if (!rule.always && !given[rule.category]) continue;

@@ -404,6 +404,10 @@ void ParseExpect(Scenario& s, const Record& r) {
     Arity(r, 4, 4);
     String(r, 0);
     for (std::size_t i = 1; i <= 3; ++i) Integer(r, i);
+  } else if (k == "dispatch") {
+    // A call as the CAD host's type-library dispatch received it.
+    Arity(r, 4, 5);
+    if (Word(r, 0) != "cad") Fail(r, "expected cad");
   } else if (k == "log") {
     Arity(r, 2, 2);
     if (Word(r, 0) != "cad" && Word(r, 0) != "sheet") Fail(r, "expected cad or sheet");

@@ -70,6 +70,9 @@
 //   added <x> <y> <z> <height> "<string>"   AddText calls as received (checked when given)
 //   attach <ProgID> <iid> ok|refused  interface requests on the application (checked when given)
 //   log cad|sheet "<call>"            the exact call log of a host (checked when given)
+//   dispatch cad <Object.member> <DISPID> <kind> <answer>   the calls as the CAD host's
+//                                     type-library dispatch received them, in order, and
+//   dispatch cad <Object.member> unknown <code>   a name its lookup did not know (checked when given)
 //   text2 "<text>"                   the working box Text2 after each click that came back
 //   progress "<line>" <pos> <low> <high>   the progress window at each progress event,
 //                                     in order: its line, the bar's position and range

@@ -22,6 +22,7 @@
 #include "e2e/scenario/scenario.h"
 #include "e2e/servers/busy_filter.h"
 #include "e2e/servers/cad_window.h"
+#include "e2e/servers/cad_dispatch.h"
 #include "e2e/servers/com_registration.h"
 #include "e2e/servers/floor_object.h"
 #include "e2e/servers/model_setup.h"
@@ -75,6 +76,17 @@ bool WriteState(const std::wstring& path, const std::vector<Record>& records) {
   for (const Record& r : records) out << r.ToString() << '\n';
   out.flush();
   return static_cast<bool>(out);
+}
+
+bool TypedCadDispatchOff() {
+  wchar_t value[16] = {};
+  const DWORD n = GetEnvironmentVariableW(L"ZARNEL_E2E_CAD_DISPATCH", value, 16);
+  return n > 0 && n < 16 && std::wstring(value) == L"names";
+}
+
+// The generation whose interface an application not yet asked for one shows.
+const hosts::CadGeneration& DefaultGeneration(standin::CadGenerations offered) {
+  return offered == standin::CadGenerations::Only2000 ? hosts::Cad2000() : hosts::Cad2004();
 }
 
 }  // namespace
@@ -136,6 +148,19 @@ int wmain(int argc, wchar_t** argv) {
   auto context = std::make_shared<com::AdapterContext>();
   auto tracer = std::make_shared<Tracer>(session, context, &activity);
 
+  // The CAD application answers through its type libraries, as the real one
+  // does; ZARNEL_E2E_CAD_DISPATCH=names serves it by name instead.
+  std::shared_ptr<CadDispatchShared> typed;
+  if (cad && !TypedCadDispatchOff()) {
+    HRESULT hr = S_OK;
+    auto libraries = CadTypeLibraries::Build(statePath + L".cad", hr);
+    if (!libraries) return Fail("building the CAD type libraries failed", hr);
+    typed = std::make_shared<CadDispatchShared>();
+    typed->libraries = std::move(libraries);
+    typed->context = context;
+    typed->session = session;
+  }
+
   // One ROT entry per ProgID, each under its own class identifier, so that
   // the interface requests tell which ProgID the client went through.
   std::vector<std::unique_ptr<ActiveObject>> entries;
@@ -148,7 +173,9 @@ int wmain(int argc, wchar_t** argv) {
     if (FAILED(hr)) return Fail("registering the ProgID failed", hr);
     registered.push_back(wide);
     auto object = std::make_shared<TracingObject>(app.ApplicationObject(), tracer, progId);
-    com::ComPtr<IDispatch> adapter = com::MakeDispatchAdapter(object, context);
+    com::ComPtr<IDispatch> adapter =
+        typed ? MakeTypedCadApplication(object, DefaultGeneration(cadModel->Offered()), typed)
+              : com::MakeDispatchAdapter(object, context);
     entries.push_back(std::make_unique<ActiveObject>(adapter.Get(), *clsid));
     if (FAILED(entries.back()->Result())) return Fail("RegisterActiveObject failed", entries.back()->Result());
   }
@@ -159,8 +186,17 @@ int wmain(int argc, wchar_t** argv) {
   const std::string host = cad ? "cad" : "sheet";
   auto writeState = [&](const char* ending) {
     std::vector<Record> state = cad ? CadState(*cadModel, *session) : SheetState(*sheetModel, *session);
+    // The application has no SetFocus: the program's request for it ends in
+    // the failed name lookup, which still counts as a focus request.
+    if (typed)
+      for (Record& r : state)
+        if (r.keyword == "focus" && r.fields.size() == 2 && r.fields[0].text == "cad")
+          r.fields[1].text = std::to_string(cadModel->FocusRequests() +
+                                            static_cast<int>(typed->UnknownNameLookups("AcadApplication.SetFocus")));
     for (Record& r : tracer->AttachRecords()) state.push_back(std::move(r));
     for (Record& r : tracer->TraceRecords(host)) state.push_back(std::move(r));
+    if (typed)
+      for (Record& r : typed->Records(host)) state.push_back(std::move(r));
     const auto calls = context->Received();
     state.push_back(
         {"rpc", {{host, false}, {std::to_string(calls.invokes), false}, {std::to_string(calls.nameLookups), false}}, 0});

@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad outcome", "name x\n[run]\nclick Command1\n[expect]\noutcome maybe\n"},
         BadCase{"unknown expectation", "name x\n[expect]\ncolour red\n"},
         BadCase{"message not quoted", "name x\n[expect]\nmessage hello\n"},
+        BadCase{"dispatch of the sheet", "name x\n[expect]\ndispatch sheet Range.Value 0x6 propget S_OK\n"},
+        BadCase{"dispatch without kind", "name x\n[expect]\ndispatch cad AcadDocument.Activate 0x39\n"},
         BadCase{"unknown program", "name x\nprograms zarnel2000\n"},
         BadCase{"prefix alone", "name x\nzarnel:\n"}),
     [](const auto& p) { return zarnel::test_names::CaseName(std::string_view(p.param.what)); });
@@ -332,6 +334,20 @@ TEST(Check, GivenCategoriesAreChecked) {
   const auto added = Check(s, Lines((base + "prompt \"p1\"\nadded 1 2 0 4 \"\"\n").c_str()));
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0].rfind("added", 0), 0u);
+}
+
+TEST(Check, DispatchLinesAreCheckedInOrderWhenGiven) {
+  const std::string base = std::string("outcome back\nmessage \"warn\" title \"zarnel2004\"") + kRest;
+  const std::string add = "dispatch cad AcadSelectionSets.Add 0x2 method exception:0x8021006D\n";
+  const std::string focus = "dispatch cad AcadApplication.SetFocus unknown 0x80020006\n";
+  EXPECT_TRUE(Check(Small(), Lines((base + add + focus).c_str())).empty());  // not given: not checked
+  Scenario s = Small();
+  s.expect.push_back(*ParseLine("dispatch cad AcadSelectionSets.Add 0x2 method exception:0x8021006D", 1));
+  s.expect.push_back(*ParseLine("dispatch cad AcadApplication.SetFocus unknown 0x80020006", 2));
+  EXPECT_TRUE(Check(s, Lines((base + add + focus).c_str())).empty());
+  const auto swapped = Check(s, Lines((base + focus + add).c_str()));
+  ASSERT_EQ(swapped.size(), 1u);
+  EXPECT_EQ(swapped[0].rfind("dispatch", 0), 0u);
 }
 
 TEST(Check, DefaultsAreTheSetUp) {

@@ -316,8 +316,11 @@ class CadObject final : public automation::Object {
 
   bool SelectByPolygon(CadModel::SetState& set, std::span<Variant> args) {
     if (args.size() < 2 || args.size() > 4) return false;
-    const auto* mode = args[0].Get<std::int16_t>();
-    if (!mode || *mode != 6) return false;
+    // The mode is an AcSelect; late-bound callers pass it as VT_I2, the
+    // host's type-library dispatch hands it on as the 4-byte enum.
+    const auto* mode16 = args[0].Get<std::int16_t>();
+    const auto* mode32 = args[0].Get<std::int32_t>();
+    if (!(mode16 && *mode16 == 6) && !(mode32 && *mode32 == 6)) return false;
     const auto* points = args[1].Get<Array<double>>();
     if (!points || points->elements.size() % 3 != 0 || points->elements.size() < 9) return false;
     std::vector<Point2> polygon;

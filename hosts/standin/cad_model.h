@@ -36,7 +36,7 @@
 // generation's interface (by QueryInterface or from such a view) accepts only
 // that generation's. Members bound by name are accepted on any view.
 //
-// SelectByPolygon: mode VT_I2 6 (window polygon) only; the points a
+// SelectByPolygon: mode 6 (window polygon, VT_I2 or VT_I4) only; the points a
 // VT_ARRAY|VT_R8 of 3 * n doubles, n >= 3, the outline closed from the last
 // point to the first; filter types VT_ARRAY|VT_I2 and filter data
 // VT_ARRAY|VT_VARIANT of the same length, or both left out (absent or

@@ -190,6 +190,8 @@ TEST_F(CadStandin, MalformedSelectByPolygonFailsAndLeavesTheSet) {
   const Variant square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   const Variant mode = Variant(std::int16_t{6});
   ASSERT_TRUE(OnSet(set, "SelectByPolygon", CallKind::Method, {mode, square}));
+  // The 4-byte AcSelect, as the host's type-library dispatch hands the mode on.
+  ASSERT_TRUE(OnSet(set, "SelectByPolygon", CallKind::Method, {Variant(std::int32_t{6}), square}));
   const auto before = run.cad->SelectionSetMembers(kDrawing, u"S");
 
   struct Case {
@@ -197,7 +199,8 @@ TEST_F(CadStandin, MalformedSelectByPolygonFailsAndLeavesTheSet) {
     std::vector<Variant> args;
   };
   const Case cases[] = {
-      {"mode as VT_I4", {Variant(std::int32_t{6}), square}},
+      {"crossing mode as VT_I4", {Variant(std::int32_t{7}), square}},
+      {"mode as VT_R8", {Variant(6.0), square}},
       {"crossing mode", {Variant(std::int16_t{7}), square}},
       {"points as integers", {mode, Variant(Array<std::int16_t>{0, {0, 0, 0, 10, 0, 0, 10, 10, 0}})}},
       {"not whole points", {mode, Points({0, 0, 0, 10, 0, 0, 10, 10})}},
