@@ -124,6 +124,69 @@ INSTANTIATE_TEST_SUITE_P(
                 6}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// 取消 in the middle of a row ends the walk after that cell; the teardown still
+// closes the group, so one undo takes back the rows already replaced and the
+// texts already added, and nothing else.
+TEST(FrameUndoCancelled, OneUndoTakesBackTheCancelledTransfer) {
+  World w;
+  const Table table;
+  FillTable(w, table);
+  w.cad->AddPicks(table.Picks());
+  // Row 3 holds a text in its first cell and none in its second: the walk
+  // replaces one and adds the other before the user's 取消.
+  w.window.ProgressRecord().CancelAt(3, 2);
+  const auto before = Drawing(w);
+  w.SheetToDrawing();
+  ASSERT_TRUE(w.Messages().empty()) << w.session->Transcript();
+  ASSERT_TRUE(w.WindowBack());
+  ASSERT_EQ(w.window.ProgressRecord().Walks().size(), 1u);
+  EXPECT_TRUE(w.window.ProgressRecord().Walks()[0].ended);
+
+  const auto clears = Positions(w, "Clear");
+  const auto starts = Positions(w, "StartUndoMark");
+  const auto ends = Positions(w, "EndUndoMark");
+  const auto deletes = Positions(w, "Delete");
+  ASSERT_EQ(clears.size(), 14u) << w.session->Transcript();
+  ASSERT_EQ(starts.size(), 1u);
+  ASSERT_EQ(ends.size(), 1u) << w.session->Transcript();
+  ASSERT_EQ(deletes.size(), 1u);
+  EXPECT_EQ(starts[0] + 1, clears.front());
+  EXPECT_EQ(ends[0] + 1, deletes[0]);
+  EXPECT_GT(ends[0], clears.back());
+  EXPECT_EQ(w.session->CountOf(Match("AddText")), 1u);  // row 3's second cell
+  std::size_t changes = 0;
+  for (const auto& c : w.session->Log()) {
+    if (!ChangesTheDrawing(c)) continue;
+    ++changes;
+    EXPECT_GT(c.sequence, starts[0]) << c.ToString();
+    EXPECT_LT(c.sequence, ends[0]) << c.ToString();
+  }
+  EXPECT_EQ(changes, 14u);
+
+  EXPECT_NE(Drawing(w), before);
+  EXPECT_EQ(w.cad->UndoSteps(kDrawing), 1u);
+  EXPECT_FALSE(w.cad->UndoGroupOpen(kDrawing));
+  EXPECT_TRUE(w.cad->Undo(kDrawing));
+  EXPECT_EQ(Drawing(w), before);
+}
+
+// A CAD application that has gone during the walk gets no end mark (nor any
+// other call); the group it had opened went with it.
+TEST(FrameUndoCancelled, NoEndMarkWhenTheCadHostHasGone) {
+  World w;
+  const Table table;
+  FillTable(w, table);
+  w.cad->AddPicks(table.Picks());
+  w.session->AfterNth(Match("Clear"), 9, [&] { w.cad->Vanish(); });
+  w.SheetToDrawing();
+  EXPECT_EQ(w.session->CountOf(Match("StartUndoMark")), 1u) << w.session->Transcript();
+  EXPECT_EQ(w.session->CountOf(Match("EndUndoMark")), 0u) << w.session->Transcript();
+  EXPECT_LE(w.session->CountOf(Match("Clear")), 9u);
+  ASSERT_EQ(w.Messages().size(), 1u) << w.session->Transcript();
+  EXPECT_NE(w.Messages()[0].find("AutoCAD"), std::string::npos) << w.Messages()[0];
+  EXPECT_TRUE(w.WindowBack());
+}
+
 struct FailedMark {
   const char* name;
   std::vector<const char*> failing;
