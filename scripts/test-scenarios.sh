@@ -22,7 +22,9 @@ fi
 trap zarnel_e2e_stop EXIT
 zarnel_e2e_start
 
-work=$ZARNEL_E2E_BUILD/e2e-work
+# ZARNEL_E2E_WORK: where the runs keep what they observed (runs side by side
+# each need their own).
+work=${ZARNEL_E2E_WORK:-$ZARNEL_E2E_BUILD/e2e-work}
 mkdir -p "$work"
 scenarios=()
 if [ $# -gt 0 ]; then

@@ -25,6 +25,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/scenario/check.h"
@@ -162,6 +163,20 @@ HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, b
   FindData d{pid, className, caption, visibleOnly, nullptr};
   EnumWindows(FindProc, reinterpret_cast<LPARAM>(&d));
   return d.found;
+}
+
+// Whether a message box's buttons are what they will stay: an OK box ends
+// with OK and no 重试, a question with 重试 and no OK. A box can be seen while
+// its buttons are still being made or dropped, so the same answer must hold
+// a moment later too.
+bool ButtonsSettled(HWND box) {
+  const auto buttons = [box] {
+    return std::pair{GetDlgItem(box, IDOK) != nullptr, GetDlgItem(box, IDRETRY) != nullptr};
+  };
+  const auto first = buttons();
+  if (first.first == first.second) return false;
+  Sleep(100);
+  return buttons() == first;
 }
 
 std::wstring WindowText(HWND w) {
@@ -498,11 +513,7 @@ void Run::RunClick(int button) {
       observed_.push_back({"outcome", {{"hang", false}}, 0});
       return;
     }
-    if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true);
-        box && (GetDlgItem(box, IDOK) != nullptr) == (GetDlgItem(box, IDRETRY) != nullptr)) {
-      // Seen while its buttons are still being set up (a message box starts
-      // with every button and drops those it does not show): an OK box ends
-      // with OK and no 重试, a question with 重试 and no OK.
+    if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true); box && !ButtonsSettled(box)) {
       Sleep(5);
       continue;
     }
