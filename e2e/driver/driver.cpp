@@ -513,23 +513,24 @@ void Run::RunClick(int button) {
       observed_.push_back({"outcome", {{"hang", false}}, 0});
       return;
     }
-    if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true); box && !ButtonsSettled(box)) {
-      Sleep(5);
-      continue;
-    }
     if (const auto held = ProgressHeld()) {
       started = true;
       LookAtProgress(*held);
       continue;
     }
-    if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true); box && IsQuestion(box)) {
-      started = true;
-      CheckBoxInFront(box);
-      AnswerQuestion(box);
-      continue;
-    }
+    // One box, looked at once its buttons have settled: a question (重试 /
+    // 取消) is answered as the scenario says, any other box is read and closed.
     if (const HWND box = FindTopLevel(program_.pid, L"#32770", nullptr, true)) {
+      if (!ButtonsSettled(box)) {
+        Sleep(5);
+        continue;
+      }
       started = true;
+      if (IsQuestion(box)) {
+        CheckBoxInFront(box);
+        AnswerQuestion(box);
+        continue;
+      }
       if (s_.secondClick) {
         // A user clicking again while the transfer runs: it must start nothing.
         PostMessageW(GetDlgItem(main_, kCommand1), BM_CLICK, 0, 0);
