@@ -49,14 +49,6 @@ ObjectRef CadHost::AddSelectionSet(const ObjectRef& document, TextView name) {
   return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Add"), args));
 }
 
-ObjectRef CadHost::FirstSelectionSet(const ObjectRef& document) {
-  if (!document) return nullptr;
-  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
-  if (!sets) return nullptr;
-  std::array<Variant, 1> args{Variant(std::int16_t{0})};
-  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Item"), args));
-}
-
 ObjectRef CadHost::SelectionSetNamed(const ObjectRef& document, TextView name) {
   if (!document) return nullptr;
   const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));

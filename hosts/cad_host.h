@@ -44,8 +44,6 @@ class CadHost {
   bool Activate(const ObjectRef& document);
   // Add on the document's SelectionSets.
   ObjectRef AddSelectionSet(const ObjectRef& document, TextView name);
-  // Item 0 (VT_I2) of the document's SelectionSets.
-  ObjectRef FirstSelectionSet(const ObjectRef& document);
   // Item of the document's SelectionSets by name (VT_BSTR).
   ObjectRef SelectionSetNamed(const ObjectRef& document, TextView name);
   // "SetFocus" on the application, resolved by name.

@@ -199,7 +199,7 @@ TEST(HostsOverStandins, CadOperationSetWorksInTheGenerationOffered) {
     const ObjectRef set = host.AddSelectionSet(document, u"Table_Date");
     ASSERT_TRUE(set);
     EXPECT_FALSE(host.AddSelectionSet(document, u"Table_Date"));
-    EXPECT_TRUE(host.FirstSelectionSet(document));
+    EXPECT_TRUE(host.SelectionSetNamed(document, u"Table_Date"));
     // Neither generation has SetFocus.
     EXPECT_FALSE(host.SetFocus(app));
     EXPECT_EQ(host.GetPoint(document, u"点选第一单元格左上角点: "), Variant(Array<double>{0, {100, 200, 0}}));
