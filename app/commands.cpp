@@ -1,6 +1,6 @@
 #include "app/commands.h"
 
-#include "hosts/transfer_frame.h"
+#include "transfer/transfer_frame.h"
 
 namespace zarnel::app {
 
@@ -27,13 +27,13 @@ class RunningMark {
 void Commands::Command1Click() {
   if (transferRunning_) return;
   const RunningMark mark(transferRunning_);
-  hosts::DrawingToSheet({window_, profile_, runtime_, conversions_, waitClock_});
+  transfer::DrawingToSheet({window_, profile_, runtime_, conversions_, waitClock_});
 }
 
 void Commands::Command2Click() {
   if (transferRunning_) return;
   const RunningMark mark(transferRunning_);
-  hosts::SheetToDrawing({window_, profile_, runtime_, conversions_, waitClock_});
+  transfer::SheetToDrawing({window_, profile_, runtime_, conversions_, waitClock_});
 }
 
 void Commands::Command3Click() { window_.EndProgram(); }

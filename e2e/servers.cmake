@@ -10,8 +10,18 @@ function(zarnel_e2e_program target)
   endif()
 endfunction()
 
+# The serving side of COM: one of our automation objects offered to clients
+# as an IDispatch. The programs are clients only and never link it.
+add_library(zarnel_com_server STATIC servers/dispatch_adapter.cpp)
+target_link_libraries(zarnel_com_server PUBLIC zarnel_com)
+zarnel_warnings(zarnel_com_server)
+if(TARGET zarnel_com_tests)
+  # The adapter's own tests run with the COM binding's (scripts/test-com.sh).
+  target_sources(zarnel_com_tests PRIVATE servers/tests/dispatch_adapter_test.cpp)
+endif()
+
 add_library(zarnel_e2e_com STATIC servers/com_registration.cpp servers/standin_ids.cpp servers/floor_object.cpp)
-target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com zarnel_standin zarnel_core ole32 oleaut32 uuid advapi32)
+target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com_server zarnel_standin ole32 oleaut32 uuid advapi32)
 target_compile_definitions(zarnel_e2e_com PUBLIC UNICODE _UNICODE)
 zarnel_warnings(zarnel_e2e_com)
 

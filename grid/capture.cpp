@@ -37,20 +37,21 @@ void StoreEdgeFrom(std::vector<float>& edges, std::int32_t index, std::optional<
 
 }  // namespace
 
-CaptureOutcome CaptureTableGrid(hosts::CadHost& cad, const hosts::ObjectRef& cadDocument, std::int16_t columnCount,
-                                TableGrid& grid, app::MainWindow& window, const automation::Conversions& conversions) {
+Capture CaptureTableGrid(hosts::CadHost& cad, const hosts::ObjectRef& cadDocument, std::int16_t columnCount,
+                         TableGrid& grid) {
   Picker picker(cad, cadDocument);
+  Capture capture;
 
   picker.Prompt(kFirstCornerPrompt);
   StoreEdgeFrom(grid.ColumnEdges, 0, picker.X());
   if (const auto y = picker.Y()) grid.RowTopY = *y;
-  window.SetText2(conversions.SingleToText(grid.RowTopY));
+  capture.firstPickY = grid.RowTopY;
 
   picker.Prompt(kOppositeCornerPrompt);
   StoreEdgeFrom(grid.ColumnEdges, 1, picker.X());
   if (const auto y = picker.Y()) grid.RowBottomY = *y;
   StoreSingle(grid.RowHeight, static_cast<double>(grid.RowTopY) - static_cast<double>(grid.RowBottomY));
-  if (grid.RowHeight == 0.0f) return CaptureOutcome::Teardown;
+  if (grid.RowHeight == 0.0f) return capture;
 
   // One pick on the right edge of each further column; only its x counts.
   // (columnCount - 1 in 16 bits: -32768 has no such value and counts as below 1.)
@@ -67,7 +68,8 @@ CaptureOutcome CaptureTableGrid(hosts::CadHost& cad, const hosts::ObjectRef& cad
   if (const auto y = picker.Y()) grid.RowBottomY = *y;
   grid.LastRowBottomY = grid.RowBottomY;
   StoreSingle(grid.RowBottomY, static_cast<double>(grid.RowTopY) - static_cast<double>(grid.RowHeight));
-  return CaptureOutcome::Walk;
+  capture.outcome = CaptureOutcome::Walk;
+  return capture;
 }
 
 }  // namespace zarnel::grid

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "app/main_window.h"
 #include "grid/table_grid.h"
 #include "hosts/automation/conversions.h"
 #include "hosts/cad_host.h"
@@ -20,11 +19,18 @@ enum class CaptureOutcome {
   Teardown,  // the first row has no height: end the transfer
 };
 
+struct Capture {
+  CaptureOutcome outcome = CaptureOutcome::Teardown;
+  // The table's top as the first prompt left it (the grid's value before,
+  // when that prompt gave no point), for the frame to show in the window.
+  float firstPickY = 0.0f;
+};
+
 // Prompts for the first cell's corners, the further column edges and the last
 // cell's bottom-right corner, and fills the grid. grid.ColumnEdges must have
-// been made for columnCount already. Writes the first pick's y to Text2.
-CaptureOutcome CaptureTableGrid(hosts::CadHost& cad, const hosts::ObjectRef& cadDocument, std::int16_t columnCount,
-                                TableGrid& grid, app::MainWindow& window, const automation::Conversions& conversions);
+// been made for columnCount already.
+Capture CaptureTableGrid(hosts::CadHost& cad, const hosts::ObjectRef& cadDocument, std::int16_t columnCount,
+                         TableGrid& grid);
 
 // x (index 0) or y (index 1) of a host point, as a single; nullopt when there
 // is no such coordinate or it lies beyond the single-precision range.

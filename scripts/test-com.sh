@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the COM binding (hosts/com) and its tests for x86-64 Windows with
-# mingw-w64, then runs zarnel_com_tests.exe under Wine, headless. Exits with
-# the tests' status. Extra arguments go to the test program
+# Builds the COM binding's tests (hosts/automation/com/tests, with the stand-in
+# servers' IDispatch adapter and its tests) for x86-64 Windows with the
+# mingw-w64 -posix compilers, which GoogleTest needs, then runs
+# zarnel_com_tests.exe under Wine, headless. Only that target is built.
+# Exits with the tests' status. Extra arguments go to the test program
 # (e.g. --gtest_filter=VariantTranslation.*).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,8 +17,8 @@ log=$root/build/logs/com-build.log
 : >"$log"
 echo "== COM binding: build (log: build/logs/com-build.log) and tests under Wine"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root/hosts/com" -B "$build" "${generator[@]}" \
-    --toolchain "$root/hosts/com/tests/mingw-w64-x86_64-posix.cmake" -DZARNEL_COM_TESTS=ON >>"$log" 2>&1 ||
+  cmake -S "$root" -B "$build" "${generator[@]}" \
+    --toolchain "$root/cmake/mingw-w64-x86_64-posix.cmake" -DZARNEL_COM_TESTS=ON >>"$log" 2>&1 ||
     { tail -n 60 "$log"; exit 1; }
 fi
 cmake --build "$build" --target zarnel_com_tests --parallel "${ZARNEL_JOBS:-$(nproc)}" >>"$log" 2>&1 ||
@@ -36,5 +38,5 @@ locale=${ZARNEL_WINE_LOCALE:-en_US.UTF-8}
 expect=en-US
 if [ "$locale" = zh_CN.UTF-8 ]; then expect=zh-CN; fi
 status=0
-DISPLAY= LC_ALL=$locale LANG=$locale ZARNEL_EXPECT_LOCALE=$expect wine "$build/zarnel_com_tests.exe" "$@" || status=$?
+DISPLAY= LC_ALL=$locale LANG=$locale ZARNEL_EXPECT_LOCALE=$expect wine "$build/hosts/automation/com/zarnel_com_tests.exe" "$@" || status=$?
 exit "$status"

@@ -4,16 +4,19 @@
 #include "app/edition_profile.h"
 #include "app/win32/main_window_win32.h"
 #include "hosts/automation/conversions.h"
-#include "hosts/com/call_failure.h"
-#include "hosts/com/com_runtime.h"
+#include "hosts/automation/com/call_failure.h"
+#include "hosts/automation/com/com_runtime.h"
+#include "hosts/host_calls.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // Destroyed in reverse order: the commands, then the window with the host
   // references it holds, then the runtime, and the apartment last.
   const zarnel::com::Apartment apartment;
   if (!apartment.Entered()) return 1;
-  // A host that rejects a call as busy is waited for before the call fails.
-  const zarnel::com::MessageFilterRegistration messageFilter(zarnel::com::MakeBusyMessageFilter());
+  // A host that rejects a call as busy is waited for before the call fails,
+  // by the same bound as the transfer's own waiting.
+  const zarnel::com::MessageFilterRegistration messageFilter(
+      zarnel::com::MakeBusyMessageFilter({zarnel::hosts::kQuietRetryBound, zarnel::hosts::kBusyRetryPause}));
   zarnel::com::ComRuntime runtime;
   const auto conversions = zarnel::automation::MakePlatformConversions();
   const zarnel::app::EditionProfile& profile = zarnel::app::BuiltProfile();

@@ -37,7 +37,7 @@
 #include "e2e/servers/floor_object.h"
 #include "e2e/servers/standin_ids.h"
 #include "e2e/servers/win_handles.h"
-#include "hosts/com/com_runtime.h"
+#include "hosts/automation/com/com_runtime.h"
 
 namespace {
 

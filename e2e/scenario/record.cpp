@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosts/automation/ascii.h"
+
 namespace zarnel::e2e {
 
 namespace {
@@ -28,13 +30,6 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -106,7 +101,7 @@ std::optional<Record> ParseLine(std::string_view line, int lineNumber) {
             if (i + 4 > line.size()) throw ParseError(lineNumber, "\\u needs four hex digits");
             std::uint32_t cp = 0;
             for (int k = 0; k < 4; ++k) {
-              const int h = HexValue(line[i++]);
+              const int h = automation::HexDigitValue(line[i++]);
               if (h < 0) throw ParseError(lineNumber, "\\u needs four hex digits");
               cp = (cp << 4) | static_cast<std::uint32_t>(h);
             }

@@ -1,9 +1,8 @@
 #include "e2e/servers/busy_filter.h"
 
-#include <atomic>
-
+#include "e2e/servers/dispatch_adapter.h"
 #include "e2e/servers/model_setup.h"
-#include "hosts/com/dispatch_adapter.h"
+#include "hosts/automation/com/ref_counted.h"
 
 namespace zarnel::e2e {
 
@@ -15,30 +14,15 @@ constexpr DWORD kInvokeMethod = 6;  // IDispatch::Invoke in the vtable
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 #endif
-class Filter final : public IMessageFilter {
+class Filter final : public com::RefCounted<Filter, IMessageFilter> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMessageFilter)) {
-      *out = static_cast<IMessageFilter*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  Filter() : RefCounted(IID_IMessageFilter) {}
 
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO info) override {
     // Invoke on IDispatch or on a dispinterface of ours; never COM's own
     // interfaces (IRemUnknown2 also has a method 6).
     const bool automation = info && info->wMethod == kInvokeMethod &&
-                            (IsEqualIID(info->iid, IID_IDispatch) || !com::IsInfrastructureInterface(info->iid));
+                            (IsEqualIID(info->iid, IID_IDispatch) || !IsInfrastructureInterface(info->iid));
     if (!automation) return SERVERCALL_ISHANDLED;
     if (rejectCalls > 0) {
       --rejectCalls;
@@ -58,9 +42,6 @@ class Filter final : public IMessageFilter {
   ULONGLONG rejectUntil = 0;
   std::uint32_t rejected = 0;
   std::int64_t firstBusyTicks = 0;  // when the first busy period began
-
- private:
-  std::atomic<ULONG> references_{1};
 };
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop

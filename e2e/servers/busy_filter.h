@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "e2e/scenario/scenario.h"
-#include "hosts/com/com_types.h"
-#include "hosts/standin/session.h"
+#include "hosts/automation/com/com_types.h"
+#include "hosts/automation/standin/session.h"
 
 namespace zarnel::e2e {
 

@@ -7,8 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "hosts/com/com_object.h"
-#include "hosts/com/variant_convert.h"
+#include "hosts/automation/com/com_object.h"
+#include "hosts/automation/com/ref_counted.h"
+#include "hosts/automation/com/variant_convert.h"
 
 namespace zarnel::e2e {
 
@@ -290,51 +291,30 @@ com::ComPtr<IDispatch> Make(CadInterface iface, const hosts::CadGeneration& g, O
 // IUnknown and IDispatch of every served object. It declares no virtual
 // member of its own, so the interface methods of a derived class follow the
 // seven IDispatch slots in their declared order.
-class TypedObject : public IDispatch {
+class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
  public:
   TypedObject(CadInterface iface, const hosts::CadGeneration& g, ObjectRef inner,
               std::shared_ptr<CadDispatchShared> shared)
-      : iface_(iface), generation_(&g), inner_(std::move(inner)), shared_(std::move(shared)) {
+      : RefCounted(IID_IDispatch), iface_(iface), generation_(&g), inner_(std::move(inner)), shared_(std::move(shared)) {
     shared_->context->AdapterCreated();
   }
-  TypedObject(const TypedObject&) = delete;
-  TypedObject& operator=(const TypedObject&) = delete;
 
   void (*destroy)(TypedObject*) = nullptr;
+  // The last Release: deleted through the derived class.
+  void Destroy() { destroy(this); }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDispatch)) {
-      AddRef();
-      *out = static_cast<IDispatch*>(this);
-      return S_OK;
-    }
-    if (com::IsInfrastructureInterface(iid)) return E_NOINTERFACE;
-    for (auto& [known, view] : views_) {
-      if (IsEqualGUID(known, iid)) {
-        view->AddRef();
-        *out = view.Get();
-        return S_OK;
-      }
-    }
-    const automation::Guid wanted = com::FromNativeGuid(iid);
-    ObjectRef other = inner_->QueryInterface(wanted);
-    if (!other) return E_NOINTERFACE;
-    const hosts::CadGeneration* g = generation_;
-    for (const auto* candidate : {&hosts::Cad2004(), &hosts::Cad2000()})
-      if (InterfaceOf(*candidate, iface_).iid == wanted) g = candidate;
-    com::ComPtr<IDispatch> view = Make(iface_, *g, std::move(other), shared_);
-    if (!view) return E_OUTOFMEMORY;
-    views_.emplace_back(iid, view);
-    *out = view.Detach();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) destroy(this);
-    return left;
+  // The model object's other interfaces, each as the typed object of the
+  // generation whose interface it is.
+  HRESULT QueryOther(REFIID iid, void** out) {
+    return views_.Answer(iid, out, this, [&]() -> std::optional<com::ComPtr<IDispatch>> {
+      const automation::Guid wanted = com::FromNativeGuid(iid);
+      ObjectRef other = inner_->QueryInterface(wanted);
+      if (!other) return std::nullopt;
+      const hosts::CadGeneration* g = generation_;
+      for (const auto* candidate : {&hosts::Cad2004(), &hosts::Cad2000()})
+        if (InterfaceOf(*candidate, iface_).iid == wanted) g = candidate;
+      return Make(iface_, *g, std::move(other), shared_);
+    });
   }
 
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
@@ -368,8 +348,8 @@ class TypedObject : public IDispatch {
     // Keep this object alive through the call even if a client lets go of it.
     AddRef();
     SetErrorInfo(0, nullptr);
-    EXCEPINFO local{};
-    EXCEPINFO* e = exception ? exception : &local;
+    com::ExcepInfo local;
+    EXCEPINFO* e = exception ? exception : local.Put();
     const HRESULT hr = Info()->Invoke(static_cast<IDispatch*>(this), id, flags, params, result, e, argError);
     CadDispatchShared::Arrival a;
     a.member = std::string(ObjectName(iface_)) + "." + MemberName(id);
@@ -378,11 +358,6 @@ class TypedObject : public IDispatch {
     a.answer = hr;
     if (hr == DISP_E_EXCEPTION) a.scode = e->scode;
     shared_->arrivals.push_back(std::move(a));
-    if (e == &local) {
-      SysFreeString(local.bstrSource);
-      SysFreeString(local.bstrDescription);
-      SysFreeString(local.bstrHelpFile);
-    }
     Release();
     return hr;
   }
@@ -468,12 +443,11 @@ class TypedObject : public IDispatch {
     return out;
   }
 
-  std::atomic<ULONG> references_{1};
   CadInterface iface_;
   const hosts::CadGeneration* generation_;
   ObjectRef inner_;
   std::shared_ptr<CadDispatchShared> shared_;
-  std::vector<std::pair<GUID, com::ComPtr<IDispatch>>> views_;
+  InterfaceViews views_;
 };
 
 // Each class's methods are those of its declaration, in the same order.

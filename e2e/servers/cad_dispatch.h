@@ -50,9 +50,9 @@
 #include "e2e/scenario/record.h"
 #include "hosts/automation/object.h"
 #include "hosts/cad_generation.h"
-#include "hosts/com/com_types.h"
-#include "hosts/com/dispatch_adapter.h"
-#include "hosts/standin/session.h"
+#include "hosts/automation/com/com_types.h"
+#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/standin/session.h"
 
 namespace zarnel::e2e {
 
@@ -76,7 +76,7 @@ class CadTypeLibraries {
 // What every served object of one server shares.
 struct CadDispatchShared {
   std::shared_ptr<CadTypeLibraries> libraries;
-  std::shared_ptr<com::AdapterContext> context;  // counts the calls and name lookups
+  std::shared_ptr<AdapterContext> context;  // counts the calls and name lookups
   std::shared_ptr<standin::Session> session;
 
   struct Arrival {

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "hosts/com/com_types.h"
+#include "hosts/automation/com/com_types.h"
 
 namespace zarnel::e2e {
 

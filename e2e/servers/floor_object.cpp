@@ -3,10 +3,9 @@
 #include <oleauto.h>
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
-#include "hosts/com/com_types.h"
+#include "hosts/automation/com/ref_counted.h"
 
 namespace zarnel::e2e {
 
@@ -16,24 +15,9 @@ namespace {
 // interface: the interface's non-virtual destructor is never called.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class NoOpDispatch final : public IDispatch {
+class NoOpDispatch final : public com::RefCounted<NoOpDispatch, IDispatch> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-      *out = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
+  NoOpDispatch() : RefCounted(IID_IDispatch) {}
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (count) *count = 0;
     return S_OK;
@@ -55,9 +39,6 @@ class NoOpDispatch final : public IDispatch {
     }
     return S_OK;
   }
-
- private:
-  std::atomic<ULONG> refs_{1};
 };
 #pragma GCC diagnostic pop
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "hosts/standin/sheet_input.h"
+#include "hosts/automation/standin/sheet_input.h"
 
 namespace zarnel::e2e {
 

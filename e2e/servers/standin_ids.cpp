@@ -1,8 +1,8 @@
 #include "e2e/servers/standin_ids.h"
 
 #include "hosts/cad_generation.h"
-#include "hosts/com/com_object.h"
-#include "hosts/standin/session.h"
+#include "hosts/automation/com/com_object.h"
+#include "hosts/automation/standin/session.h"
 
 namespace zarnel::e2e {
 

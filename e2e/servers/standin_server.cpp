@@ -30,8 +30,8 @@
 #include "e2e/servers/tracing_object.h"
 #include "e2e/servers/win_handles.h"
 #include "hosts/automation/conversions.h"
-#include "hosts/com/com_runtime.h"
-#include "hosts/com/dispatch_adapter.h"
+#include "hosts/automation/com/com_runtime.h"
+#include "e2e/servers/dispatch_adapter.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ int wmain(int argc, wchar_t** argv) {
   standin::HostApplication& app = cad ? static_cast<standin::HostApplication&>(*cadModel) : *sheetModel;
 
   SharedCounter activity(RunObjectName(tag, mode, L"calls"));
-  auto context = std::make_shared<com::AdapterContext>();
+  auto context = std::make_shared<AdapterContext>();
   auto tracer = std::make_shared<Tracer>(session, context, &activity);
 
   // The CAD application answers through its type libraries, as the real one
@@ -175,7 +175,7 @@ int wmain(int argc, wchar_t** argv) {
     auto object = std::make_shared<TracingObject>(app.ApplicationObject(), tracer, progId);
     com::ComPtr<IDispatch> adapter =
         typed ? MakeTypedCadApplication(object, DefaultGeneration(cadModel->Offered()), typed)
-              : com::MakeDispatchAdapter(object, context);
+              : MakeDispatchAdapter(object, context);
     entries.push_back(std::make_unique<ActiveObject>(adapter.Get(), *clsid));
     if (FAILED(entries.back()->Result())) return Fail("RegisterActiveObject failed", entries.back()->Result());
   }

@@ -1,7 +1,7 @@
 #include "e2e/servers/tracing_object.h"
 
 #include "e2e/servers/standin_ids.h"
-#include "hosts/com/com_object.h"
+#include "hosts/automation/com/com_object.h"
 
 namespace zarnel::e2e {
 
@@ -24,7 +24,7 @@ const char* KindWord(automation::CallKind kind) {
 
 }  // namespace
 
-Tracer::Tracer(std::shared_ptr<standin::Session> session, std::shared_ptr<com::AdapterContext> context,
+Tracer::Tracer(std::shared_ptr<standin::Session> session, std::shared_ptr<AdapterContext> context,
                SharedCounter* activity)
     : session_(std::move(session)), context_(std::move(context)), activity_(activity) {}
 

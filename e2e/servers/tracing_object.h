@@ -14,14 +14,14 @@
 #include "e2e/scenario/record.h"
 #include "e2e/servers/win_handles.h"
 #include "hosts/automation/object.h"
-#include "hosts/com/dispatch_adapter.h"
-#include "hosts/standin/session.h"
+#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/standin/session.h"
 
 namespace zarnel::e2e {
 
 class Tracer {
  public:
-  Tracer(std::shared_ptr<standin::Session> session, std::shared_ptr<com::AdapterContext> context,
+  Tracer(std::shared_ptr<standin::Session> session, std::shared_ptr<AdapterContext> context,
          SharedCounter* activity);
 
   struct Call {
@@ -47,7 +47,7 @@ class Tracer {
 
  private:
   std::shared_ptr<standin::Session> session_;
-  std::shared_ptr<com::AdapterContext> context_;
+  std::shared_ptr<AdapterContext> context_;
   SharedCounter* activity_;
   std::vector<Call> calls_;
   std::vector<Record> attaches_;

@@ -13,18 +13,22 @@ namespace {
 using testing::World;
 using standin::Pick;
 
-struct Capture {
+struct CaptureRun {
   World world;
   hosts::CadHost cad{world.runtime, hosts::Cad2004()};
   hosts::ObjectRef document;
   TableGrid grid;
   CaptureOutcome outcome = CaptureOutcome::Teardown;
+  // The first pick's y as the window's working box would show it.
+  std::string text2;
 
-  Capture(std::int16_t columns, std::vector<Pick> picks) {
+  CaptureRun(std::int16_t columns, std::vector<Pick> picks) {
     world.cad->AddPicks(std::move(picks));
     document = cad.ActiveDocument(cad.Attach(u"AutoCAD.Application"));
     grid.ColumnEdges = MakeColumnEdges(columns);
-    outcome = CaptureTableGrid(cad, document, columns, grid, world.window, world.conversions);
+    const Capture capture = CaptureTableGrid(cad, document, columns, grid);
+    outcome = capture.outcome;
+    text2 = testing::U8(world.conversions.SingleToText(capture.firstPickY));
   }
   std::vector<std::string> Prompts() const {
     std::vector<std::string> out;
@@ -51,7 +55,7 @@ TEST_P(CapturePromptsTest, PromptsAndColumnEdgesForTheColumnCount) {
   const auto& c = GetParam();
   std::vector<Pick> picks{Pick::At(100, 200), Pick::At(130, 190)};
   for (int k = 0; k < 10; ++k) picks.push_back(Pick::At(160 + 30 * k, 150));
-  Capture run(c.columns, picks);
+  CaptureRun run(c.columns, picks);
   EXPECT_EQ(run.outcome, CaptureOutcome::Walk);
   EXPECT_EQ(run.Prompts(), c.prompts);
   EXPECT_EQ(run.grid.ColumnEdges, c.edges);
@@ -59,7 +63,7 @@ TEST_P(CapturePromptsTest, PromptsAndColumnEdgesForTheColumnCount) {
   EXPECT_EQ(run.grid.RowHeight, 10.0f);
   EXPECT_EQ(run.grid.RowBottomY, 190.0f);
   EXPECT_EQ(run.grid.LastRowBottomY, 150.0f);
-  EXPECT_EQ(testing::U8(run.world.window.Text2()), "200");
+  EXPECT_EQ(run.text2, "200");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +96,7 @@ class CaptureCancelTest : public ::testing::TestWithParam<CancelCase> {};
 
 TEST_P(CaptureCancelTest, AFailedPromptKeepsTheLatestPick) {
   const auto& c = GetParam();
-  Capture run(3, c.picks);
+  CaptureRun run(3, c.picks);
   EXPECT_EQ(run.outcome, c.outcome) << run.world.session->Transcript();
   EXPECT_EQ(run.Prompts().size(), c.prompts);
   EXPECT_EQ(run.grid.ColumnEdges, c.edges);
@@ -100,7 +104,7 @@ TEST_P(CaptureCancelTest, AFailedPromptKeepsTheLatestPick) {
   EXPECT_EQ(run.grid.RowHeight, c.height);
   EXPECT_EQ(run.grid.RowBottomY, c.bottom);
   EXPECT_EQ(run.grid.LastRowBottomY, c.last);
-  EXPECT_EQ(testing::U8(run.world.window.Text2()), c.text2);
+  EXPECT_EQ(run.text2, c.text2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CapturePrecision, CoordinatesAreStoredAsTheNearestSingle) {
-  Capture run(2, {Pick::At(100.1, 200.3), Pick::At(130.2, 190.1), Pick::At(160.7, 150.05)});
+  CaptureRun run(2, {Pick::At(100.1, 200.3), Pick::At(130.2, 190.1), Pick::At(160.7, 150.05)});
   EXPECT_EQ(static_cast<double>(run.grid.ColumnEdges[0]), 100.0999984741211);
   EXPECT_EQ(static_cast<double>(run.grid.ColumnEdges[1]), 130.1999969482422);
   // The height is the single difference, and the first row's bottom is worked
@@ -142,11 +146,11 @@ TEST(CapturePrecision, CoordinatesAreStoredAsTheNearestSingle) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(run.grid.RowBottomY),
             std::bit_cast<std::uint32_t>(top - (top - bottom)));
   EXPECT_EQ(run.grid.LastRowBottomY, 150.05f);
-  EXPECT_EQ(testing::U8(run.world.window.Text2()), "200.3");
+  EXPECT_EQ(run.text2, "200.3");
 }
 
 TEST(CapturePrecision, APickBeyondSingleRangeIsNotStored) {
-  Capture run(1, {Pick::At(1e39, 200), Pick::At(130, 1e300), Pick::At(160, 150)});
+  CaptureRun run(1, {Pick::At(1e39, 200), Pick::At(130, 1e300), Pick::At(160, 150)});
   // x of the first pick and y of the second overflow: those fields keep 0 and 200.
   EXPECT_EQ(run.grid.ColumnEdges, (std::vector<float>{0, 160}));
   EXPECT_EQ(run.grid.RowTopY, 200.0f);
@@ -154,7 +158,7 @@ TEST(CapturePrecision, APickBeyondSingleRangeIsNotStored) {
 }
 
 TEST(CaptureHost, EachPromptFetchesUtilityAnewWithTheBasePointMissing) {
-  Capture run(2, {Pick::At(0, 10), Pick::At(5, 0), Pick::At(10, -20)});
+  CaptureRun run(2, {Pick::At(0, 10), Pick::At(5, 0), Pick::At(10, -20)});
   const auto utilities = run.world.session->Calls(testing::Match("Utility"));
   const auto prompts = run.world.session->Calls(testing::Match("GetPoint"));
   ASSERT_EQ(prompts.size(), 3u);
@@ -177,7 +181,7 @@ TEST(CaptureHost, UtilityThatCannotBeFetchedYieldsNoPoint) {
   TableGrid grid;
   grid.ColumnEdges = MakeColumnEdges(1);
   // The first prompt never reached the user; the second pick serves both steps.
-  EXPECT_EQ(CaptureTableGrid(cad, document, 1, grid, w.window, w.conversions), CaptureOutcome::Walk);
+  EXPECT_EQ(CaptureTableGrid(cad, document, 1, grid).outcome, CaptureOutcome::Walk);
   EXPECT_EQ(grid.ColumnEdges, (std::vector<float>{0, 60}));
   EXPECT_EQ(grid.RowHeight, -190.0f);
   EXPECT_EQ(w.cad->Prompts().size(), 2u) << w.session->Transcript();

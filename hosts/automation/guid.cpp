@@ -18,11 +18,7 @@ std::optional<Guid> Guid::Parse(std::string_view text) {
   auto hex = [&](std::size_t pos, std::size_t len) -> std::optional<std::uint64_t> {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < len; ++i) {
-      const char c = text[pos + i];
-      int d = -1;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      const int d = HexDigitValue(text[pos + i]);
       if (d < 0) return std::nullopt;
       v = (v << 4) | static_cast<std::uint64_t>(d);
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/automation/ascii.h"
+
 namespace zarnel::automation {
 
 struct Guid {
@@ -26,10 +28,9 @@ struct Guid {
 // Compile-time parse of a literal "{8-4-4-4-12}"; a malformed literal fails to compile.
 namespace detail {
 constexpr std::uint8_t HexNibble(char c) {
-  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-  throw "not a hex digit";
+  const int d = HexDigitValue(c);
+  if (d < 0) throw "not a hex digit";
+  return static_cast<std::uint8_t>(d);
 }
 constexpr std::uint64_t HexField(std::string_view s, std::size_t pos, std::size_t len) {
   std::uint64_t v = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "hosts/automation/ascii.h"
 #include "hosts/automation/conversions.h"
 
 namespace zarnel::automation {
@@ -30,11 +31,7 @@ std::optional<std::int32_t> HexOrOctal(TextView s) {
   if (base == 0) return std::nullopt;
   std::uint32_t v = 0;
   for (std::size_t i = 2; i < s.size(); ++i) {
-    const char16_t c = s[i];
-    int d = -1;
-    if (IsDigit(c)) d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    const int d = HexDigitValue(s[i]);
     if (d < 0 || d >= base) return std::nullopt;
     v = v * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(d);
     if (v > 0xFFFF) return std::nullopt;

@@ -1,6 +1,6 @@
 // The automation value type: what crosses between this program and the host
 // applications. It mirrors an OLE Automation VARIANT closely enough that the COM
-// binding is a one-to-one translation (see hosts/com/), while the logic and the
+// binding is a one-to-one translation (see hosts/automation/com/), while the logic and the
 // stand-in hosts stay portable C++.
 #pragma once
 

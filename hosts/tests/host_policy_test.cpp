@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "hosts/tests/transfer_world.h"
-#include "hosts/transfer_frame.h"
+#include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {
 namespace {
@@ -109,7 +109,7 @@ TEST_P(BusyTest, BusyPastTheBoundThenRetryCompletes) {
   w.Go();
   EXPECT_EQ(w.State(), Unbusy(dir)) << w.session->Transcript();
   ASSERT_EQ(w.window.RetryQuestions().size(), 1u);
-  EXPECT_EQ(w.window.RetryQuestions()[0], cadBusy ? hosts::kCadBusyQuestion : hosts::kSheetBusyQuestion);
+  EXPECT_EQ(w.window.RetryQuestions()[0], cadBusy ? transfer::kCadBusyQuestion : transfer::kSheetBusyQuestion);
   EXPECT_TRUE(w.Messages().empty());
   EXPECT_TRUE(w.WindowBack());
 }

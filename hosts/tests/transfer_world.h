@@ -14,10 +14,10 @@
 #include "app/edition_profile.h"
 #include "app/headless/headless_window.h"
 #include "hosts/automation/conversions.h"
-#include "hosts/standin/cad_model.h"
-#include "hosts/standin/runtime.h"
-#include "hosts/standin/session.h"
-#include "hosts/standin/sheet_model.h"
+#include "hosts/automation/standin/cad_model.h"
+#include "hosts/automation/standin/runtime.h"
+#include "hosts/automation/standin/session.h"
+#include "hosts/automation/standin/sheet_model.h"
 
 namespace zarnel::testing {
 

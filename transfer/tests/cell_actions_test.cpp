@@ -4,7 +4,7 @@
 
 #include "hosts/tests/transfer_world.h"
 #include "hosts/tests/case_name.h"
-#include "hosts/transfer_frame.h"
+#include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {
 namespace {
@@ -97,7 +97,7 @@ TEST(CopyCellToSheet, RowZeroIsRefusedBeforeAnyHostIsContacted) {
   w.Fill();
   w.window.TypeText3(u"0");
   w.DrawingToSheet();
-  EXPECT_EQ(w.Messages(), std::vector<std::string>{U8(hosts::kFirstSheetRowInvalidMessage)});
+  EXPECT_EQ(w.Messages(), std::vector<std::string>{U8(transfer::kFirstSheetRowInvalidMessage)});
   EXPECT_TRUE(w.session->Log().empty());
   EXPECT_TRUE(w.sheet->Cells(kBook, kSheet1).empty());
   EXPECT_TRUE(w.WindowBack());

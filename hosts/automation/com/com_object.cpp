@@ -1,0 +1,143 @@
+#include "hosts/automation/com/com_object.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "hosts/automation/ascii.h"
+#include "hosts/automation/com/call_failure.h"
+#include "hosts/automation/com/lock.h"
+#include "hosts/automation/com/variant_convert.h"
+
+namespace zarnel::com {
+
+namespace {
+
+using automation::CallKind;
+using automation::Variant;
+
+// The DISPIDs of type-library members, shared by every ComObject.
+class DispidCache {
+ public:
+  static DispidCache& Instance() {
+    static DispidCache cache;
+    return cache;
+  }
+  std::optional<DISPID> Find(const std::string& key) {
+    SharedLock guard(lock_);
+    const auto it = ids_.find(key);
+    if (it == ids_.end()) return std::nullopt;
+    return it->second;
+  }
+  void Store(const std::string& key, DISPID id) {
+    ExclusiveLock guard(lock_);
+    ids_.emplace(key, id);
+  }
+
+ private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  std::unordered_map<std::string, DISPID> ids_;
+};
+
+std::string CacheKey(const automation::InterfaceInfo& owner, std::string_view member) {
+  std::string key = owner.iid == automation::Guid{} ? "name:" + automation::LowerAscii(owner.name) : owner.iid.ToString();
+  key += '/';
+  key += automation::LowerAscii(member);
+  return key;
+}
+
+std::optional<DISPID> LookUp(IDispatch& dispatch, std::string_view name, HRESULT& failure) {
+  std::wstring wide;
+  for (char16_t c : automation::FromUtf8(name)) wide += static_cast<wchar_t>(c);
+  LPOLESTR names[1] = {wide.data()};
+  DISPID id = DISPID_UNKNOWN;
+  const HRESULT hr = dispatch.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(hr)) {
+    failure = hr;
+    return std::nullopt;
+  }
+  return id;
+}
+
+}  // namespace
+
+GUID ToNativeGuid(const automation::Guid& g) {
+  GUID out{};
+  out.Data1 = g.data1;
+  out.Data2 = g.data2;
+  out.Data3 = g.data3;
+  for (std::size_t i = 0; i < 8; ++i) out.Data4[i] = g.data4[i];
+  return out;
+}
+
+automation::Guid FromNativeGuid(const GUID& g) {
+  automation::Guid out;
+  out.data1 = static_cast<std::uint32_t>(g.Data1);
+  out.data2 = g.Data2;
+  out.data3 = g.Data3;
+  for (std::size_t i = 0; i < 8; ++i) out.data4[i] = g.Data4[i];
+  return out;
+}
+
+ComObject::ComObject(ComPtr<IDispatch> dispatch) : dispatch_(std::move(dispatch)) {}
+
+std::optional<DISPID> ComObject::Resolve(const automation::Member& member, HRESULT& failure) {
+  if (member.binding == automation::Binding::ByName || !member.owner)
+    return LookUp(*dispatch_.Get(), member.name, failure);
+  const std::string key = CacheKey(*member.owner, member.name);
+  DispidCache& cache = DispidCache::Instance();
+  if (auto id = cache.Find(key)) return id;
+  // The lock is not held across the call: it may re-enter this apartment.
+  const auto id = LookUp(*dispatch_.Get(), member.name, failure);
+  if (id) cache.Store(key, *id);
+  return id;
+}
+
+automation::CallResult ComObject::Invoke(const automation::Member& member, CallKind kind, std::span<Variant> args) {
+  if (!dispatch_) return std::nullopt;
+  if (kind == CallKind::PropertyPut && args.empty()) return std::nullopt;
+  HRESULT lookupFailure = E_FAIL;
+  const auto id = Resolve(member, lookupFailure);
+  // A name lookup that meets a busy or gone server says so like any call.
+  if (!id) return FailureOf(lookupFailure);
+
+  const std::size_t count = args.size();
+  VariantBlock block(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (FAILED(ToVariant(args[i], block[count - 1 - i]))) return std::nullopt;
+  }
+  DISPID putId = DISPID_PROPERTYPUT;
+  DISPPARAMS params{block.Data(), nullptr, static_cast<UINT>(count), 0};
+  WORD flags = DISPATCH_METHOD;
+  switch (kind) {
+    case CallKind::PropertyGet:
+      flags = static_cast<WORD>(DISPATCH_PROPERTYGET | (count > 0 ? DISPATCH_METHOD : 0));
+      break;
+    case CallKind::Method:
+      flags = DISPATCH_METHOD;
+      break;
+    case CallKind::PropertyPut:
+      flags = DISPATCH_PROPERTYPUT;
+      params.rgdispidNamedArgs = &putId;
+      params.cNamedArgs = 1;
+      break;
+  }
+  UniqueVariant result;
+  ExcepInfo exception;
+  UINT argError = 0;
+  const HRESULT hr = dispatch_->Invoke(*id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                                       kind == CallKind::PropertyPut ? nullptr : result.Put(), exception.Put(),
+                                       &argError);
+  if (FAILED(hr)) return FailureOf(hr, &exception.Get());
+  return FromVariant(result.Get(), ByRef::Dereference);
+}
+
+automation::ObjectRef ComObject::QueryInterface(const automation::Guid& iid) {
+  if (!dispatch_) return nullptr;
+  GUID native = ToNativeGuid(iid);
+  if (IsEqualGUID(native, IID_IUnknown)) native = IID_IDispatch;
+  ComPtr<IDispatch> other = dispatch_.As<IDispatch>(native);
+  if (!other) return nullptr;
+  return std::make_shared<ComObject>(std::move(other));
+}
+
+}  // namespace zarnel::com

@@ -1,0 +1,213 @@
+// ComObject against an IDispatch double: what goes out on the wire for each
+// kind of call, and what comes back.
+#include "hosts/automation/com/com_object.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "hosts/automation/com/tests/test_support.h"
+
+namespace zarnel::com {
+namespace {
+
+using automation::Array;
+using automation::CallKind;
+using automation::Member;
+using automation::Variant;
+using testing::FakeDispatch;
+
+automation::ObjectRef Over(FakeDispatch& fake) { return std::make_shared<ComObject>(ComPtr<IDispatch>::Retain(&fake)); }
+
+TEST(ComObjectCalls, EachKindGoesOutWithItsFlags) {
+  struct Case {
+    const char* name;
+    CallKind kind;
+    std::size_t argCount;
+    WORD flags;
+    bool named;
+    bool resultWanted;
+  };
+  const Case cases[] = {
+      {"get", CallKind::PropertyGet, 0, DISPATCH_PROPERTYGET, false, true},
+      {"get with arguments", CallKind::PropertyGet, 2, DISPATCH_PROPERTYGET | DISPATCH_METHOD, false, true},
+      {"method", CallKind::Method, 0, DISPATCH_METHOD, false, true},
+      {"method with an argument", CallKind::Method, 1, DISPATCH_METHOD, false, true},
+      {"put", CallKind::PropertyPut, 1, DISPATCH_PROPERTYPUT, true, false},
+      {"indexed put", CallKind::PropertyPut, 2, DISPATCH_PROPERTYPUT, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDispatch fake;
+    fake.dispids[L"member"] = 42;
+    {
+      auto object = Over(fake);
+      std::vector<Variant> args;
+      for (std::size_t i = 0; i < c.argCount; ++i) args.emplace_back(static_cast<std::int16_t>(i + 1));
+      ASSERT_TRUE(object->Invoke(Member::Named("Member"), c.kind, args).has_value());
+    }
+    ASSERT_EQ(fake.invokes.size(), 1u);
+    const auto& seen = fake.invokes[0];
+    EXPECT_EQ(seen.id, 42);
+    EXPECT_EQ(seen.flags, c.flags);
+    EXPECT_EQ(seen.resultWanted, c.resultWanted);
+    EXPECT_EQ(seen.types.size(), c.argCount);
+    if (c.named) {
+      EXPECT_EQ(seen.named, std::vector<DISPID>{DISPID_PROPERTYPUT});
+      // The value is the last argument, so it stands first in rgvarg.
+      EXPECT_EQ(seen.values.front(), Variant(static_cast<std::int16_t>(c.argCount)));
+    } else {
+      EXPECT_TRUE(seen.named.empty());
+    }
+    EXPECT_EQ(fake.references, 0);
+  }
+}
+
+TEST(ComObjectCalls, ArgumentsStandInReverseOrderWithTheirTypes) {
+  FakeDispatch fake;
+  fake.dispids[L"selectbypolygon"] = 3;
+  auto object = Over(fake);
+  std::array<Variant, 4> args{
+      Variant(std::int16_t{6}),
+      Variant(Array<double>{0, {1, 2, 0, 3, 2, 0, 3, 1, 0, 1, 1, 0}}),
+      Variant(Array<std::int16_t>{0, {0}}),
+      Variant(automation::VariantArray{0, {Variant(u"TEXT")}}),
+  };
+  ASSERT_TRUE(object->Call(Member::Named("SelectByPolygon"), args).has_value());
+  ASSERT_EQ(fake.invokes.size(), 1u);
+  const auto& seen = fake.invokes[0];
+  EXPECT_EQ(seen.types, (std::vector<VARTYPE>{VT_ARRAY | VT_VARIANT, VT_ARRAY | VT_I2, VT_ARRAY | VT_R8, VT_I2}));
+  ASSERT_EQ(seen.values.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(seen.values[3 - i], args[i]) << i;
+}
+
+TEST(ComObjectCalls, AMissingArgumentIsParamNotFound) {
+  FakeDispatch fake;
+  fake.dispids[L"getpoint"] = 9;
+  auto object = Over(fake);
+  std::array<Variant, 2> args{Variant::Missing(), Variant(u"点选第一单元格左上角点: ")};
+  ASSERT_TRUE(object->Call(Member::Named("GetPoint"), args).has_value());
+  const auto& seen = fake.invokes.at(0);
+  EXPECT_EQ(seen.types, (std::vector<VARTYPE>{VT_BSTR, VT_ERROR}));
+  EXPECT_EQ(seen.values[1], Variant(automation::ErrorValue{static_cast<std::int32_t>(DISP_E_PARAMNOTFOUND)}));
+}
+
+TEST(ComObjectCalls, TheCalleesWriteThroughAReferenceReachesTheCaller) {
+  FakeDispatch fake;
+  fake.dispids[L"cells"] = 5;
+  const std::int16_t* seenTarget = nullptr;
+  fake.sideEffect = [&](DISPPARAMS& params) {
+    VARIANT& row = params.rgvarg[1];
+    if (V_VT(&row) != (VT_BYREF | VT_I2)) return;
+    seenTarget = V_I2REF(&row);
+    *V_I2REF(&row) = static_cast<SHORT>(*V_I2REF(&row) + 100);
+  };
+  auto object = Over(fake);
+  std::int16_t row = 2;
+  std::array<Variant, 2> args{Variant(automation::I2Ref{&row}), Variant(std::int16_t{1})};
+  ASSERT_TRUE(object->Get(Member::Named("Cells"), args).has_value());
+  EXPECT_EQ(seenTarget, &row);
+  EXPECT_EQ(row, 102);
+  EXPECT_EQ(fake.invokes.at(0).types, (std::vector<VARTYPE>{VT_I2, VT_BYREF | VT_I2}));
+}
+
+TEST(ComObjectCalls, FailuresGiveNoAnswer) {
+  for (const HRESULT failure : {DISP_E_MEMBERNOTFOUND, DISP_E_EXCEPTION, E_FAIL, DISP_E_TYPEMISMATCH, RPC_E_DISCONNECTED}) {
+    SCOPED_TRACE(failure);
+    FakeDispatch fake;
+    fake.dispids[L"add"] = 1;
+    fake.invokeResult = failure;
+    {
+      auto object = Over(fake);
+      std::array<Variant, 1> args{Variant(u"Table_Date")};
+      EXPECT_FALSE(object->Call(Member::Named("Add"), args).has_value());
+      EXPECT_EQ(fake.invokes.size(), 1u);
+    }
+    EXPECT_EQ(fake.references, 0);
+  }
+  FakeDispatch fake;
+  auto object = Over(fake);
+  EXPECT_FALSE(object->Call(Member::Named("NoSuchMember")).has_value());  // the name lookup fails
+  EXPECT_TRUE(fake.invokes.empty());
+  fake.dispids[L"value"] = 0;
+  EXPECT_FALSE(object->Invoke(Member::Named("Value"), CallKind::PropertyPut, {}).has_value());  // a put needs a value
+  EXPECT_TRUE(fake.invokes.empty());
+}
+
+TEST(ComObjectCalls, AnswersComeBackAsValuesOrObjects) {
+  FakeDispatch other;
+  FakeDispatch fake;
+  fake.dispids[L"item"] = 2;
+  auto object = Over(fake);
+  const std::array<std::pair<const char*, std::function<void(VARIANT&)>>, 4> answers{{
+      {"object", [&](VARIANT& r) {
+         V_VT(&r) = VT_DISPATCH;
+         V_DISPATCH(&r) = &other;
+         other.AddRef();
+       }},
+      {"count", [](VARIANT& r) {
+         V_VT(&r) = VT_I4;
+         V_I4(&r) = 3;
+       }},
+      {"unsupported", [](VARIANT& r) {
+         V_VT(&r) = VT_I8;
+         V_I8(&r) = 3;
+       }},
+      {"nothing", [](VARIANT&) {}},
+  }};
+  std::vector<std::optional<Variant>> got;
+  for (const auto& [name, answer] : answers) {
+    fake.answer = answer;
+    got.push_back(object->Get(Member::Named("Item")));
+  }
+  ASSERT_TRUE(got[0].has_value());
+  const auto* wrapped = dynamic_cast<const ComObject*>(automation::AsObject(got[0]).get());
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_EQ(wrapped->Dispatch(), &other);
+  EXPECT_EQ(got[1], Variant(std::int32_t{3}));
+  EXPECT_FALSE(got[2].has_value());
+  EXPECT_EQ(got[3], Variant());
+  got.clear();
+  EXPECT_EQ(other.references, 0);
+}
+
+TEST(ComObjectCalls, ATypeLibraryDispidFoundOnOneObjectServesTheNextObject) {
+  static constexpr automation::InterfaceInfo kSets{"TestSets", automation::MakeGuid("{0B1E5A1C-0000-4000-8000-00000000A001}")};
+  FakeDispatch first, second;
+  first.dispids[L"add"] = 11;
+  second.dispids[L"add"] = 99;  // would answer differently if it were asked
+  std::array<Variant, 1> args{Variant(u"Table_Date")};
+  ASSERT_TRUE(Over(first)->Call(Member::Bound(kSets, "Add"), args).has_value());
+  ASSERT_TRUE(Over(second)->Call(Member::Bound(kSets, "add"), args).has_value());
+  EXPECT_EQ(first.nameLookups, 1);
+  EXPECT_EQ(second.nameLookups, 0);
+  EXPECT_EQ(second.invokes.at(0).id, 11);
+  // By name, the second object is asked itself.
+  ASSERT_TRUE(Over(second)->Call(Member::Named("Add"), args).has_value());
+  EXPECT_EQ(second.nameLookups, 1);
+  EXPECT_EQ(second.invokes.at(1).id, 99);
+  EXPECT_EQ(second.looked, std::vector<std::wstring>{L"Add"});
+}
+
+TEST(ComObjectCalls, QueryInterfaceAsksForThatIdentifier) {
+  static constexpr automation::Guid kOffered = automation::MakeGuid("{0B1E5A1C-0000-4000-8000-00000000B001}");
+  static constexpr automation::Guid kRefused = automation::MakeGuid("{0B1E5A1C-0000-4000-8000-00000000B002}");
+  FakeDispatch view, fake;
+  fake.interfaces.emplace_back(ToNativeGuid(kOffered), &view);
+  {
+    auto object = Over(fake);
+    const auto offered = object->QueryInterface(kOffered);
+    const auto* com = dynamic_cast<const ComObject*>(offered.get());
+    ASSERT_NE(com, nullptr);
+    EXPECT_EQ(com->Dispatch(), &view);
+    EXPECT_EQ(object->QueryInterface(kRefused), nullptr);
+    const auto unknown = object->QueryInterface(FromNativeGuid(IID_IUnknown));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(dynamic_cast<const ComObject*>(unknown.get())->Dispatch(), &fake);
+  }
+  EXPECT_EQ(view.references, 0);
+  EXPECT_EQ(fake.references, 0);
+}
+
+}  // namespace
+}  // namespace zarnel::com

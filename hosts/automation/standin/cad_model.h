@@ -1,0 +1,241 @@
+// The stand-in CAD application: a model of its drawings, and the automation
+// objects through which the logic reaches it.
+//
+// The state lives in CadModel; every automation object handed out is a thin
+// view (the model, a generation and the ids of what it shows), so that any
+// number of views of one thing see the same state, and a view of something
+// that is gone (a deleted selection set, a closed document, a closed
+// application) fails every call.
+//
+// What the objects answer (members compare case-insensitively; any other
+// member, call kind or argument shape fails):
+//   AcadApplication   Get Documents, Get ActiveDocument (fails with no
+//                     document). No SetFocus: a call of it fails, and is
+//                     counted.
+//                     QueryInterface answers the AcadApplication IID of each
+//                     generation offered, and nothing else.
+//   AcadDocuments     Get Count (VT_I4).
+//   AcadDocument      Method Activate, Get SelectionSets, Get Utility,
+//                     Get ModelSpace, Method StartUndoMark, Method
+//                     EndUndoMark (see the undo history below).
+//   AcadSelectionSets Method Add(VT_BSTR name): a new empty set, failing when
+//                     the document has a set of that name (names compare
+//                     case-insensitively); Method Item(VT_I2 0-based index in
+//                     creation order, or VT_BSTR name).
+//   AcadSelectionSet  Method Clear; Method SelectByPolygon(mode, points
+//                     [, filter types, filter data]); Get Count (VT_I4);
+//                     Method Item(VT_I2 index); Method Delete, after which the
+//                     set is gone and every view of it fails.
+//   AcadUtility       Method GetPoint([base point][, prompt]): the next
+//                     scripted pick as VT_ARRAY|VT_R8 {x, y, z} based at 0.
+//   AcadModelSpace    Method AddText(VT_BSTR, VT_ARRAY|VT_R8 of 3, VT_R8).
+//   AcadText, AcadMText
+//                     "textString" Get (VT_BSTR) and Put.
+// Members bound through the type library must name the interface of the
+// object in one of the offered generations; a view reached through one
+// generation's interface (by QueryInterface or from such a view) accepts only
+// that generation's. Members bound by name are accepted on any view.
+//
+// SelectByPolygon: mode 6 (window polygon, VT_I2 or VT_I4) only; the points a
+// VT_ARRAY|VT_R8 of 3 * n doubles, n >= 3, the outline closed from the last
+// point to the first; filter types VT_ARRAY|VT_I2 and filter data
+// VT_ARRAY|VT_VARIANT of the same length, or both left out (absent or
+// VT_ERROR DISP_E_PARAMNOTFOUND). Group code 0 (entity type) with a VT_BSTR of
+// type names, comma-separated, compared case-insensitively, is the only
+// filter understood; several code-0 entries must all match. The entities
+// whose box (see geometry.h) lies wholly inside the outline and that pass the
+// filter are added to the set in the drawing's creation order, after what the
+// set held, leaving out those already in it.
+//
+// textString put: a VT_BSTR replaces the string as it is; VT_EMPTY gives the
+// empty string; any other value is made a string as the host would, by the
+// model's conversions (PortableConversions unless SetConversions gives the
+// platform's, which answer in the user locale), and a value without a string form
+// (an error value, an object, ...) makes the put fail with the text
+// unchanged.
+//
+// Undo history, per drawing, as the application keeps it: every change to the
+// drawing's entities made through its objects (a textString put that takes,
+// an AddText) is one undo step, except that the changes between a
+// StartUndoMark and the next EndUndoMark form a single step. That step begins
+// at the start mark, so a group with no change in it is still one step (an
+// undo then changes nothing). A start mark while a group is open keeps the
+// one group; an end mark with no group open does nothing. Undo takes the last
+// step back (the entities as they were before it); with a group still open it
+// ends the group first and takes that back; with no step left it does
+// nothing. What the set-up puts in a drawing is not in its history, nor are
+// selection sets.
+#pragma once
+
+#include "hosts/automation/conversions.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/cad_generation.h"
+#include "hosts/automation/standin/geometry.h"
+#include "hosts/automation/standin/runtime.h"
+#include "hosts/automation/standin/session.h"
+
+namespace zarnel::standin {
+
+// The interface generations that a run's CAD application offers.
+enum class CadGenerations { Only2000, Only2004, Both };
+
+// The entity type names of the kinds the model distinguishes.
+inline constexpr std::string_view kTextType = "TEXT";
+inline constexpr std::string_view kMTextType = "MTEXT";
+inline constexpr std::string_view kLineType = "LINE";
+
+struct Entity {
+  std::uint64_t id = 0;   // unique in the model; creation order within a document
+  std::string typeName;   // "TEXT", "MTEXT", "LINE", ...
+  double x = 0;           // insertion point
+  double y = 0;
+  double height = 0;
+  Text string;
+
+  Box Extent() const { return EntityBox(x, y, height, string); }
+};
+
+// One answer to a point prompt: a point, or the user cancelling.
+struct Pick {
+  std::optional<std::array<double, 3>> point;
+
+  static Pick At(double x, double y, double z = 0) { return Pick{std::array<double, 3>{x, y, z}}; }
+  static Pick Cancel() { return Pick{}; }
+};
+
+class CadModel final : public HostApplication, public std::enable_shared_from_this<CadModel> {
+ public:
+  static std::shared_ptr<CadModel> Create(std::shared_ptr<Session> session, CadGenerations offered);
+
+  // Only Create makes one, so that views can share ownership of it.
+  class Key {
+    friend class CadModel;
+    Key() = default;
+  };
+  CadModel(Key, std::shared_ptr<Session> session, CadGenerations offered);
+
+  CadModel(const CadModel&) = delete;
+  CadModel& operator=(const CadModel&) = delete;
+
+  // --- Setting up a run. A name or document that does not fit throws
+  // std::invalid_argument: that is a mistake in the test, not host behaviour.
+
+  // Opens a new empty drawing, which becomes the active document.
+  void OpenDocument(TextView name);
+  void ActivateDocument(TextView name);
+  // Its views fail from then on; the first remaining document becomes active.
+  void CloseDocument(TextView name);
+  // Entities, appended to the drawing in creation order; each gives its id.
+  std::uint64_t AddText(TextView document, double x, double y, double height, TextView string);
+  std::uint64_t AddMText(TextView document, double x, double y, double height, TextView string);
+  std::uint64_t AddEntity(TextView document, std::string_view typeName, double x, double y, double height,
+                          TextView string);
+  // A selection set that the document already holds when the run starts,
+  // as an earlier command would have left it.
+  void AddSelectionSet(TextView document, TextView name);
+  // The answers to the point prompts, consumed one per GetPoint, in order.
+  void AddPicks(std::vector<Pick> picks);
+  // The application quits: its ProgIDs answer nothing, its views fail.
+  void Close() { running_ = false; }
+  // The user undoes one step in the drawing (see the undo history above);
+  // false when there was none to undo.
+  bool Undo(TextView document);
+  // The application's process ends at once: every call on its objects finds
+  // it gone, and its ProgIDs answer nothing.
+  void Vanish() {
+    faults_.gone = true;
+    running_ = false;
+  }
+  // The next `calls` automation calls on any of its objects are rejected as
+  // busy, without running.
+  void BusyFor(std::uint32_t calls) { faults_.busyCalls = calls; }
+
+  // --- Reading the state.
+  bool Running() const { return running_; }
+  CadGenerations Offered() const { return offered_; }
+  std::vector<Text> DocumentNames() const;
+  std::optional<Text> ActiveDocumentName() const;
+  // Every entity of the drawing, in creation order.
+  std::vector<Entity> Entities(TextView document) const;
+  // The single-line texts only, in creation order.
+  std::vector<Entity> Texts(TextView document) const;
+  std::optional<Entity> FindEntity(std::uint64_t id) const;
+  // The selection sets the document holds, in creation order.
+  std::vector<Text> SelectionSetNames(TextView document) const;
+  // The ids in a set, in set order; nullopt when there is no such set.
+  std::optional<std::vector<std::uint64_t>> SelectionSetMembers(TextView document, TextView set) const;
+  // Every prompt that GetPoint received, in order.
+  const std::vector<Text>& Prompts() const { return prompts_; }
+  std::size_t PicksLeft() const { return picks_.size() - nextPick_; }
+  // How often SetFocus was asked (each such call fails).
+  int FocusRequests() const { return focusRequests_; }
+  // The steps that undo could take back, an open group counted as one.
+  std::size_t UndoSteps(TextView document) const;
+  bool UndoGroupOpen(TextView document) const;
+
+  // The conversions by which a textString put makes a string of a value that
+  // is not one.
+  void SetConversions(std::shared_ptr<const automation::Conversions> conversions) {
+    if (conversions) conversions_ = std::move(conversions);
+  }
+
+  // A new view of the application object (not yet seen through any
+  // generation's interface), or null once closed.
+  ObjectRef ApplicationObject() override;
+
+ private:
+  friend class CadObject;
+
+  struct SetState {
+    std::uint64_t id = 0;
+    Text name;
+    std::vector<std::uint64_t> members;
+  };
+  struct DocumentState {
+    std::uint64_t id = 0;
+    Text name;
+    std::vector<Entity> entities;
+    std::vector<SetState> sets;
+    // Each step holds the entities as they were before it, oldest first.
+    std::vector<std::vector<Entity>> undoSteps;
+    bool undoGroupOpen = false;
+  };
+
+  std::vector<const hosts::CadGeneration*> Generations() const;
+  DocumentState* Document(std::uint64_t id);
+  DocumentState* DocumentNamed(TextView name);
+  const DocumentState* DocumentNamed(TextView name) const;
+  DocumentState& RequireDocument(TextView name);
+  const DocumentState& RequireDocument(TextView name) const;
+  Entity* EntityIn(std::uint64_t document, std::uint64_t id);
+  SetState* SetIn(std::uint64_t document, std::uint64_t id);
+  // The document's set of that name (names compare without regard to case).
+  static const SetState* SetNamed(const DocumentState& document, TextView name);
+  // A new empty set; null when the document has one of that name already.
+  SetState* NewSet(DocumentState& document, TextView name);
+  // Called right before a change to the document's entities: the change
+  // becomes a step of its own, or part of the open group.
+  static void RecordUndoStep(DocumentState& document);
+
+  std::shared_ptr<Session> session_;
+  std::shared_ptr<const automation::Conversions> conversions_ = std::make_shared<automation::PortableConversions>();
+  CadGenerations offered_;
+  bool running_ = true;
+  HostFaults faults_;
+  std::uint64_t nextId_ = 1;
+  std::vector<DocumentState> documents_;
+  std::optional<std::uint64_t> active_;
+  std::vector<Pick> picks_;
+  std::size_t nextPick_ = 0;
+  std::vector<Text> prompts_;
+  int focusRequests_ = 0;
+};
+
+}  // namespace zarnel::standin

@@ -1,0 +1,78 @@
+#include "hosts/automation/standin/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zarnel::standin {
+namespace {
+
+TEST(TextExtent, WidthCountsFullWidthUnitsAsOneAndOthersAsSixTenths) {
+  struct Case {
+    const char16_t* string;
+    double height;
+    double width;
+  };
+  const Case cases[] = {
+      {u"", 10, 0},
+      {u"AB", 10, 12},
+      {u"表格", 10, 20},
+      {u"A表", 2, 3.2},
+      {u"\u2E7F", 10, 6},   // just below the full-width range
+      {u"\u2E80", 10, 10},  // its first unit
+      {u"\xFF21", 1, 1},    // a full-width letter
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(TextWidth(c.string, c.height), c.width) << automation::ToUtf8(c.string);
+  }
+}
+
+TEST(TextExtent, BoxRunsFromInsertionPointAndEmptyStringIsAPoint) {
+  EXPECT_EQ(EntityBox(100, 190, 5, u"AB"), (Box{100, 190, 106, 195}));
+  EXPECT_EQ(EntityBox(100, 190, 5, u""), (Box{100, 190, 100, 190}));
+}
+
+TEST(PolygonTest, InsideOutsideAndBoundaryForEitherOrientation) {
+  const std::vector<Point2> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const std::vector<Point2> squareReversed{{0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  const std::vector<Point2> triangle{{0, 0}, {10, 0}, {0, 10}};
+  // An L: the square with its top-right quarter cut away from (4, 4).
+  const std::vector<Point2> ell{{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+  struct Case {
+    const std::vector<Point2>* polygon;
+    Point2 p;
+    bool inside;
+  };
+  const Case cases[] = {
+      {&square, {5, 5}, true},          {&square, {0, 5}, true},
+      {&square, {10, 10}, true},        {&square, {10.000001, 5}, false},
+      {&square, {-1, 5}, false},        {&square, {5, 10.5}, false},
+      {&squareReversed, {5, 5}, true},  {&squareReversed, {10, 3}, true},
+      {&squareReversed, {11, 3}, false}, {&triangle, {5, 5}, true},  // on the slanted edge
+      {&triangle, {5.01, 5}, false},    {&triangle, {2, 2}, true},
+      {&ell, {6, 6}, false},            {&ell, {2, 8}, true},
+      {&ell, {8, 2}, true},             {&ell, {4, 7}, true},  // on the inner edge
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InsideOrOnBoundary(*c.polygon, c.p), c.inside) << "(" << c.p.x << ", " << c.p.y << ")";
+  }
+}
+
+TEST(PolygonTest, DegenerateOutlineHoldsOnlyItsOwnPoints) {
+  const std::vector<Point2> segment{{0, 0}, {10, 0}};
+  EXPECT_TRUE(InsideOrOnBoundary(segment, {5, 0}));
+  EXPECT_FALSE(InsideOrOnBoundary(segment, {5, 1}));
+  EXPECT_FALSE(InsideOrOnBoundary(std::vector<Point2>{}, {0, 0}));
+}
+
+TEST(PolygonTest, BoxIsWhollyInsideOnlyWithAllFourCorners) {
+  const std::vector<Point2> cell{{100, 200}, {130, 200}, {130, 190}, {100, 190}};
+  EXPECT_TRUE(BoxWhollyInside(cell, Box{100, 190, 130, 200}));   // the cell itself
+  EXPECT_TRUE(BoxWhollyInside(cell, Box{101, 191, 107, 196}));
+  EXPECT_FALSE(BoxWhollyInside(cell, Box{125, 191, 131, 196}));  // over the right line
+  EXPECT_FALSE(BoxWhollyInside(cell, Box{101, 189, 107, 196}));  // below the bottom line
+  EXPECT_TRUE(BoxWhollyInside(cell, Box{110, 195, 110, 195}));   // a point
+}
+
+}  // namespace
+}  // namespace zarnel::standin

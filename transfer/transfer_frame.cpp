@@ -1,0 +1,263 @@
+#include "transfer/transfer_frame.h"
+
+#include "app/parameters.h"
+#include "grid/capture.h"
+#include "grid/walk.h"
+#include "hosts/cad_host.h"
+#include "hosts/sheet_host.h"
+#include "transfer/copy_cell_to_drawing.h"
+#include "transfer/copy_cell_to_sheet.h"
+
+namespace zarnel::transfer {
+
+using hosts::BusyPolicy;
+using hosts::CadHost;
+using hosts::HostConnection;
+using hosts::HostKind;
+using automation::ObjectRef;
+using hosts::SheetHost;
+
+namespace {
+
+enum class Direction { DrawingToSheet, SheetToDrawing };
+
+std::u16string_view BusyQuestion(HostKind host) {
+  return host == HostKind::Cad ? kCadBusyQuestion : kSheetBusyQuestion;
+}
+
+// The walk's link to the window's progress: each row is reported, and the
+// walk stops after the cell during which the user asked it to.
+class ProgressObserver final : public grid::WalkObserver {
+ public:
+  explicit ProgressObserver(app::TransferProgress& progress) : progress_(progress) {}
+  void RowBegins(std::int32_t rowNumber) override { progress_.Row(rowNumber); }
+  bool StopAfterCell() override { return progress_.Cancelled(); }
+
+ private:
+  app::TransferProgress& progress_;
+};
+
+// One transfer. Each step is one unit: a host call that fails abandons the
+// rest of its step and sets the failure record, and the next step runs. Only
+// the checks after the CAD preparation and the spreadsheet attach read it.
+// A host that has gone, or that the user stopped waiting for, ends the
+// transfer: the walk stops, and the teardown does what it still can.
+class Transfer {
+ public:
+  Transfer(const TransferContext& context, Direction direction)
+      : context_(context),
+        direction_(direction),
+        connection_(context.window.Connection()),
+        cad_(context.runtime, context.profile.CadGeneration, Busy()),
+        sheet_(context.runtime, Busy()) {}
+
+  void Run() {
+    const std::int16_t selectionMode = grid::kWindowPolygonMode;
+    context_.window.Hide();
+    const app::TransferParameters parameters{
+        app::ConvertParameter(context_.conversions, context_.window.Text1()),
+        app::ConvertParameter(context_.conversions, context_.window.Text3()),
+    };
+    // A field that gives no usable number is reported before any host is
+    // contacted (a row of 0 or less would lose the table's top rows).
+    if (parameters.ColumnCount < 1 || parameters.FirstSheetRow < 1) {
+      context_.window.Message(parameters.ColumnCount < 1 ? kColumnCountInvalidMessage : kFirstSheetRowInvalidMessage);
+      context_.window.Show();
+      return;
+    }
+
+    if (!AttachCad()) {
+      context_.window.Message(direction_ == Direction::DrawingToSheet ? context_.profile.NoCadMessage
+                                                                      : kSheetToDrawingNoCadMessage);
+      context_.window.EndProgram();
+      return;
+    }
+    failed_ = false;
+    if (Connect()) Work(parameters, selectionMode);
+    Teardown();
+  }
+
+ private:
+  BusyPolicy Busy() {
+    return BusyPolicy{context_.waitClock,
+                      [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }};
+  }
+
+  // Attach by ProgID; DrawingToSheet tries up to five times in a row.
+  bool AttachCad() {
+    if (direction_ == Direction::SheetToDrawing) return Store(connection_.CadApplication, cad_.Attach(kCadProgId));
+    if (Store(connection_.CadApplication, cad_.Attach(context_.profile.FirstCadProgId))) return true;
+    for (int attempt = 1; attempt < kDrawingToSheetAttachAttempts; ++attempt) {
+      if (Store(connection_.CadApplication, cad_.Attach(kCad2004ProgId))) return true;
+    }
+    return false;
+  }
+
+  // The connection steps after the CAD attach; false when a check sent the
+  // transfer to its teardown (after its message), or a host has gone or was
+  // stopped.
+  bool Connect() {
+    const auto documents = cad_.DocumentCount(connection_.CadApplication);
+    if (!documents) failed_ = true;
+    if (Halted()) return false;
+    if (documents && *documents <= 0) return Stop(kNoDocumentMessage);
+    // Without the active drawing there is nothing to work in: the previous
+    // transfer's drawing is never written into.
+    if (!Fetch(connection_.CadDocument, cad_.ActiveDocument(connection_.CadApplication)))
+      return !Halted() && Stop(kNoDocumentMessage);
+
+    if (!cad_.Activate(connection_.CadDocument)) failed_ = true;
+    Fetch(workingSelectionSet_, WorkingSelectionSet());
+    if (Halted()) return false;
+
+    if (failed_) {
+      failed_ = false;
+      return Stop(direction_ == Direction::DrawingToSheet ? context_.profile.CadFailedMessage
+                                                          : kSheetToDrawingCadFailedMessage);
+    }
+
+    Fetch(connection_.SheetApplication, sheet_.Attach(kSheetProgId));
+    if (failed_) {
+      failed_ = false;
+      return Stop(direction_ == Direction::DrawingToSheet ? kDrawingToSheetNoSheetMessage
+                                                          : kSheetToDrawingNoSheetMessage);
+    }
+
+    const auto workbooks = sheet_.WorkbookCount(connection_.SheetApplication);
+    if (!workbooks) failed_ = true;
+    if (Halted()) return false;
+    if (workbooks && *workbooks <= 0) return Stop(kNoWorkbookMessage);
+    // Likewise the workbook: the previous transfer's is never used.
+    if (!Fetch(connection_.SheetWorkbook, sheet_.ActiveWorkbook(connection_.SheetApplication)))
+      return !Halted() && Stop(kNoWorkbookMessage);
+
+    if (!cad_.SetFocus(connection_.CadApplication)) failed_ = true;
+    return !Halted();
+  }
+
+  // "Table_Date", made anew; or, where Add fails because a transfer that was
+  // interrupted left a set of that name, that set, taken over by name and
+  // emptied. Null when neither works.
+  ObjectRef WorkingSelectionSet() {
+    if (ObjectRef added = cad_.AddSelectionSet(connection_.CadDocument, kWorkingSelectionSetName)) return added;
+    if (Halted()) return nullptr;
+    ObjectRef leftover = cad_.SelectionSetNamed(connection_.CadDocument, kWorkingSelectionSetName);
+    if (!leftover || !cad_.Clear(leftover)) return nullptr;
+    return leftover;
+  }
+
+  void Work(const app::TransferParameters& parameters, std::int16_t selectionMode) {
+    grid::TableGrid grid;
+    grid.ColumnEdges = grid::MakeColumnEdges(parameters.ColumnCount);
+    const grid::Capture capture = grid::CaptureTableGrid(cad_, connection_.CadDocument, parameters.ColumnCount, grid);
+    // The working box shows the top of the table as the first pick gave it.
+    context_.window.SetText2(context_.conversions.SingleToText(capture.firstPickY));
+    if (capture.outcome == grid::CaptureOutcome::Teardown) return;
+    if (Halted()) return;
+    app::TransferProgress& progress = context_.window.Progress();
+    progress.Begin(direction_ == Direction::DrawingToSheet ? app::TransferDirection::DrawingToSheet
+                                                           : app::TransferDirection::SheetToDrawing,
+                   grid::CountWalkRows(grid, parameters.FirstSheetRow));
+    progressUp_ = true;
+    ProgressObserver observer(progress);
+    auto walk = [&](grid::CellAction& action) {
+      grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_,
+                          selectionMode, action, observer, [this] { return Halted(); });
+    };
+    if (direction_ == Direction::DrawingToSheet) {
+      CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
+      walk(action);
+      lastSheetRow_ = action.LastRowWritten();
+    } else {
+      CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
+                                         context_.conversions);
+      StartUndoGroup();
+      walk(action);
+      lastSheetRow_ = action.LastRowRead();
+    }
+  }
+
+  void Teardown() {
+    // A host found gone by the teardown itself ends nothing more: the
+    // transfer's work was done, or its own message already shown.
+    const bool gone = cad_.Gone() || sheet_.Gone();
+    // After the user stopped, each call is made once, without waiting.
+    if (Halted()) {
+      cad_.StopWaiting();
+      sheet_.StopWaiting();
+    }
+    // Closes the walk's undo group; a CAD host that has gone gets no call.
+    if (undoGroupStarted_) cad_.EndUndoMark(connection_.CadDocument);
+    cad_.Delete(workingSelectionSet_);
+    if (direction_ == Direction::DrawingToSheet) sheet_.SetFocus(sheet_.ActiveSheet(connection_.SheetWorkbook));
+    if (gone) {
+      context_.window.Message(HostGoneMessage(cad_.Gone() ? HostKind::Cad : HostKind::Sheet,
+                                              direction_ == Direction::DrawingToSheet, lastSheetRow_));
+    }
+    if (progressUp_) context_.window.Progress().End();
+    context_.window.Show();
+  }
+
+  // The drawing's changes of one walk form one undo step in the CAD
+  // application. A mark that fails changes nothing else: the walk runs, and
+  // the end mark is still sent.
+  void StartUndoGroup() {
+    cad_.StartUndoMark(connection_.CadDocument);
+    undoGroupStarted_ = true;
+  }
+
+  bool Halted() const { return cad_.Gone() || sheet_.Gone() || cad_.Stopped() || sheet_.Stopped(); }
+
+  // A fetched reference replaces the one held; a failed fetch keeps it and
+  // sets the failure record. True when the fetch succeeded.
+  bool Fetch(ObjectRef& field, ObjectRef fetched) {
+    if (fetched) {
+      field = std::move(fetched);
+      return true;
+    }
+    failed_ = true;
+    return false;
+  }
+  static bool Store(ObjectRef& field, ObjectRef fetched) {
+    if (!fetched) return false;
+    field = std::move(fetched);
+    return true;
+  }
+  bool Stop(std::u16string_view message) {
+    context_.window.Message(message);
+    return false;
+  }
+
+  const TransferContext& context_;
+  const Direction direction_;
+  HostConnection& connection_;
+  CadHost cad_;
+  SheetHost sheet_;
+  ObjectRef workingSelectionSet_;
+  bool failed_ = false;
+  bool undoGroupStarted_ = false;
+  std::optional<std::int16_t> lastSheetRow_;
+  bool progressUp_ = false;
+};
+
+}  // namespace
+
+std::u16string HostGoneMessage(HostKind host, bool drawingToSheet, std::optional<std::int16_t> lastSheetRow) {
+  std::u16string message =
+      host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。";
+  if (!lastSheetRow) {
+    message += drawingToSheet ? u"尚未写入任何工作表行。" : u"尚未读取任何工作表行。";
+    return message;
+  }
+  message += drawingToSheet ? u"最后写入的工作表行：第 " : u"最后读取的工作表行：第 ";
+  const std::string digits = std::to_string(*lastSheetRow);
+  message.append(digits.begin(), digits.end());
+  message += u" 行。";
+  return message;
+}
+
+void DrawingToSheet(const TransferContext& context) { Transfer(context, Direction::DrawingToSheet).Run(); }
+
+void SheetToDrawing(const TransferContext& context) { Transfer(context, Direction::SheetToDrawing).Run(); }
+
+}  // namespace zarnel::transfer
