@@ -82,11 +82,6 @@ bool IsDialogBox(HWND window) {
 class TopmostBoxes {
  public:
   TopmostBoxes() : hook_(SetWindowsHookExW(WH_CBT, &TopmostBoxes::Hook, nullptr, GetCurrentThreadId())) {}
-  ~TopmostBoxes() {
-    if (hook_) UnhookWindowsHookEx(hook_);
-  }
-  TopmostBoxes(const TopmostBoxes&) = delete;
-  TopmostBoxes& operator=(const TopmostBoxes&) = delete;
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
@@ -100,7 +95,7 @@ class TopmostBoxes {
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
-  HHOOK hook_;
+  UniqueHook hook_;
 };
 
 }  // namespace

@@ -28,9 +28,8 @@ SIZE TextSize(HWND window, HFONT font, std::wstring_view text) {
   SIZE size{0, 0};
   const WindowDc dc(window);
   if (!dc.get()) return size;
-  HGDIOBJ old = font ? SelectObject(dc.get(), font) : nullptr;
+  const SelectedObject selected(dc.get(), font);
   GetTextExtentPoint32W(dc.get(), text.data(), static_cast<int>(text.size()), &size);
-  if (old) SelectObject(dc.get(), old);
   return size;
 }
 

@@ -1,4 +1,7 @@
-// Owning holders for the window-system handles that the main window keeps.
+// Owning holders for the window-system and kernel handles: the programs'
+// window, the window checker and its probe, and the end-to-end driver and
+// stand-in servers all hold their handles in these. Each gives back what it
+// holds exactly once, with the function that belongs to the handle's kind.
 #pragma once
 
 #ifndef NOMINMAX
@@ -14,20 +17,50 @@
 
 namespace zarnel::app::win32 {
 
-struct FontDeleter {
-  void operator()(HFONT font) const noexcept { DeleteObject(font); }
+// The deleter of a holder: the handle's own release function.
+template <auto Release>
+struct HandleRelease {
+  template <class H>
+  void operator()(H handle) const noexcept {
+    Release(handle);
+  }
 };
-// A font made with CreateFont*; deleted when the holder goes.
-using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
-struct WindowDeleter {
-  void operator()(HWND window) const noexcept { DestroyWindow(window); }
+template <class H, auto Release>
+using UniqueOf = std::unique_ptr<std::remove_pointer_t<H>, HandleRelease<Release>>;
+
+using UniqueFont = UniqueOf<HFONT, &DeleteObject>;         // CreateFont*
+using UniqueBitmap = UniqueOf<HBITMAP, &DeleteObject>;     // CreateCompatibleBitmap
+using UniqueMemoryDc = UniqueOf<HDC, &DeleteDC>;           // CreateCompatibleDC
+using UniqueIcon = UniqueOf<HICON, &DestroyIcon>;          // CreateIcon*
+using UniqueModule = UniqueOf<HMODULE, &FreeLibrary>;      // LoadLibrary*
+using UniqueHook = UniqueOf<HHOOK, &UnhookWindowsHookEx>;  // SetWindowsHookEx
+// A top-level window, destroyed when the holder goes. A holder whose window
+// was destroyed by other means lets go of it first (see WM_NCDESTROY).
+using UniqueWindow = UniqueOf<HWND, &DestroyWindow>;
+
+// A kernel object (process, thread, event, file mapping). INVALID_HANDLE_VALUE,
+// which some functions give for a failure, is held as nothing.
+struct KernelHandleRelease {
+  void operator()(HANDLE handle) const noexcept {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
 };
-// A top-level window; destroyed when the holder goes. The holder lets go of a
-// window that was destroyed by other means (see WM_NCDESTROY).
-using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+class UniqueHandle : public std::unique_ptr<void, KernelHandleRelease> {
+ public:
+  UniqueHandle() = default;
+  explicit UniqueHandle(HANDLE handle)
+      : std::unique_ptr<void, KernelHandleRelease>(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+};
 
-// The device context of a window, for reading its resolution.
+// A mapped view of a file mapping (MapViewOfFile).
+struct ViewRelease {
+  void operator()(const void* view) const noexcept { UnmapViewOfFile(view); }
+};
+template <class T>
+using UniqueView = std::unique_ptr<T, ViewRelease>;
+
+// The device context of a window, or of the screen for a null window.
 class WindowDc {
  public:
   explicit WindowDc(HWND window) noexcept : window_(window), dc_(GetDC(window)) {}
@@ -42,6 +75,23 @@ class WindowDc {
  private:
   HWND window_;
   HDC dc_;
+};
+
+// An object selected into a device context for the holder's lifetime; the
+// one it replaced is selected again when the holder goes. A null object
+// selects nothing.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) noexcept : dc_(dc), old_(dc && object ? SelectObject(dc, object) : nullptr) {}
+  ~SelectedObject() {
+    if (old_) SelectObject(dc_, old_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
 };
 
 }  // namespace zarnel::app::win32

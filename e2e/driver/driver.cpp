@@ -36,12 +36,13 @@
 #include "e2e/servers/com_registration.h"
 #include "e2e/servers/floor_object.h"
 #include "e2e/servers/standin_ids.h"
-#include "e2e/servers/win_handles.h"
+#include "e2e/servers/run_objects.h"
 #include "hosts/automation/com/com_runtime.h"
 
 namespace {
 
 using namespace zarnel::e2e;
+namespace win32 = zarnel::app::win32;
 using Clock = std::chrono::steady_clock;
 
 constexpr wchar_t kCaption[] = L"Korvat表格输入输出工具";
@@ -89,12 +90,12 @@ std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 struct Child {
   UniqueHandle process;
   DWORD pid = 0;
-  bool Alive() const { return process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT; }
-  bool WaitExit(DWORD ms) const { return !process || WaitForSingleObject(process.Get(), ms) == WAIT_OBJECT_0; }
+  bool Alive() const { return process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT; }
+  bool WaitExit(DWORD ms) const { return !process || WaitForSingleObject(process.get(), ms) == WAIT_OBJECT_0; }
   void Kill() {
     if (Alive()) {
-      TerminateProcess(process.Get(), 99);
-      WaitForSingleObject(process.Get(), 5000);
+      TerminateProcess(process.get(), 99);
+      WaitForSingleObject(process.get(), 5000);
     }
   }
 };
@@ -112,7 +113,7 @@ std::optional<Child> Start(const std::wstring& exe, const std::wstring& args) {
     started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
   }
   if (!started) return std::nullopt;
-  CloseHandle(pi.hThread);
+  const UniqueHandle thread(pi.hThread);
   Child c;
   c.process = UniqueHandle(pi.hProcess);
   c.pid = pi.dwProcessId;
@@ -197,74 +198,19 @@ std::wstring ControlText(HWND w) {
   return std::wstring(buf, static_cast<std::size_t>(copied));
 }
 
-// Device contexts and a bitmap, released when they go.
-class ScreenDc {
- public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  ~ScreenDc() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-class MemoryDc {
- public:
-  explicit MemoryDc(HDC like) : dc_(CreateCompatibleDC(like)) {}
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  ~MemoryDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-class Bitmap {
- public:
-  Bitmap(HDC like, int w, int h) : bmp_(CreateCompatibleBitmap(like, w, h)) {}
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-  ~Bitmap() {
-    if (bmp_) DeleteObject(bmp_);
-  }
-  HBITMAP Get() const { return bmp_; }
-
- private:
-  HBITMAP bmp_;
-};
-
-class Selection {
- public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-  ~Selection() { SelectObject(dc_, old_); }
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
-
 // The window as it stands on the screen, as a 24-bit BMP file.
 bool SaveWindowBitmap(HWND window, const std::filesystem::path& path) {
   RECT r{};
   if (!GetWindowRect(window, &r)) return false;
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
-  ScreenDc screen;
-  MemoryDc memory(screen.Get());
-  Bitmap bitmap(screen.Get(), w, h);
-  if (!screen.Get() || !memory.Get() || !bitmap.Get()) return false;
+  const win32::WindowDc screen(nullptr);
+  const win32::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+  const win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), w, h));
+  if (!screen.get() || !memory || !bitmap) return false;
   {
-    Selection select(memory.Get(), bitmap.Get());
-    if (!BitBlt(memory.Get(), 0, 0, w, h, screen.Get(), r.left, r.top, SRCCOPY)) return false;
+    const win32::SelectedObject select(memory.get(), bitmap.get());
+    if (!BitBlt(memory.get(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY)) return false;
   }
   BITMAPINFOHEADER info{};
   info.biSize = sizeof info;
@@ -275,7 +221,7 @@ bool SaveWindowBitmap(HWND window, const std::filesystem::path& path) {
   info.biCompression = BI_RGB;
   const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
   std::vector<char> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
-  if (!GetDIBits(memory.Get(), bitmap.Get(), 0, static_cast<UINT>(h), pixels.data(),
+  if (!GetDIBits(memory.get(), bitmap.get(), 0, static_cast<UINT>(h), pixels.data(),
                  reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
     return false;
   BITMAPFILEHEADER file{};
@@ -427,7 +373,7 @@ bool Run::StartServer(const wchar_t* mode) {
 // The servers start side by side; each is up once its ProgIDs answer.
 bool Run::WaitServersReady() {
   for (Server& srv : servers_) {
-    const HANDLE waits[] = {srv.ready.Get(), srv.child.process.Get()};
+    const HANDLE waits[] = {srv.ready.get(), srv.child.process.get()};
     const DWORD w = WaitForMultipleObjects(2, waits, FALSE, 30000);
     if (w != WAIT_OBJECT_0) {
       Problem("the " + Utf8(srv.mode) + " server did not come up" +
@@ -620,7 +566,7 @@ void Run::ReportTimes() const {
 void Run::StopServer(Server& server) {
   if (server.stopped) return;
   server.stopped = true;
-  SetEvent(server.quit.Get());
+  SetEvent(server.quit.get());
   if (!server.child.WaitExit(30000)) {
     Problem("the " + Utf8(server.mode) + " server did not quit");
     server.child.Kill();
@@ -690,9 +636,9 @@ void Run::OpenProgressHold() {
 // The CAD host holds a call for a look at the progress window: which look.
 std::optional<EventRule::Action> Run::ProgressHeld() const {
   if (!progressHeld_ || !progressHeldCancel_ || !progressHeldEscape_) return std::nullopt;
-  if (WaitForSingleObject(progressHeld_.Get(), 0) == WAIT_OBJECT_0) return EventRule::Action::Progress;
-  if (WaitForSingleObject(progressHeldCancel_.Get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressCancel;
-  if (WaitForSingleObject(progressHeldEscape_.Get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressEscape;
+  if (WaitForSingleObject(progressHeld_.get(), 0) == WAIT_OBJECT_0) return EventRule::Action::Progress;
+  if (WaitForSingleObject(progressHeldCancel_.get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressCancel;
+  if (WaitForSingleObject(progressHeldEscape_.get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressEscape;
   return std::nullopt;
 }
 
@@ -746,7 +692,7 @@ void Run::LookAtProgress(EventRule::Action look) {
       PostMessageW(button, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
     }
   }
-  SetEvent(progressDone_.Get());
+  SetEvent(progressDone_.get());
 }
 
 void Run::CheckBoxInFront(HWND box) {

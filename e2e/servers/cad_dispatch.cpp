@@ -272,10 +272,7 @@ HRESULT Fail(HRESULT scode, const wchar_t* description) {
 
 std::optional<Variant> In(const VARIANT& v) { return com::FromVariant(v, com::ByRef::Keep); }
 
-Variant TextOf(BSTR s) {
-  const auto* p = reinterpret_cast<const char16_t*>(s);
-  return Variant(automation::Text(p ? p : u"", s ? SysStringLen(s) : 0));
-}
+Variant TextOf(BSTR s) { return Variant(com::TextOf(s)); }
 
 // COM interfaces have no virtual destructor by design: objects end in Release,
 // which deletes through the object's own type.
@@ -427,7 +424,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* text = answer->Get<automation::Text>();
     if (!text) return E_FAIL;
-    *out = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text->data()), static_cast<UINT>(text->size()));
+    *out = com::Bstr(*text).Detach();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
 

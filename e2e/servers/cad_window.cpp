@@ -12,16 +12,12 @@ StandinCadWindow::StandinCadWindow(const std::wstring& caption) {
   wc.hbrBackground = CreateSolidBrush(RGB(33, 40, 48));
   wc.lpszClassName = kStandinCadWindowClass;
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return;
-  window_ = CreateWindowExW(0, kStandinCadWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 1000, 740,
-                            nullptr, nullptr, wc.hInstance, nullptr);
+  window_.reset(CreateWindowExW(0, kStandinCadWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 1000, 740,
+                                nullptr, nullptr, wc.hInstance, nullptr));
   if (!window_) return;
-  ShowWindow(window_, SW_SHOWNORMAL);
-  UpdateWindow(window_);
-  SetForegroundWindow(window_);
-}
-
-StandinCadWindow::~StandinCadWindow() {
-  if (window_) DestroyWindow(window_);
+  ShowWindow(window_.get(), SW_SHOWNORMAL);
+  UpdateWindow(window_.get());
+  SetForegroundWindow(window_.get());
 }
 
 ProgressHold::ProgressHold(const std::wstring& tag)
@@ -32,10 +28,10 @@ ProgressHold::ProgressHold(const std::wstring& tag)
 
 void ProgressHold::Hold(EventRule::Action look) const {
   if (!held_ || !heldCancel_ || !heldEscape_ || !done_) return;
-  SetEvent(look == EventRule::Action::ProgressCancel   ? heldCancel_.Get()
-           : look == EventRule::Action::ProgressEscape ? heldEscape_.Get()
-                                                       : held_.Get());
-  WaitForSingleObject(done_.Get(), 30000);
+  SetEvent(look == EventRule::Action::ProgressCancel   ? heldCancel_.get()
+           : look == EventRule::Action::ProgressEscape ? heldEscape_.get()
+                                                       : held_.get());
+  WaitForSingleObject(done_.get(), 30000);
 }
 
 }  // namespace zarnel::e2e

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "e2e/scenario/scenario.h"
-#include "e2e/servers/win_handles.h"
+#include "e2e/servers/run_objects.h"
 
 namespace zarnel::e2e {
 
@@ -23,12 +23,9 @@ inline constexpr wchar_t kStandinCadWindowClass[] = L"ZarnelStandinCadWindow";
 class StandinCadWindow {
  public:
   explicit StandinCadWindow(const std::wstring& caption);
-  ~StandinCadWindow();
-  StandinCadWindow(const StandinCadWindow&) = delete;
-  StandinCadWindow& operator=(const StandinCadWindow&) = delete;
 
  private:
-  HWND window_ = nullptr;
+  app::win32::UniqueWindow window_;
 };
 
 class ProgressHold {

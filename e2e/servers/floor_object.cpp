@@ -70,14 +70,12 @@ std::optional<double> MeasureFloor(int calls) {
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
   std::vector<double> seconds;
   for (int i = -calls / 10; i < calls; ++i) {
-    VARIANT result;
-    VariantInit(&result);
+    com::UniqueVariant result;
     LARGE_INTEGER before, after;
     QueryPerformanceCounter(&before);
-    const HRESULT hr = dispatch->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result,
+    const HRESULT hr = dispatch->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, result.Put(),
                                         nullptr, nullptr);
     QueryPerformanceCounter(&after);
-    VariantClear(&result);
     if (FAILED(hr)) return std::nullopt;
     if (i >= 0) seconds.push_back(static_cast<double>(after.QuadPart - before.QuadPart) / frequency.QuadPart);
   }

@@ -28,7 +28,7 @@
 #include "e2e/servers/model_setup.h"
 #include "e2e/servers/standin_ids.h"
 #include "e2e/servers/tracing_object.h"
-#include "e2e/servers/win_handles.h"
+#include "e2e/servers/run_objects.h"
 #include "hosts/automation/conversions.h"
 #include "hosts/automation/com/com_runtime.h"
 #include "e2e/servers/dispatch_adapter.h"
@@ -229,10 +229,10 @@ int wmain(int argc, wchar_t** argv) {
     const std::u16string caption = ToUtf16("AutoCAD - [" + document + "]");
     cadWindow = std::make_unique<StandinCadWindow>(std::wstring(caption.begin(), caption.end()));
   }
-  SetEvent(ready.Get());
+  SetEvent(ready.get());
 
   for (bool running = true; running;) {
-    const HANDLE handles[] = {quit.Get()};
+    const HANDLE handles[] = {quit.get()};
     const DWORD w = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
     if (w == WAIT_OBJECT_0) break;
     MSG msg;

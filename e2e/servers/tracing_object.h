@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e/scenario/record.h"
-#include "e2e/servers/win_handles.h"
+#include "e2e/servers/run_objects.h"
 #include "hosts/automation/object.h"
 #include "e2e/servers/dispatch_adapter.h"
 #include "hosts/automation/standin/session.h"

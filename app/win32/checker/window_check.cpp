@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "app/win32/checker/probe_shared.h"
+#include "app/win32/win32_handles.h"
 
 namespace {
 
@@ -93,37 +94,12 @@ class Report {
 // ---------------------------------------------------------------------------
 // Handles and waits
 
-struct HandleCloser {
-  void operator()(HANDLE h) const noexcept {
-    if (h) CloseHandle(h);
-  }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
-
-struct ModuleFreer {
-  void operator()(HMODULE m) const noexcept { FreeLibrary(m); }
-};
-using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
-
-struct ViewUnmapper {
-  void operator()(ProbeData* view) const noexcept { UnmapViewOfFile(view); }
-};
-using UniqueView = std::unique_ptr<ProbeData, ViewUnmapper>;
-
-struct HookRemover {
-  void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
-};
-using UniqueHook = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookRemover>;
-
-struct ScreenDc {
-  HDC dc = GetDC(nullptr);
-  ~ScreenDc() {
-    if (dc) ReleaseDC(nullptr, dc);
-  }
-  ScreenDc() = default;
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-};
+using zarnel::app::win32::UniqueHandle;
+using zarnel::app::win32::UniqueHook;
+using zarnel::app::win32::UniqueIcon;
+using zarnel::app::win32::UniqueModule;
+using UniqueProbeView = zarnel::app::win32::UniqueView<ProbeData>;
+using zarnel::app::win32::WindowDc;
 
 // Polls the condition until it holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, Clock::duration timeout) {
@@ -315,7 +291,7 @@ std::optional<ProbeData> ProbeProgram(Report& report, const Program& program) {
   const UniqueHandle mapping(
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(ProbeData), name.c_str()));
   if (!report.Check(mapping != nullptr, "probe memory created")) return std::nullopt;
-  const UniqueView view(static_cast<ProbeData*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(ProbeData))));
+  const UniqueProbeView view(static_cast<ProbeData*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(ProbeData))));
   if (!report.Check(view != nullptr, "probe memory mapped")) return std::nullopt;
   std::memset(view.get(), 0, sizeof(ProbeData));
 
@@ -599,11 +575,10 @@ void CheckIcon(Report& report, HMODULE module) {
                  readable ? std::to_string(bmi.biWidth) + "x" + std::to_string(bmi.biHeight) + " " +
                                 std::to_string(bmi.biBitCount) + " bpp"
                           : std::string("unreadable"));
-    HICON icon = readable ? CreateIconFromResourceEx(const_cast<PBYTE>(image.data), image.size, TRUE, 0x00030000,
-                                                     entry.width, entry.height, LR_DEFAULTCOLOR)
-                          : nullptr;
+    const UniqueIcon icon(readable ? CreateIconFromResourceEx(const_cast<PBYTE>(image.data), image.size, TRUE,
+                                                              0x00030000, entry.width, entry.height, LR_DEFAULTCOLOR)
+                                   : nullptr);
     report.Check(icon != nullptr, "icon image " + what + " loads as an icon");
-    if (icon) DestroyIcon(icon);
   }
 }
 
@@ -628,8 +603,8 @@ int Inspect(const std::wstring& programName) {
 
   int dpi = 96;
   {
-    const ScreenDc screen;
-    if (screen.dc) dpi = GetDeviceCaps(screen.dc, LOGPIXELSX);
+    const WindowDc screen(nullptr);
+    if (screen.get()) dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
   }
   report.Note("session resolution " + std::to_string(dpi) + " dpi");
 

@@ -3,39 +3,42 @@
 #include <string>
 
 #include "app/win32/checker/probe_shared.h"
+#include "app/win32/win32_handles.h"
 
 namespace {
 
+using zarnel::app::win32::SelectedObject;
+using zarnel::app::win32::UniqueHandle;
+using zarnel::app::win32::UniqueView;
+using zarnel::app::win32::WindowDc;
 using zarnel::check::ProbeData;
 
 void Probe(HWND window) {
   const std::wstring name = zarnel::check::kProbeMappingPrefix + std::to_wstring(GetCurrentProcessId());
-  HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name.c_str());
+  const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_WRITE, FALSE, name.c_str()));
   if (!mapping) return;
-  auto* data = static_cast<ProbeData*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(ProbeData)));
-  if (data) {
-    HDC dc = GetDC(window);
-    LONG count = 0;
+  const UniqueView<ProbeData> data(
+      static_cast<ProbeData*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(ProbeData))));
+  if (!data) return;
+  LONG count = 0;
+  {
+    const WindowDc dc(window);
     for (HWND child = GetWindow(window, GW_CHILD); child && count < 16; child = GetWindow(child, GW_HWNDNEXT)) {
       zarnel::check::ProbedControl& c = data->control[count++];
       const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
       c.hasFont = font && GetObjectW(font, sizeof(c.font), &c.font) == static_cast<int>(sizeof(c.font));
-      if (c.hasFont && dc) {
-        HGDIOBJ previous = SelectObject(dc, font);
-        GetTextFaceW(dc, LF_FACESIZE, c.renderedFace);
+      if (c.hasFont && dc.get()) {
+        const SelectedObject selected(dc.get(), font);
+        GetTextFaceW(dc.get(), LF_FACESIZE, c.renderedFace);
         TEXTMETRICW metrics{};
-        if (GetTextMetricsW(dc, &metrics)) c.renderedHeight = metrics.tmHeight;
-        SelectObject(dc, previous);
+        if (GetTextMetricsW(dc.get(), &metrics)) c.renderedHeight = metrics.tmHeight;
       }
     }
-    if (dc) ReleaseDC(window, dc);
-    data->controls = count;
-    data->classIcon = GetClassLongPtrW(window, GCLP_HICON) != 0;
-    data->classSmallIcon = GetClassLongPtrW(window, GCLP_HICONSM) != 0;
-    InterlockedExchange(&data->ready, 1);
-    UnmapViewOfFile(data);
   }
-  CloseHandle(mapping);
+  data->controls = count;
+  data->classIcon = GetClassLongPtrW(window, GCLP_HICON) != 0;
+  data->classSmallIcon = GetClassLongPtrW(window, GCLP_HICONSM) != 0;
+  InterlockedExchange(&data->ready, 1);
 }
 
 LRESULT CALLBACK ProbeHook(int code, WPARAM wParam, LPARAM lParam) {
