@@ -2,6 +2,7 @@
 // window, the window checker and its probe, and the end-to-end driver and
 // stand-in servers all hold their handles in these. Each gives back what it
 // holds exactly once, with the function that belongs to the handle's kind.
+// Also the window procedure that hands a window's messages to its object.
 #pragma once
 
 #ifndef NOMINMAX
@@ -93,5 +94,20 @@ class SelectedObject {
   HDC dc_;
   HGDIOBJ old_;
 };
+
+// The window procedure of a window that an object of ours stands behind: the
+// object, given as CreateWindowEx's last parameter, is kept with the window
+// at WM_NCCREATE, and its handler answers every message from then on.
+template <class Owner>
+LRESULT ForwardToOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                       LRESULT (Owner::*handle)(HWND, UINT, WPARAM, LPARAM)) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!owner) return DefWindowProcW(window, message, wParam, lParam);
+  return (owner->*handle)(window, message, wParam, lParam);
+}
 
 }  // namespace zarnel::app::win32

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "e2e/servers/com_registration.h"
 #include "hosts/automation/com/com_object.h"
 #include "hosts/automation/com/ref_counted.h"
 #include "hosts/automation/com/variant_convert.h"
@@ -197,17 +198,8 @@ HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ICreat
 
 HRESULT BuildLibrary(const hosts::CadGeneration& g, const GUID& libid, const std::wstring& path, ITypeInfo& dispatch) {
   com::ComPtr<ICreateTypeLib2> lib;
-#if defined(_WIN64)
-  HRESULT hr = CreateTypeLib2(SYS_WIN64, path.c_str(), lib.Put());
-#else
-  HRESULT hr = CreateTypeLib2(SYS_WIN32, path.c_str(), lib.Put());
-#endif
+  HRESULT hr = CreateTypeLibrary(path, libid, L"ZarnelStandinCad", lib);
   if (FAILED(hr)) return hr;
-  lib->SetGuid(libid);
-  lib->SetVersion(1, 0);
-  lib->SetLcid(0);
-  std::wstring libName = L"ZarnelStandinCad";
-  lib->SetName(libName.data());
   const auto& decls = Declarations();
   for (int k = 0; k < kCadInterfaceCount; ++k) {
     const InterfaceDecl& d = decls[static_cast<std::size_t>(k)];
@@ -608,12 +600,8 @@ std::string KindOf(WORD flags) {
 
 std::shared_ptr<CadTypeLibraries> CadTypeLibraries::Build(const std::wstring& basePath, HRESULT& hr) {
   auto out = std::make_shared<CadTypeLibraries>();
-  com::ComPtr<ITypeLib> stdole;
-  // {00020430-0000-0000-C000-000000000046}: stdole, which declares IDispatch.
-  constexpr GUID kStdOle = {0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-  if (FAILED(hr = LoadRegTypeLib(kStdOle, 2, 0, 0, stdole.Put()))) return nullptr;
   com::ComPtr<ITypeInfo> dispatch;
-  if (FAILED(hr = stdole->GetTypeInfoOfGuid(IID_IDispatch, dispatch.Put()))) return nullptr;
+  if (FAILED(hr = DispatchTypeInfo(dispatch))) return nullptr;
   const hosts::CadGeneration* generations[2] = {&hosts::Cad2004(), &hosts::Cad2000()};
   const GUID* libids[2] = {&kLib2004, &kLib2000};
   const wchar_t* suffixes[2] = {L".2004.tlb", L".2000.tlb"};

@@ -46,21 +46,10 @@ constexpr std::array<REGSAM, 2> kViews{KEY_WOW64_64KEY, KEY_WOW64_32KEY};
 
 HRESULT WriteTypeLibrary(const GUID& libid, const std::wstring& tlbPath, std::span<const DispInterfaceDecl> interfaces) {
   com::ComPtr<ICreateTypeLib2> lib;
-  HRESULT hr = CreateTypeLib2(SYS_WIN64, tlbPath.c_str(), lib.Put());
-  if (FAILED(hr)) return hr;
-  lib->SetGuid(libid);
-  lib->SetVersion(1, 0);
-  lib->SetLcid(0);
-  std::wstring libName = L"ZarnelStandinLib";
-  lib->SetName(libName.data());
-
-  com::ComPtr<ITypeLib> stdole;
-  // {00020430-0000-0000-C000-000000000046}: stdole, which declares IDispatch.
-  constexpr GUID kStdOle = {0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-  hr = LoadRegTypeLib(kStdOle, 2, 0, 0, stdole.Put());
+  HRESULT hr = CreateTypeLibrary(tlbPath, libid, L"ZarnelStandinLib", lib);
   if (FAILED(hr)) return hr;
   com::ComPtr<ITypeInfo> dispatchInfo;
-  hr = stdole->GetTypeInfoOfGuid(IID_IDispatch, dispatchInfo.Put());
+  hr = DispatchTypeInfo(dispatchInfo);
   if (FAILED(hr)) return hr;
 
   for (const DispInterfaceDecl& decl : interfaces) {
@@ -87,6 +76,31 @@ std::wstring GuidText(const GUID& guid) {
   std::array<wchar_t, 40> buf{};
   StringFromGUID2(guid, buf.data(), static_cast<int>(buf.size()));
   return buf.data();
+}
+
+HRESULT CreateTypeLibrary(const std::wstring& path, const GUID& libid, const wchar_t* name,
+                          com::ComPtr<ICreateTypeLib2>& lib) {
+#if defined(_WIN64)
+  HRESULT hr = CreateTypeLib2(SYS_WIN64, path.c_str(), lib.Put());
+#else
+  HRESULT hr = CreateTypeLib2(SYS_WIN32, path.c_str(), lib.Put());
+#endif
+  if (FAILED(hr)) return hr;
+  lib->SetGuid(libid);
+  lib->SetVersion(1, 0);
+  lib->SetLcid(0);
+  std::wstring libName = name;
+  lib->SetName(libName.data());
+  return S_OK;
+}
+
+HRESULT DispatchTypeInfo(com::ComPtr<ITypeInfo>& info) {
+  com::ComPtr<ITypeLib> stdole;
+  // {00020430-0000-0000-C000-000000000046}: stdole, which declares IDispatch.
+  constexpr GUID kStdOle = {0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+  const HRESULT hr = LoadRegTypeLib(kStdOle, 2, 0, 0, stdole.Put());
+  if (FAILED(hr)) return hr;
+  return stdole->GetTypeInfoOfGuid(IID_IDispatch, info.Put());
 }
 
 HRESULT RegisterDispInterfaces(const GUID& libid, const std::wstring& tlbPath,

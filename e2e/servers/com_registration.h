@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 
+#include "hosts/automation/com/com_types.h"
+
 namespace zarnel::e2e {
 
 struct DispInterfaceDecl {
@@ -37,5 +39,11 @@ HRESULT RegisterProgId(const std::wstring& progId, const GUID& clsid);
 void UnregisterProgId(const std::wstring& progId);
 
 std::wstring GuidText(const GUID& guid);
+
+// A new type library, version 1.0, language neutral, to be saved to `path`.
+HRESULT CreateTypeLibrary(const std::wstring& path, const GUID& libid, const wchar_t* name,
+                          com::ComPtr<ICreateTypeLib2>& lib);
+// IDispatch's type information, from stdole, for the interfaces that derive from it.
+HRESULT DispatchTypeInfo(com::ComPtr<ITypeInfo>& info);
 
 }  // namespace zarnel::e2e

@@ -167,5 +167,9 @@ std::string Describe(const Variant& v);
 std::string TypeName(std::uint16_t vt);
 std::string ToUtf8(TextView text);
 Text FromUtf8(std::string_view utf8);
+// The UTF-8 bytes of one code point (up to 0x10FFFF); a surrogate gets the
+// three bytes of its number, which ToUtf8 never writes but a lossless record
+// of code units may.
+void AppendUtf8(std::string& out, std::uint32_t codePoint);
 
 }  // namespace zarnel::automation
