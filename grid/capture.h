@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "grid/table_grid.h"
-#include "hosts/automation/conversions.h"
 #include "hosts/cad_host.h"
 
 namespace zarnel::grid {
