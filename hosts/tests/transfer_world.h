@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "hosts/automation/standin/runtime.h"
 #include "hosts/automation/standin/session.h"
 #include "hosts/automation/standin/sheet_model.h"
+#include "hosts/host_calls.h"
 
 namespace zarnel::testing {
 
@@ -51,6 +53,23 @@ inline CallMatch AttachMatch() {
 }
 
 inline std::string U8(automation::TextView t) { return automation::ToUtf8(t); }
+
+// The clock that a busy host is waited by, which only pretends to wait: each
+// pause moves it on at once and is counted.
+class PretendClock final : public hosts::WaitClock {
+ public:
+  std::chrono::steady_clock::time_point Now() override { return now_; }
+  void Pause(std::chrono::milliseconds length) override {
+    now_ += length;
+    waited += length;
+    ++pauses;
+  }
+  std::chrono::milliseconds waited{0};
+  int pauses = 0;
+
+ private:
+  std::chrono::steady_clock::time_point now_{};
+};
 
 struct World {
   explicit World(const app::EditionProfile& edition = app::Zarnel2004Profile(),

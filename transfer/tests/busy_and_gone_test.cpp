@@ -13,21 +13,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-class PretendClock final : public hosts::WaitClock {
- public:
-  std::chrono::steady_clock::time_point Now() override { return now_; }
-  void Pause(milliseconds length) override {
-    now_ += length;
-    waited += length;
-    ++pauses;
-  }
-  milliseconds waited{0};
-  int pauses = 0;
-
- private:
-  std::chrono::steady_clock::time_point now_{};
-};
-
 enum class Dir { DrawingToSheet, SheetToDrawing };
 
 // Three columns, three rows, every cell holding a text; the sheet holds values
@@ -251,82 +236,6 @@ TEST(GoneBetweenTransfers, TheSecondTransferShowsOnlyItsOwnMessage) {
   EXPECT_EQ(w.Messages(), std::vector<std::string>{"Please open the Excel."});
   EXPECT_TRUE(w.window.Visible());
   EXPECT_TRUE(w.SetsLeft().empty());
-}
-
-}  // namespace
-}  // namespace zarnel::testing
-
-namespace zarnel::testing {
-namespace {
-
-// A host object that is busy for its first `busy` calls, each of which takes
-// `callTime` on the clock (as a call does on Windows, where the message
-// filter waits inside it), and answers 1 after that.
-class SlowBusyObject final : public automation::Object {
- public:
-  SlowBusyObject(PretendClock& clock, int busy, milliseconds callTime)
-      : clock_(clock), busy_(busy), callTime_(callTime) {}
-  automation::CallResult Invoke(const automation::Member&, automation::CallKind, std::span<Variant>) override {
-    ++calls;
-    clock_.Pause(callTime_);
-    if (busy_-- > 0) return automation::Failure::Busy;
-    return Variant(std::int32_t{1});
-  }
-  automation::ObjectRef QueryInterface(const automation::Guid&) override { return nullptr; }
-  int calls = 0;
-
- private:
-  PretendClock& clock_;
-  int busy_;
-  milliseconds callTime_;
-};
-
-// Where the platform already waited the bound inside the call (Windows: the
-// message filter), the user is asked at once, without a quiet round of ours.
-TEST(HostCalls, AWaitInsideTheCallCountsTowardsTheBound) {
-  PretendClock clock;
-  int asked = 0;
-  hosts::HostCalls calls(hosts::HostKind::Sheet, {&clock, [&](hosts::HostKind) {
-                                                    ++asked;
-                                                    return true;
-                                                  }});
-  auto object = std::make_shared<SlowBusyObject>(clock, 2, hosts::kQuietRetryBound);
-  const auto answer = calls.Get(object, automation::Member::Named("Value"));
-  ASSERT_TRUE(answer.has_value());
-  EXPECT_EQ(object->calls, 3);
-  EXPECT_EQ(asked, 2);
-  // Only the three calls' own time: no pause of ours in between.
-  EXPECT_EQ(clock.waited, 3 * hosts::kQuietRetryBound);
-  EXPECT_FALSE(calls.Stopped());
-}
-
-// A host object that answers Gone, counting the calls that reach it.
-class GoneObject final : public automation::Object {
- public:
-  automation::CallResult Invoke(const automation::Member&, automation::CallKind, std::span<Variant>) override {
-    ++calls;
-    return automation::Failure::Gone;
-  }
-  automation::ObjectRef QueryInterface(const automation::Guid&) override { return nullptr; }
-  int calls = 0;
-};
-
-// Gone is final: after the first call that finds the host gone nothing more
-// goes out, to any of its objects; an empty reference is a plain refusal.
-TEST(HostCalls, GoneIsFinal) {
-  PretendClock clock;
-  hosts::HostCalls calls(hosts::HostKind::Cad, {&clock, {}});
-  EXPECT_EQ(calls.Get(nullptr, automation::Member::Named("x")).failure(), automation::Failure::Refused);
-  EXPECT_FALSE(calls.Gone());
-  auto gone = std::make_shared<GoneObject>();
-  auto other = std::make_shared<GoneObject>();
-  EXPECT_EQ(calls.Get(gone, automation::Member::Named("x")).failure(), automation::Failure::Gone);
-  EXPECT_TRUE(calls.Gone());
-  EXPECT_EQ(calls.Call(other, automation::Member::Named("y")).failure(), automation::Failure::Gone);
-  EXPECT_FALSE(calls.Put(gone, automation::Member::Named("z"), Variant(1.0)));
-  EXPECT_EQ(gone->calls, 1);
-  EXPECT_EQ(other->calls, 0);
-  EXPECT_EQ(clock.pauses, 0);
 }
 
 }  // namespace
