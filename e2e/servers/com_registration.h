@@ -12,6 +12,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
 #include "hosts/automation/com/com_types.h"
 
@@ -39,6 +40,26 @@ HRESULT RegisterProgId(const std::wstring& progId, const GUID& clsid);
 void UnregisterProgId(const std::wstring& progId);
 
 std::wstring GuidText(const GUID& guid);
+
+// One entry in the Running Object Table (ACTIVEOBJECT_STRONG), revoked when
+// it goes, or before by Revoke.
+class ActiveObjectEntry {
+ public:
+  ActiveObjectEntry(IUnknown* object, const GUID& clsid) {
+    hr_ = RegisterActiveObject(object, clsid, ACTIVEOBJECT_STRONG, &cookie_);
+  }
+  ActiveObjectEntry(const ActiveObjectEntry&) = delete;
+  ActiveObjectEntry& operator=(const ActiveObjectEntry&) = delete;
+  ~ActiveObjectEntry() { Revoke(); }
+  HRESULT Result() const { return hr_; }
+  void Revoke() {
+    if (SUCCEEDED(hr_) && cookie_) RevokeActiveObject(std::exchange(cookie_, 0), nullptr);
+  }
+
+ private:
+  HRESULT hr_ = E_FAIL;
+  DWORD cookie_ = 0;
+};
 
 // A new type library, version 1.0, language neutral, to be saved to `path`.
 HRESULT CreateTypeLibrary(const std::wstring& path, const GUID& libid, const wchar_t* name,

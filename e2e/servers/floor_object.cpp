@@ -42,22 +42,13 @@ class NoOpDispatch final : public com::RefCounted<NoOpDispatch, IDispatch> {
 };
 #pragma GCC diagnostic pop
 
-class RotFloorEntry final : public FloorEntry {
- public:
-  explicit RotFloorEntry(DWORD cookie) : cookie_(cookie) {}
-  ~RotFloorEntry() override { RevokeActiveObject(cookie_, nullptr); }
-
- private:
-  DWORD cookie_;
-};
-
 }  // namespace
 
-std::unique_ptr<FloorEntry> PublishFloor() {
+std::unique_ptr<ActiveObjectEntry> PublishFloor() {
   const auto object = com::ComPtr<IDispatch>::Adopt(new NoOpDispatch());
-  DWORD cookie = 0;
-  if (FAILED(RegisterActiveObject(object.Get(), kFloorClsid, ACTIVEOBJECT_STRONG, &cookie))) return nullptr;
-  return std::make_unique<RotFloorEntry>(cookie);
+  auto entry = std::make_unique<ActiveObjectEntry>(object.Get(), kFloorClsid);
+  if (FAILED(entry->Result())) return nullptr;
+  return entry;
 }
 
 std::optional<double> MeasureFloor(int calls) {

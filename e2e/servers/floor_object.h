@@ -9,21 +9,17 @@
 #include <memory>
 #include <optional>
 
+#include "e2e/servers/com_registration.h"
+
 namespace zarnel::e2e {
 
 // {7B0C5E14-3F2A-4C61-9E58-2A6D1C0E7F01}: the floor object's entry in the
 // Running Object Table (reached by class identifier, no ProgID).
 inline constexpr GUID kFloorClsid = {0x7B0C5E14, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
 
-// The floor object's entry; revoked when it goes.
-class FloorEntry {
- public:
-  virtual ~FloorEntry() = default;
-};
-
 // Publishes a no-op IDispatch (every Invoke answers VT_I4 0 and does nothing
 // else); null when the Running Object Table refuses it.
-std::unique_ptr<FloorEntry> PublishFloor();
+std::unique_ptr<ActiveObjectEntry> PublishFloor();
 
 // The median time of one property get on the published floor object, in
 // seconds, over `calls` calls after a warm-up; nothing when it cannot be

@@ -47,25 +47,6 @@ std::string ReadFile(const std::wstring& path) {
 
 std::string Narrow(const std::wstring& w) { return FromUtf16(std::u16string(w.begin(), w.end())); }
 
-// One entry in the Running Object Table, revoked when it goes.
-class ActiveObject {
- public:
-  ActiveObject(IUnknown* object, const GUID& clsid) {
-    hr_ = RegisterActiveObject(object, clsid, ACTIVEOBJECT_STRONG, &cookie_);
-  }
-  ActiveObject(const ActiveObject&) = delete;
-  ActiveObject& operator=(const ActiveObject&) = delete;
-  ~ActiveObject() { Revoke(); }
-  HRESULT Result() const { return hr_; }
-  void Revoke() {
-    if (SUCCEEDED(hr_) && cookie_) RevokeActiveObject(std::exchange(cookie_, 0), nullptr);
-  }
-
- private:
-  HRESULT hr_ = E_FAIL;
-  DWORD cookie_ = 0;
-};
-
 int Fail(const char* what, HRESULT hr = S_OK) {
   std::fprintf(stderr, "zarnel_standin_server: %s (0x%08lX)\n", what, static_cast<unsigned long>(hr));
   return 2;
@@ -163,7 +144,7 @@ int wmain(int argc, wchar_t** argv) {
 
   // One ROT entry per ProgID, each under its own class identifier, so that
   // the interface requests tell which ProgID the client went through.
-  std::vector<std::unique_ptr<ActiveObject>> entries;
+  std::vector<std::unique_ptr<ActiveObjectEntry>> entries;
   std::vector<std::wstring> registered;
   for (const std::string& progId : progIds) {
     const GUID* clsid = StandinClassOf(progId);
@@ -176,7 +157,7 @@ int wmain(int argc, wchar_t** argv) {
     com::ComPtr<IDispatch> adapter =
         typed ? MakeTypedCadApplication(object, DefaultGeneration(cadModel->Offered()), typed)
               : MakeDispatchAdapter(object, context);
-    entries.push_back(std::make_unique<ActiveObject>(adapter.Get(), *clsid));
+    entries.push_back(std::make_unique<ActiveObjectEntry>(adapter.Get(), *clsid));
     if (FAILED(entries.back()->Result())) return Fail("RegisterActiveObject failed", entries.back()->Result());
   }
 
@@ -214,7 +195,7 @@ int wmain(int argc, wchar_t** argv) {
     TerminateProcess(GetCurrentProcess(), 0);
   });
   // A bench run's latency floor: a no-op object beside the application.
-  std::unique_ptr<FloorEntry> floor;
+  std::unique_ptr<ActiveObjectEntry> floor;
   if (scenario.bench && !cad) floor = PublishFloor();
 
   UniqueHandle ready = NamedEvent(RunObjectName(tag, mode, L"ready"));
