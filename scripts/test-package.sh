@@ -21,18 +21,11 @@ programs=(zarnel2004 zarnel)
 guide=(使用说明.html 使用说明.txt zarnel2004-window.png)
 declare -A shortcut_of=([zarnel2004]="表格输入输出工具（用于 AutoCAD 2004）" [zarnel]="表格输入输出工具（用于 AutoCAD 2000）")
 
-passed=0
-failed=0
-pass() { echo "PASS package: $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL package: $*"; failed=$((failed + 1)); }
-check() { # check <name> <command...>
-  local name=$1
-  shift
-  if "$@"; then pass "$name"; else fail "$name"; fi
-}
+zarnel_check_label="package: "
+# shellcheck source=checks.sh
+. scripts/checks.sh
 finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
+  checks_summary
   exit
 }
 

@@ -28,15 +28,8 @@ smoke_dpi=${ZARNEL_SMOKE_DPI-144}
 checker_timeout=120 # seconds for one run of the checker
 end_timeout=20      # seconds for a program's Unix process to go once its window is gone
 
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
-check() { # check <name> <command...>
-  local name=$1
-  shift
-  if "$@"; then pass "$name"; else fail "$name"; fi
-}
+# shellcheck source=checks.sh
+. "$root/scripts/checks.sh"
 
 # ---------------------------------------------------------------------------
 # Build
@@ -271,5 +264,4 @@ if [ $prefix_ready -eq 0 ] && start_display; then
   fi
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary

@@ -174,6 +174,16 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
+void AppendUtf16(Text& out, std::uint32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (c >> 10));
+    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  } else {
+    out += static_cast<char16_t>(c);
+  }
+}
+
 std::string ToUtf8(TextView text) {
   std::string out;
   out.reserve(text.size());
@@ -224,13 +234,7 @@ Text FromUtf8(std::string_view utf8) {
       }
     }
     i += len;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
+    AppendUtf16(out, c);
   }
   return out;
 }

@@ -171,5 +171,7 @@ Text FromUtf8(std::string_view utf8);
 // three bytes of its number, which ToUtf8 never writes but a lossless record
 // of code units may.
 void AppendUtf8(std::string& out, std::uint32_t codePoint);
+// The UTF-16 code units of one code point (a surrogate pair above 0xFFFF).
+void AppendUtf16(Text& out, std::uint32_t codePoint);
 
 }  // namespace zarnel::automation
