@@ -32,6 +32,7 @@
 #include "e2e/scenario/round_trips.h"
 #include "e2e/scenario/scenario.h"
 #include "e2e/scenario/show.h"
+#include "app/win32/checker/find_window.h"
 #include "e2e/servers/cad_window.h"
 #include "e2e/servers/com_registration.h"
 #include "e2e/servers/floor_object.h"
@@ -131,40 +132,7 @@ struct Server {
   bool stopped = false;
 };
 
-// Top-level windows of a process.
-struct FindData {
-  DWORD pid;
-  const wchar_t* className;  // null: any
-  const wchar_t* caption;    // null: any
-  bool visibleOnly;
-  HWND found;
-};
-
-BOOL CALLBACK FindProc(HWND w, LPARAM p) {
-  auto* d = reinterpret_cast<FindData*>(p);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  if (pid != d->pid) return TRUE;
-  if (d->visibleOnly && !IsWindowVisible(w)) return TRUE;
-  if (d->className) {
-    wchar_t cls[64] = {};
-    GetClassNameW(w, cls, 64);
-    if (std::wstring(cls) != d->className) return TRUE;
-  }
-  if (d->caption) {
-    wchar_t text[128] = {};
-    GetWindowTextW(w, text, 128);
-    if (std::wstring(text) != d->caption) return TRUE;
-  }
-  d->found = w;
-  return FALSE;
-}
-
-HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption, bool visibleOnly) {
-  FindData d{pid, className, caption, visibleOnly, nullptr};
-  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&d));
-  return d.found;
-}
+using zarnel::check::FindTopLevel;
 
 // Whether a message box's buttons are what they will stay: an OK box ends
 // with OK and no 重试, a question with 重试 and no OK. A box can be seen while

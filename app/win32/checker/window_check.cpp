@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/win32/checker/find_window.h"
 #include "app/win32/checker/probe_shared.h"
 #include "app/win32/win32_handles.h"
 
@@ -691,27 +692,7 @@ int Close() {
   return report.Failed() == 0 ? 0 : 1;
 }
 
-struct BoxSearch {
-  DWORD processId;
-  HWND box;
-};
-
-BOOL CALLBACK FindBox(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<BoxSearch*>(param);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search->processId && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
-    search->box = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindMessageBox(DWORD processId) {
-  BoxSearch search{processId, nullptr};
-  EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));
-  return search.box;
-}
+HWND FindMessageBox(DWORD processId) { return zarnel::check::FindTopLevel(processId, L"#32770", nullptr, true); }
 
 // Clicks "CAD-->Excel" with no CAD application running and checks the box
 // that follows; leaves it up for a screenshot (see Dismiss).
