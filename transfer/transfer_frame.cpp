@@ -10,11 +10,11 @@
 
 namespace zarnel::transfer {
 
+using automation::ObjectRef;
 using hosts::BusyPolicy;
 using hosts::CadHost;
 using hosts::HostConnection;
 using hosts::HostKind;
-using automation::ObjectRef;
 using hosts::SheetHost;
 
 namespace {
