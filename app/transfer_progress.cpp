@@ -1,12 +1,11 @@
 #include "app/transfer_progress.h"
 
+#include "hosts/automation/variant.h"
+
 namespace zarnel::app {
 namespace {
 
-std::u16string Decimal(std::int32_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
+std::u16string Decimal(std::int32_t value) { return automation::FromUtf8(std::to_string(value)); }
 
 }  // namespace
 

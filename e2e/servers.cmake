@@ -20,13 +20,14 @@ if(TARGET zarnel_com_tests)
   target_sources(zarnel_com_tests PRIVATE servers/tests/dispatch_adapter_test.cpp)
 endif()
 
-add_library(zarnel_e2e_com STATIC servers/com_registration.cpp servers/standin_ids.cpp servers/floor_object.cpp)
+add_library(zarnel_e2e_com STATIC servers/com_registration.cpp servers/standin_ids.cpp servers/floor_object.cpp
+  servers/cad_window.cpp)
 target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com_server zarnel_standin ole32 oleaut32 uuid advapi32)
 target_compile_definitions(zarnel_e2e_com PUBLIC UNICODE _UNICODE)
 zarnel_warnings(zarnel_e2e_com)
 
 add_executable(zarnel_standin_server servers/standin_server.cpp servers/tracing_object.cpp servers/busy_filter.cpp
-  servers/cad_window.cpp servers/cad_dispatch.cpp)
+  servers/cad_dispatch.cpp)
 target_link_libraries(zarnel_standin_server PRIVATE zarnel_e2e_models zarnel_e2e_com zarnel_com zarnel_platform_conversions)
 zarnel_e2e_program(zarnel_standin_server)
 

@@ -42,15 +42,14 @@ std::int32_t CountWalkRows(TableGrid grid, std::int16_t firstSheetRow) {
 }
 
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
-                   const std::function<bool()>& stop) {
+                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action) {
   NoObserver observer;
-  WalkTableGrid(cad, grid, columnCount, firstSheetRow, workingSelectionSet, selectionMode, action, observer, stop);
+  WalkTableGrid(cad, grid, columnCount, firstSheetRow, workingSelectionSet, selectionMode, action, observer);
 }
 
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                    const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
-                   WalkObserver& observer, const std::function<bool()>& stop) {
+                   WalkObserver& observer) {
   std::int16_t sheetRow = firstSheetRow;
   for (std::int32_t rowNumber = 1;; ++rowNumber) {
     observer.RowBegins(rowNumber);
@@ -61,7 +60,6 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
       const hosts::CellWindow window = MakeCellWindow(left, right, grid.RowTopY, grid.RowBottomY);
       if (cad.Clear(workingSelectionSet) && cad.SelectByPolygon(workingSelectionSet, selectionMode, window))
         action.Run(CellVisit{workingSelectionSet, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
-      if (stop && stop()) return;
       if (observer.StopAfterCell()) return;
     }
     if (!StepToNextRow(grid, sheetRow)) return;

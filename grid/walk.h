@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "grid/table_grid.h"
 #include "hosts/cad_host.h"
@@ -52,13 +51,12 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
 // A cell whose set could not be cleared or filled is left alone: the set
 // would hold another cell's texts, or only some of this one's.
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
-                   const std::function<bool()>& stop = {});
+                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action);
 // The same walk, reporting each row to `observer`, which may also end it
 // after any cell.
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                    const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
-                   WalkObserver& observer, const std::function<bool()>& stop = {});
+                   WalkObserver& observer);
 
 // The walk's step from one row to the next: moves the grid's lines down by
 // the row height and tells whether the walk goes on to that row, advancing

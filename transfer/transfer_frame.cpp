@@ -1,5 +1,7 @@
 #include "transfer/transfer_frame.h"
 
+#include <functional>
+
 #include "app/parameters.h"
 #include "grid/capture.h"
 #include "grid/walk.h"
@@ -26,15 +28,18 @@ std::u16string_view BusyQuestion(HostKind host) {
 }
 
 // The walk's link to the window's progress: each row is reported, and the
-// walk stops after the cell during which the user asked it to.
+// walk stops after the cell during which a host went or was stopped, or the
+// user asked it to.
 class ProgressObserver final : public grid::WalkObserver {
  public:
-  explicit ProgressObserver(app::TransferProgress& progress) : progress_(progress) {}
+  ProgressObserver(app::TransferProgress& progress, std::function<bool()> halted)
+      : progress_(progress), halted_(std::move(halted)) {}
   void RowBegins(std::int32_t rowNumber) override { progress_.Row(rowNumber); }
-  bool StopAfterCell() override { return progress_.Cancelled(); }
+  bool StopAfterCell() override { return halted_() || progress_.Cancelled(); }
 
  private:
   app::TransferProgress& progress_;
+  std::function<bool()> halted_;
 };
 
 // One transfer. Each step is one unit: a host call that fails abandons the
@@ -159,10 +164,10 @@ class Transfer {
                                                            : app::TransferDirection::SheetToDrawing,
                    grid::CountWalkRows(grid, parameters.FirstSheetRow));
     progressUp_ = true;
-    ProgressObserver observer(progress);
+    ProgressObserver observer(progress, [this] { return Halted(); });
     auto walk = [&](grid::CellAction& action) {
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_,
-                          selectionMode, action, observer, [this] { return Halted(); });
+                          selectionMode, action, observer);
     };
     if (direction_ == Direction::DrawingToSheet) {
       CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
@@ -250,8 +255,7 @@ std::u16string HostGoneMessage(HostKind host, bool drawingToSheet, std::optional
     return message;
   }
   message += drawingToSheet ? u"最后写入的工作表行：第 " : u"最后读取的工作表行：第 ";
-  const std::string digits = std::to_string(*lastSheetRow);
-  message.append(digits.begin(), digits.end());
+  message += automation::FromUtf8(std::to_string(*lastSheetRow));
   message += u" 行。";
   return message;
 }

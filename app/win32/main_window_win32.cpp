@@ -14,7 +14,6 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
 constexpr DWORD kWindowExStyle = 0;
 constexpr WORD kIconId = 1;
 
-std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 std::u16string Utf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
 const wchar_t* ClassOf(ControlKind kind) {
@@ -238,21 +237,17 @@ bool Win32MainWindow::AskRetry(std::u16string_view text) {
 int Win32MainWindow::ShowBox(std::u16string_view text, UINT buttons) {
   const std::wstring body = Wide(text);
   UINT flags = buttons | MB_SETFOREGROUND;
-  HWND owner = nullptr;
-  if (window_ && IsWindowVisible(window_.get())) {
-    owner = window_.get();
-  } else {
-    // While a transfer runs the window is hidden and the user works in the
-    // CAD window: the box is topmost, so that the foreground rules cannot
-    // open it behind that window. During the walk the progress window owns
-    // it (and is disabled while it is up); before, it has no owner and is
-    // modal to every window of this thread, with a taskbar button of its own.
-    flags |= MB_TOPMOST;
-    owner = progress_.Handle();
-    if (!owner) flags |= MB_TASKMODAL;
-    const TopmostBoxes topmost;
-    return MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
-  }
+  if (window_ && IsWindowVisible(window_.get()))
+    return MessageBoxW(window_.get(), body.c_str(), applicationName_.c_str(), flags);
+  // While a transfer runs the window is hidden and the user works in the CAD
+  // window: the box is topmost, so that the foreground rules cannot open it
+  // behind that window. During the walk the progress window owns it (and is
+  // disabled while it is up); before, it has no owner and is modal to every
+  // window of this thread, with a taskbar button of its own.
+  flags |= MB_TOPMOST;
+  HWND owner = progress_.Handle();
+  if (!owner) flags |= MB_TASKMODAL;
+  const TopmostBoxes topmost;
   return MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
 }
 

@@ -10,8 +10,6 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
 
-std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-
 // Lengths at 96 dpi, scaled to the system's resolution.
 int Scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
 

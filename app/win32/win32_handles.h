@@ -2,7 +2,8 @@
 // window, the window checker and its probe, and the end-to-end driver and
 // stand-in servers all hold their handles in these. Each gives back what it
 // holds exactly once, with the function that belongs to the handle's kind.
-// Also the window procedure that hands a window's messages to its object.
+// Also two things both windows need: the wide form of a text, and the window
+// procedure that hands a window's messages to its object.
 #pragma once
 
 #ifndef NOMINMAX
@@ -14,6 +15,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace zarnel::app::win32 {
@@ -94,6 +97,9 @@ class SelectedObject {
   HDC dc_;
   HGDIOBJ old_;
 };
+
+// A UTF-16 text as the window system's wide string (wchar_t is 16 bits there).
+inline std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
 // The window procedure of a window that an object of ours stands behind: the
 // object, given as CreateWindowEx's last parameter, is kept with the window

@@ -56,12 +56,6 @@ constexpr int kCommand2 = 106;
 constexpr int kCommand3 = 108;
 constexpr int kMessageText = 0xFFFF;
 
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string u = ToUtf16(utf8);
-  return std::wstring(u.begin(), u.end());
-}
-std::string Utf8(const std::wstring& w) { return FromUtf16(std::u16string(w.begin(), w.end())); }
-
 std::int64_t Ticks() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
@@ -261,7 +255,7 @@ class Run {
   void LookAtProgress(EventRule::Action look);
   void CheckBoxInFront(HWND box);
   HWND CadWindow() const;
-  UniqueHandle progressHeld_, progressHeldCancel_, progressHeldEscape_, progressDone_;
+  std::optional<ProgressHoldEvents> progressHold_;
   bool userActed_ = false;  // a box answered or 取消 clicked: the focus may have moved
 
   int progressShots_ = 0;
@@ -591,22 +585,16 @@ bool Above(HWND a, HWND b) {
 
 bool Topmost(HWND w) { return (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-void Run::OpenProgressHold() {
-  progressHeld_ = UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress").c_str()));
-  progressHeldCancel_ =
-      UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress-cancel").c_str()));
-  progressHeldEscape_ =
-      UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress-escape").c_str()));
-  progressDone_ =
-      UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag_, L"cad", L"progress-done").c_str()));
-}
+void Run::OpenProgressHold() { progressHold_.emplace(tag_); }
 
 // The CAD host holds a call for a look at the progress window: which look.
 std::optional<EventRule::Action> Run::ProgressHeld() const {
-  if (!progressHeld_ || !progressHeldCancel_ || !progressHeldEscape_) return std::nullopt;
-  if (WaitForSingleObject(progressHeld_.get(), 0) == WAIT_OBJECT_0) return EventRule::Action::Progress;
-  if (WaitForSingleObject(progressHeldCancel_.get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressCancel;
-  if (WaitForSingleObject(progressHeldEscape_.get(), 0) == WAIT_OBJECT_0) return EventRule::Action::ProgressEscape;
+  if (!progressHold_ || !progressHold_->held || !progressHold_->heldCancel || !progressHold_->heldEscape)
+    return std::nullopt;
+  const auto set = [](const UniqueHandle& event) { return WaitForSingleObject(event.get(), 0) == WAIT_OBJECT_0; };
+  if (set(progressHold_->held)) return EventRule::Action::Progress;
+  if (set(progressHold_->heldCancel)) return EventRule::Action::ProgressCancel;
+  if (set(progressHold_->heldEscape)) return EventRule::Action::ProgressEscape;
   return std::nullopt;
 }
 
@@ -660,7 +648,7 @@ void Run::LookAtProgress(EventRule::Action look) {
       PostMessageW(button, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
     }
   }
-  SetEvent(progressDone_.get());
+  if (progressHold_ && progressHold_->done) SetEvent(progressHold_->done.get());
 }
 
 void Run::CheckBoxInFront(HWND box) {

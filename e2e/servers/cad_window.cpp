@@ -20,18 +20,26 @@ StandinCadWindow::StandinCadWindow(const std::wstring& caption) {
   SetForegroundWindow(window_.get());
 }
 
-ProgressHold::ProgressHold(const std::wstring& tag)
-    : held_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress").c_str())),
-      heldCancel_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress-cancel").c_str())),
-      heldEscape_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress-escape").c_str())),
-      done_(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", L"progress-done").c_str())) {}
+namespace {
+
+UniqueHandle HoldEvent(const std::wstring& tag, const wchar_t* what) {
+  return UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, RunObjectName(tag, L"cad", what).c_str()));
+}
+
+}  // namespace
+
+ProgressHoldEvents::ProgressHoldEvents(const std::wstring& tag)
+    : held(HoldEvent(tag, L"progress")),
+      heldCancel(HoldEvent(tag, L"progress-cancel")),
+      heldEscape(HoldEvent(tag, L"progress-escape")),
+      done(HoldEvent(tag, L"progress-done")) {}
 
 void ProgressHold::Hold(EventRule::Action look) const {
-  if (!held_ || !heldCancel_ || !heldEscape_ || !done_) return;
-  SetEvent(look == EventRule::Action::ProgressCancel   ? heldCancel_.get()
-           : look == EventRule::Action::ProgressEscape ? heldEscape_.get()
-                                                       : held_.get());
-  WaitForSingleObject(done_.get(), 30000);
+  if (!events_.Ok()) return;
+  SetEvent(look == EventRule::Action::ProgressCancel   ? events_.heldCancel.get()
+           : look == EventRule::Action::ProgressEscape ? events_.heldEscape.get()
+                                                       : events_.held.get());
+  WaitForSingleObject(events_.done.get(), 30000);
 }
 
 }  // namespace zarnel::e2e

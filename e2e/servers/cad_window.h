@@ -28,13 +28,21 @@ class StandinCadWindow {
   app::win32::UniqueWindow window_;
 };
 
+// The hold's four auto-reset events, created or opened under the run's tag:
+// the CAD server and the driver each make them so.
+struct ProgressHoldEvents {
+  explicit ProgressHoldEvents(const std::wstring& tag);
+  bool Ok() const { return held && heldCancel && heldEscape && done; }
+  UniqueHandle held, heldCancel, heldEscape, done;
+};
+
 class ProgressHold {
  public:
-  explicit ProgressHold(const std::wstring& tag);
+  explicit ProgressHold(const std::wstring& tag) : events_(tag) {}
   void Hold(EventRule::Action look) const;
 
  private:
-  UniqueHandle held_, heldCancel_, heldEscape_, done_;
+  ProgressHoldEvents events_;
 };
 
 }  // namespace zarnel::e2e

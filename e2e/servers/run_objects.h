@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/win32/win32_handles.h"
+#include "e2e/scenario/record.h"
 
 namespace zarnel::e2e {
 
@@ -37,6 +38,13 @@ class SharedCounter {
   UniqueHandle mapping_;
   app::win32::UniqueView<LONG64> view_;
 };
+
+// A wide string (command lines, paths, window texts) as UTF-8, and back.
+inline std::string Utf8(const std::wstring& w) { return FromUtf16(std::u16string(w.begin(), w.end())); }
+inline std::wstring Wide(const std::string& utf8) {
+  const std::u16string u = ToUtf16(utf8);
+  return std::wstring(u.begin(), u.end());
+}
 
 // The names that a driver and its servers share for one run.
 inline std::wstring RunObjectName(const std::wstring& tag, const std::wstring& mode, const wchar_t* what) {

@@ -21,17 +21,17 @@
 
 #include "e2e/scenario/scenario.h"
 #include "e2e/servers/busy_filter.h"
-#include "e2e/servers/cad_window.h"
 #include "e2e/servers/cad_dispatch.h"
+#include "e2e/servers/cad_window.h"
 #include "e2e/servers/com_registration.h"
+#include "e2e/servers/dispatch_adapter.h"
 #include "e2e/servers/floor_object.h"
 #include "e2e/servers/model_setup.h"
+#include "e2e/servers/run_objects.h"
 #include "e2e/servers/standin_ids.h"
 #include "e2e/servers/tracing_object.h"
-#include "e2e/servers/run_objects.h"
-#include "hosts/automation/conversions.h"
 #include "hosts/automation/com/com_runtime.h"
-#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/conversions.h"
 
 namespace {
 
@@ -44,8 +44,6 @@ std::string ReadFile(const std::wstring& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-std::string Narrow(const std::wstring& w) { return FromUtf16(std::u16string(w.begin(), w.end())); }
 
 int Fail(const char* what, HRESULT hr = S_OK) {
   std::fprintf(stderr, "zarnel_standin_server: %s (0x%08lX)\n", what, static_cast<unsigned long>(hr));
@@ -82,7 +80,7 @@ int wmain(int argc, wchar_t** argv) {
 
   Scenario scenario;
   try {
-    scenario = ParseScenario(ReadFile(argv[2]), Narrow(argv[3]));
+    scenario = ParseScenario(ReadFile(argv[2]), Utf8(argv[3]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zarnel_standin_server: %s\n", e.what());
     return 2;
@@ -207,8 +205,7 @@ int wmain(int argc, wchar_t** argv) {
     std::string document = "Drawing";
     for (const DocumentSetup& d : scenario.cad->documents)
       if (d.active || document == "Drawing") document = d.name;
-    const std::u16string caption = ToUtf16("AutoCAD - [" + document + "]");
-    cadWindow = std::make_unique<StandinCadWindow>(std::wstring(caption.begin(), caption.end()));
+    cadWindow = std::make_unique<StandinCadWindow>(Wide("AutoCAD - [" + document + "]"));
   }
   SetEvent(ready.get());
 
