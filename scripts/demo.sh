@@ -44,33 +44,31 @@ demo() {
 zarnel_stage "zarnel2004.exe: CAD-->Excel, then Excel-->CAD into the empty copy" demo
 
 # The progress window once more at 144 dpi, the resolution set in the next
-# Wine session: the same transfers, only the progress pictures kept.
-echo "== the progress window at 144 dpi"
+# Wine session: the same transfers, only the progress pictures kept. The
+# resolution before is put back whatever the run gave.
 demo_dpi() {
   wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  DISPLAY= zarnel_wine_reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
-  wineserver -w >/dev/null 2>&1 || true
+  zarnel_wine_set_dpi "$1"
   zarnel_e2e_fresh_server
 }
-dpi_before=$(zarnel_wine_reg query 'HKCC\Software\Fonts' /v LogPixels 2>/dev/null | tr -d '\r' |
-  sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' | head -n 1)
-dpi_before=$((16#${dpi_before:-60}))
-demo_dpi 144
-mkdir -p "$out/144dpi/work"
-set +e
-zarnel_e2e_run "$ZARNEL_ROOT/e2e/scenarios/demo-sample-table.scn" zarnel2004 "$out/144dpi/work" --shots "$out/144dpi" \
-  >/dev/null
-rc144=$?
-set -e
-demo_dpi "$dpi_before"
-for bmp in "$out"/144dpi/*.progress-*.bmp "$out"/144dpi/*.screen-0.bmp; do
-  [ -e "$bmp" ] || continue
-  name=$(basename "$bmp" .bmp)
-  mv "$bmp" "$out/$name-144dpi.bmp"
-done
-rm -rf "$out/144dpi"
-if [ $rc -eq 0 ] && [ $rc144 -ne 0 ]; then rc=$rc144; fi
+progress_at_144dpi() {
+  local dpi_before rc bmp name
+  dpi_before=$(zarnel_wine_dpi)
+  demo_dpi 144
+  mkdir -p "$out/144dpi/work"
+  zarnel_e2e_run "$ZARNEL_ROOT/e2e/scenarios/demo-sample-table.scn" zarnel2004 "$out/144dpi/work" \
+    --shots "$out/144dpi" >/dev/null
+  rc=$?
+  demo_dpi "$dpi_before"
+  for bmp in "$out"/144dpi/*.progress-*.bmp "$out"/144dpi/*.screen-0.bmp; do
+    [ -e "$bmp" ] || continue
+    name=$(basename "$bmp" .bmp)
+    mv "$bmp" "$out/$name-144dpi.bmp"
+  done
+  rm -rf "$out/144dpi"
+  return $rc
+}
+zarnel_stage "the progress window at 144 dpi" progress_at_144dpi
 
 # The pictures: the window as Wine drew it, and the stand-in drawings.
 pictures() {

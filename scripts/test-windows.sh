@@ -89,7 +89,7 @@ cleanup() {
   for pid in "${app_pids[@]}"; do
     kill "$pid" 2>/dev/null
   done
-  if [ -n "$dpi_to_restore" ]; then set_dpi "$dpi_to_restore"; fi
+  if [ -n "$dpi_to_restore" ]; then zarnel_wine_set_dpi "$dpi_to_restore"; fi
   if [ -n "$xvfb_pid" ]; then
     # Let the prefix's Wine session end before its display goes; end it if it
     # does not, so that no Wine process outlives its display.
@@ -213,19 +213,6 @@ run_program() { # run_program <preset> <build dir> <program> [<screenshot suffix
   wait_gone "$app_pid" "$preset $name: the process is gone after the message"
 }
 
-current_dpi() {
-  local value
-  value=$(zarnel_wine_reg query 'HKCC\Software\Fonts' /v LogPixels 2>/dev/null | tr -d '\r' |
-    sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' | head -n 1)
-  if [ -n "$value" ]; then echo $((16#$value)); else echo 96; fi
-}
-
-set_dpi() { # the session's resolution; takes effect in the next Wine session
-  timeout 60 wineserver -w 2>/dev/null
-  DISPLAY= zarnel_wine_reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
-  timeout 60 wineserver -w 2>/dev/null
-}
-
 # ---------------------------------------------------------------------------
 
 build win64
@@ -246,10 +233,10 @@ if [ $prefix_ready -eq 0 ] && start_display; then
   for name in "${programs[@]}"; do run_program win64 build/win64 "$name"; done
 
   if [ -n "$smoke_dpi" ]; then
-    dpi_to_restore=$(current_dpi)
-    set_dpi "$smoke_dpi"
+    dpi_to_restore=$(zarnel_wine_dpi)
+    zarnel_wine_set_dpi "$smoke_dpi"
     run_program "win64@${smoke_dpi}dpi" build/win64 zarnel2004 "-${smoke_dpi}dpi"
-    set_dpi "$dpi_to_restore"
+    zarnel_wine_set_dpi "$dpi_to_restore"
     dpi_to_restore=
   fi
 

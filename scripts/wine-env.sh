@@ -21,6 +21,21 @@ zarnel_wine_reg() {
   fi
 }
 
+# The prefix's screen resolution in dots per inch (96 when none is set).
+zarnel_wine_dpi() {
+  local value
+  value=$(zarnel_wine_reg query 'HKCC\Software\Fonts' /v LogPixels 2>/dev/null | tr -d '\r' |
+    sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' | head -n 1)
+  if [ -n "$value" ]; then echo $((16#$value)); else echo 96; fi
+}
+
+# Sets it; it takes effect in the next Wine session.
+zarnel_wine_set_dpi() {
+  timeout 60 wineserver -w 2>/dev/null || true
+  DISPLAY= zarnel_wine_reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  timeout 60 wineserver -w 2>/dev/null || true
+}
+
 # Fonts for the Chinese texts. The default UI font and message boxes fall back
 # to WenQuanYi Micro Hei; the faces that the main window names are replaced by
 # installed fonts of close metrics: the Song and Hei faces by WenQuanYi Micro
