@@ -13,9 +13,11 @@ cd "$root"
 build=$root/build/win32
 stage=$root/build/package
 dist=$root/dist
-log=$root/build/package.log
-mkdir -p build
+log=$root/build/logs/package.log
+mkdir -p build/logs
 : >"$log"
+# shellcheck source=stages.sh
+. "$root/scripts/stages.sh"
 
 failed() { # failed <what>
   echo "package: $1 failed (log: $log)" >&2
@@ -28,11 +30,10 @@ guide_html=使用说明.html
 guide_txt=使用说明.txt
 guide_png=zarnel2004-window.png
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake --preset win32 >>"$log" 2>&1 || failed "configuring build/win32"
+if ! zarnel_build package-build "$build" --preset win32 -- zarnel2004 zarnel >&2; then
+  echo "package: building the 32-bit programs failed" >&2
+  exit 1
 fi
-cmake --build "$build" --target zarnel2004 zarnel -j "${ZARNEL_JOBS:-$(nproc)}" >>"$log" 2>&1 ||
-  failed "building the 32-bit programs"
 version=$(tr -d '[:space:]' <"$build/zarnel-version.txt")
 [ -n "$version" ] || failed "reading the version from $build/zarnel-version.txt"
 

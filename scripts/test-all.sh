@@ -22,11 +22,8 @@ prefixes() {
   done
 }
 scenarios32() {
-  ZARNEL_E2E_PROGRAMS="$ZARNEL_ROOT/build/win32/app/win32" bash scripts/test-scenarios.sh \
-    d2s-default-table s2d-default-table s2d-placement-worked-example s2d-placement-single-precision \
-    d2s-attach-cad2000 s2d-existing-set bench-50x10 \
-    s2d-undo-default-table d2s-cad-busy-retry s2d-sheet-busy-cancel d2s-cad-dies-mid-walk s2d-sheet-dies-mid-walk \
-    roundtrip-sheet-keeps-text progress-cancel progress-row-32767
+  ZARNEL_E2E_PROGRAMS="$ZARNEL_ROOT/build/win32/app/win32" ZARNEL_E2E_WORK="$ZARNEL_ROOT/build/win64/e2e-work-win32" \
+    bash scripts/test-scenarios.sh --tag win32
 }
 
 zarnel_quiet_stage "installing packages" packages

@@ -9,20 +9,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZARNEL_COM_BUILD_DIR:-$root/build/com-win64}
 
-generator=()
-if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-# The build's output goes to a log, shown only when it fails.
-mkdir -p "$root/build/logs"
-log=$root/build/logs/com-build.log
-: >"$log"
+# shellcheck source=stages.sh
+. "$root/scripts/stages.sh"
 echo "== COM binding: build (log: build/logs/com-build.log) and tests under Wine"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" "${generator[@]}" \
-    --toolchain "$root/cmake/mingw-w64-x86_64-posix.cmake" -DZARNEL_COM_TESTS=ON >>"$log" 2>&1 ||
-    { tail -n 60 "$log"; exit 1; }
-fi
-cmake --build "$build" --target zarnel_com_tests --parallel "${ZARNEL_JOBS:-$(nproc)}" >>"$log" 2>&1 ||
-  { tail -n 60 "$log"; exit 1; }
+zarnel_build com-build "$build" --toolchain "$root/cmake/mingw-w64-x86_64-posix.cmake" -DZARNEL_COM_TESTS=ON \
+  -- zarnel_com_tests
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"

@@ -70,11 +70,12 @@ listing() {
 }
 msiexec() { # msiexec <option> <msi>: waits until the session has written everything
   local status=0
-  DISPLAY= wine msiexec "$1" "$(zarnel_e2e_winpath "$2")" /qn >>"$ZARNEL_ROOT/build/package-msiexec.log" 2>&1 || status=$?
+  DISPLAY= wine msiexec "$1" "$(zarnel_e2e_winpath "$2")" /qn >>"$ZARNEL_ROOT/build/logs/package-msiexec.log" 2>&1 || status=$?
   wineserver -w >/dev/null 2>&1
   return $status
 }
-: >build/package-msiexec.log
+mkdir -p build/logs
+: >build/logs/package-msiexec.log
 
 if [ -e "$installed" ]; then
   echo "NOTE package: an earlier install is there; removing it first"
@@ -84,7 +85,7 @@ fi
 before=$(listing)
 
 # Install.
-check "msiexec /i /qn installs (log: build/package-msiexec.log)" msiexec /i "$msi"
+check "msiexec /i /qn installs (log: build/logs/package-msiexec.log)" msiexec /i "$msi"
 for p in "${programs[@]}"; do
   check "installed $p.exe is the build's" cmp -s "$installed/$p.exe" "build/win32/app/win32/$p.exe"
 done
@@ -106,7 +107,9 @@ check "the version in the installed database is $version" \
     tr -d '\\r' | grep -q 'DisplayVersion.*$version'"
 
 # The installed programs, run from where the MSI put them.
-if ZARNEL_E2E_PROGRAMS=$installed bash scripts/test-scenarios.sh d2s-default-table s2d-default-table; then
+# In the prefix they were installed in, in one Wine session.
+if ZARNEL_E2E_PROGRAMS=$installed ZARNEL_E2E_JOBS=1 ZARNEL_E2E_WORK=$ZARNEL_ROOT/build/win64/e2e-work-installed \
+  bash scripts/test-scenarios.sh --tag installed; then
   pass "the installed programs pass the default-table scenarios"
 else
   fail "the installed programs pass the default-table scenarios"
@@ -143,14 +146,14 @@ installed_products() {
 # version first, then this package over it.
 older=$ZARNEL_ROOT/build/package/zarnel-0.9.0.msi
 if (cd build/package/files && python3 "$ZARNEL_ROOT/packaging/make_msi.py" "$ZARNEL_ROOT/packaging/zarnel.wxs" \
-  "$older" 0.9.0) >>build/package-msiexec.log 2>&1 && msiexec /i "$older"; then
+  "$older" 0.9.0) >>build/logs/package-msiexec.log 2>&1 && msiexec /i "$older"; then
   check "msiexec /i /qn installs $version over 0.9.0" msiexec /i "$msi"
   check "one product installed after the upgrade" test "$(installed_products)" -eq 1
   check "the installed version after the upgrade is $version" grep -q "^\"DisplayVersion\"=\"$version\"" "$WINEPREFIX/system.reg"
   check "msiexec /x /qn uninstalls the upgrade" msiexec /x "$msi"
   nothing_left "uninstall after the upgrade"
 else
-  fail "an older version 0.9.0 made and installed (log: build/package-msiexec.log)"
+  fail "an older version 0.9.0 made and installed (log: build/logs/package-msiexec.log)"
 fi
 
 # The zip.

@@ -30,18 +30,18 @@ end_timeout=20      # seconds for a program's Unix process to go once its window
 
 # shellcheck source=checks.sh
 . "$root/scripts/checks.sh"
+# shellcheck source=stages.sh
+. "$root/scripts/stages.sh"
 
 # ---------------------------------------------------------------------------
 # Build
 
 build() { # build <preset>
-  local preset=$1 log=$root/build/$1-build.log
-  if cmake --preset "$preset" >"$log" 2>&1 &&
-    cmake --build --preset "$preset" --target "${programs[@]}" zarnel_window_check -j "${ZARNEL_JOBS:-$(nproc)}" >>"$log" 2>&1; then
+  local preset=$1
+  if zarnel_build "$preset-build" "build/$preset" --preset "$preset" -- "${programs[@]}" zarnel_window_check; then
     pass "$preset: configure and build"
   else
-    fail "$preset: configure and build (log: $log)"
-    tail -n 40 "$log"
+    fail "$preset: configure and build (log: build/logs/$preset-build.log)"
     return 1
   fi
 }
@@ -103,7 +103,8 @@ trap cleanup EXIT
 start_display() {
   local n=97 deadline
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$root/build/xvfb.log" 2>&1 &
+  mkdir -p "$root/build/logs"
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$root/build/logs/smoke-xvfb.log" 2>&1 &
   xvfb_pid=$!
   deadline=$((SECONDS + 15))
   while [ ! -S "/tmp/.X11-unix/X$n" ] && [ $SECONDS -lt $deadline ] && kill -0 "$xvfb_pid" 2>/dev/null; do
@@ -113,7 +114,7 @@ start_display() {
     export DISPLAY=":$n"
     pass "Xvfb display :$n up"
   else
-    fail "Xvfb display :$n up (log: build/xvfb.log)"
+    fail "Xvfb display :$n up (log: build/logs/smoke-xvfb.log)"
     return 1
   fi
 }

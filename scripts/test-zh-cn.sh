@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The users' locale: the COM conversion comparison and a selection of the
-# end-to-end scenarios under Wine in Simplified Chinese (user locale 0x0804,
+# end-to-end scenarios (those tagged zh-cn) under Wine in Simplified Chinese (user locale 0x0804,
 # code page 936), which Wine takes from LANG and LC_ALL. The selection covers
 # both directions and both programs, number, date and currency values, and the
 # window's fields; expectations that oleaut32 answers otherwise in zh-CN are
@@ -15,6 +15,5 @@ fi
 echo "== COM conversions in the zh-CN user locale"
 ZARNEL_WINE_LOCALE=zh_CN.UTF-8 bash "$root/scripts/test-com.sh"
 echo "== scenarios in the zh-CN user locale"
-LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 ZARNEL_E2E_LOCALE=zh-CN bash "$root/scripts/test-scenarios.sh" \
-  d2s-default-table s2d-default-table s2d-typed-values roundtrip-sheet-keeps-text \
-  d2s-column-count-not-a-number d2s-two-warnings-one-column
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 ZARNEL_E2E_LOCALE=zh-CN ZARNEL_E2E_WORK="$root/build/win64/e2e-work-zh-cn" \
+  bash "$root/scripts/test-scenarios.sh" --tag zh-cn

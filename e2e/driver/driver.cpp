@@ -240,6 +240,10 @@ class Run {
   bool IsQuestion(HWND box) const;
   void AnswerQuestion(HWND box);
   void ReportTimes() const;
+  // Where the run's time went, for the error output: "phases: setup 12 ms, ...".
+  void Phase(const char* name);
+  std::string phases_;
+  std::int64_t phaseTicks_ = Ticks();
   void StopServer(Server& server);
   void Finish();
   void MeasureTheFloor();
@@ -278,6 +282,13 @@ class Run {
   std::vector<std::int64_t> messageTicks_;   // when each message box was seen
 };
 
+void Run::Phase(const char* name) {
+  const std::int64_t now = Ticks();
+  phases_ += (phases_.empty() ? "phases: " : ", ") + std::string(name) + " " +
+             std::to_string((now - phaseTicks_) * 1000 / TicksPerSecondNow()) + " ms";
+  phaseTicks_ = now;
+}
+
 void Run::Shot(const std::string& what) {
   if (shots_.empty() || !main_) return;
   std::filesystem::create_directories(shots_);
@@ -299,8 +310,16 @@ void Run::DrawingShots(const std::vector<Record>& records, const std::string& wh
 
 bool Run::Setup() {
   // The stand-in type library and the interface keys; no ProgID of an
-  // earlier run may linger.
-  const std::wstring tlb = (binDir_ / L"zarnel_standin.tlb").wstring();
+  // earlier run may linger. The library goes to the Wine prefix's temporary
+  // folder, where the prefix's registry points: runs side by side, each in
+  // a prefix of its own, never write or read one another's.
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD tempLength = GetTempPathW(MAX_PATH + 1, temp);
+  if (tempLength == 0 || tempLength > MAX_PATH) {
+    Problem("the temporary folder is not known");
+    return false;
+  }
+  const std::wstring tlb = (std::filesystem::path(temp) / L"zarnel_standin.tlb").wstring();
   const auto interfaces = StandinInterfaces();
   const HRESULT hr = RegisterDispInterfaces(kStandinLibId, tlb, interfaces);
   if (FAILED(hr)) {
@@ -446,14 +465,19 @@ void Run::RunClick(int button) {
         Sleep(200);
       }
       messageTicks_.push_back(Ticks());
+      Phase("box seen");
       CheckBoxInFront(box);
       const HWND text = GetDlgItem(box, kMessageText);
       observed_.push_back(
           {"message", {{Utf8(text ? WindowText(text) : L""), true}, {"title", false}, {Utf8(WindowText(box)), true}}, 0});
       CloseMessageBox(box);
+      Phase("box closed");
       continue;
     }
-    if (!IsWindowVisible(main_)) started = true;
+    if (!IsWindowVisible(main_)) {
+      if (!started) Phase("hidden");
+      started = true;
+    }
     else if (started || Activity() != before) {
       backTicks_.push_back(Ticks());
       observed_.push_back({"outcome", {{"back", false}}, 0});
@@ -552,7 +576,9 @@ void Run::Finish() {
       program_.Kill();
     }
   }
+  Phase("program gone");
   for (Server& s : servers_) StopServer(s);
+  Phase("servers gone");
   for (Server& s : servers_) {
     const std::string text = ReadFile(s.state);
     if (text.empty()) {
@@ -672,12 +698,15 @@ int Run::Execute() {
     DrawingShots(before, "before");
   }
   bool ok = Setup();
+  Phase("setup");
   if (ok && s_.cad) OpenProgressHold();
   if (ok && s_.cad) ok = StartServer(L"cad");
   if (ok && s_.sheet) ok = StartServer(L"sheet");
   if (ok) ok = WaitServersReady();
+  Phase("servers up");
   if (ok && s_.bench) MeasureTheFloor();
   if (ok) ok = StartProgram();
+  Phase("window up");
   if (ok) {
     for (const Step& step : s_.steps) {
       switch (step.kind) {
@@ -691,7 +720,10 @@ int Run::Execute() {
             Problem("typing into the window failed");
           break;
         }
-        case Step::Kind::Click: RunClick(step.button); break;
+        case Step::Kind::Click:
+          RunClick(step.button);
+          Phase("click");
+          break;
         case Step::Kind::CloseSheet:
           for (Server& s : servers_)
             if (s.mode == L"sheet") StopServer(s);
@@ -700,6 +732,7 @@ int Run::Execute() {
     }
   }
   Finish();
+  std::fprintf(stderr, "%s\n", phases_.c_str());
 
   ReportTimes();
   // What came out, kept for a look after a failure.

@@ -573,6 +573,15 @@ Scenario ParseScenario(std::string_view text, const std::string& program, const 
             if (p != "zarnel2004" && p != "zarnel") Fail(r, "unknown program " + p);
             s.programs.push_back(p);
           }
+        } else if (r.keyword == "tags") {
+          Arity(r, 1, 4);
+          s.tags.clear();
+          for (std::size_t i = 0; i < r.fields.size(); ++i) {
+            const std::string& t = Word(r, i);
+            if (t != "win32" && t != "zh-cn" && t != "installed" && t != "timing") Fail(r, "unknown tag " + t);
+            if (std::find(s.tags.begin(), s.tags.end(), t) != s.tags.end()) Fail(r, "tag " + t + " twice");
+            s.tags.push_back(t);
+          }
         } else if (r.keyword == "bench") {
           Arity(r, 0, 0);
           s.bench = true;

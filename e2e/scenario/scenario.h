@@ -12,6 +12,13 @@
 //   name <word>
 //   about "<what the scenario shows>"
 //   programs zarnel2004 zarnel        which programs run it (default: both)
+//   tags <tag> ...                    the suite's selections it belongs to, beyond the
+//                                     64-bit run of every scenario: win32 (also against
+//                                     the 32-bit programs), zh-cn (also in the zh-CN user
+//                                     locale), installed (against the installed programs
+//                                     of the package test), timing (its checks rest on
+//                                     waits and bounds: busy hosts, questions, the
+//                                     progress window, hosts that die)
 //   bench                             report round trips per cell
 //   show                              print the sheet and the drawing before and after
 //
@@ -204,6 +211,7 @@ struct Scenario {
   std::string about;
   std::string program;  // the program this parse is for
   std::vector<std::string> programs;
+  std::vector<std::string> tags;
   bool bench = false;
   bool show = false;
   std::optional<CadSetup> cad;

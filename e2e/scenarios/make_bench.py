@@ -23,6 +23,7 @@ def main():
     w("# direction, with and without text, and checks them against the per-cell")
     w("# operations.")
     w("name bench-50x10")
+    w("tags win32")
     w("bench")
     w("")
     w("[cad]")

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kFull = R"(
 name full
 about "everything once"
+tags zh-cn win32
 [cad]
 generations 2000
 progid AutoCAD.Application
@@ -62,6 +63,7 @@ TEST(ScenarioParse, ReadsEverySection) {
   EXPECT_EQ(s.name, "full");
   EXPECT_EQ(s.about, "everything once");
   EXPECT_EQ(s.programs, (std::vector<std::string>{"zarnel2004", "zarnel"}));
+  EXPECT_EQ(s.tags, (std::vector<std::string>{"zh-cn", "win32"}));
   ASSERT_TRUE(s.cad);
   EXPECT_EQ(s.cad->generations, "2000");
   EXPECT_EQ(s.cad->progIds, (std::vector<std::string>{"AutoCAD.Application", "AutoCAD.Application.16"}));
@@ -197,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"dispatch of the sheet", "name x\n[expect]\ndispatch sheet Range.Value 0x6 propget S_OK\n"},
         BadCase{"dispatch without kind", "name x\n[expect]\ndispatch cad AcadDocument.Activate 0x39\n"},
         BadCase{"unknown program", "name x\nprograms zarnel2000\n"},
+        BadCase{"unknown tag", "name x\ntags win64\n"}, BadCase{"tag twice", "name x\ntags win32 win32\n"},
+        BadCase{"tags without a tag", "name x\ntags\n"},
         BadCase{"prefix alone", "name x\nzarnel:\n"}),
     [](const auto& p) { return zarnel::test_names::CaseName(std::string_view(p.param.what)); });
 
