@@ -17,3 +17,12 @@ endfunction()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" AND NOT MSVC)
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
+
+# A native test program's sources are compiled eight to one unit: they share
+# the heavy GoogleTest and GoogleMock headers and their instantiations, which
+# otherwise take most of each build's time (the native suites are built three
+# times over). That takes a third off the native build's CPU time, which is
+# what counts on a machine of two CPUs.
+function(zarnel_unity_tests target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()

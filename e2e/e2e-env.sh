@@ -42,8 +42,10 @@ ZARNEL_E2E_UNMANAGED_STAMP=zarnel-e2e-unmanaged
 zarnel_e2e_prefix() {
   zarnel_wine_prefix || return 1
   if [ ! -f "$WINEPREFIX/$ZARNEL_E2E_UNMANAGED_STAMP" ]; then
-    DISPLAY= zarnel_wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 ||
+    if ! DISPLAY= zarnel_wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1; then
+      echo "e2e: Wine's X11 driver could not be told of no window manager in $WINEPREFIX" >&2
       return 1
+    fi
     touch "$WINEPREFIX/$ZARNEL_E2E_UNMANAGED_STAMP"
     wineserver -w || true
   fi

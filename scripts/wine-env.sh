@@ -66,10 +66,28 @@ zarnel_wine_prefix() {
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
   fi
+  if [ -f "$WINEPREFIX/system.reg" ] && ! zarnel_wine_prefix_whole; then
+    echo "wine-env: $WINEPREFIX lacks Wine's own libraries (an interrupted wineboot); making it anew" >&2
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    DISPLAY= wineboot --init >/dev/null 2>&1 || true
-    wineserver -w || true
+    # Now and then (seen on a machine held to two CPUs) wineboot gives up
+    # early and leaves a prefix without Wine's libraries; once more, afresh.
+    local attempt log
+    log=$(mktemp)
+    for attempt in 1 2; do
+      mkdir -p "$WINEPREFIX"
+      DISPLAY= wineboot --init >"$log" 2>&1 || true
+      wineserver -w || true
+      zarnel_wine_prefix_whole && break
+      echo "wine-env: wineboot left $WINEPREFIX without Wine's libraries (try $attempt); it said:" >&2
+      tail -n 20 "$log" >&2
+      wineserver -k >/dev/null 2>&1 || true
+      rm -rf "$WINEPREFIX"
+    done
+    rm -f "$log"
+    [ -f "$WINEPREFIX/system.reg" ] || return 1
     if zarnel_wine32_installed; then touch "$WINEPREFIX/$ZARNEL_WINE32_STAMP"; fi
   fi
   # Registry values take effect at once in every Wine process started afterwards.
@@ -79,6 +97,15 @@ zarnel_wine_prefix() {
     # The registry writes leave a server lingering for a few seconds; callers
     # that start a persistent one of their own need it gone.
     wineserver -w || true
+  fi
+}
+
+# Whether wineboot put Wine's own libraries into the prefix (both halves
+# where 32-bit Wine is installed).
+zarnel_wine_prefix_whole() {
+  [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] || return 1
+  if zarnel_wine32_installed && [ -x /usr/lib/wine/wine64 ]; then
+    [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] || return 1
   fi
 }
 
