@@ -37,16 +37,19 @@ zarnel_e2e_build() {
 # program's and the CAD window's end, each cost 2 s of waiting on nothing.
 # What the programs do and what the driver sees of the windows (z-order,
 # topmost, owner, foreground, visibility) is the same; Wine then draws the
-# windows' title bars itself, as Windows does.
-ZARNEL_E2E_UNMANAGED_STAMP=zarnel-e2e-unmanaged
+# windows' title bars itself. ZARNEL_E2E_MANAGED=Y keeps them managed, as the
+# demo does for its pictures (no title bars: Wine here lacks the glyphs of
+# the caption buttons).
 zarnel_e2e_prefix() {
+  local managed=${ZARNEL_E2E_MANAGED:-N} stamp=$WINEPREFIX/zarnel-e2e-managed
   zarnel_wine_prefix || return 1
-  if [ ! -f "$WINEPREFIX/$ZARNEL_E2E_UNMANAGED_STAMP" ]; then
-    if ! DISPLAY= zarnel_wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1; then
-      echo "e2e: Wine's X11 driver could not be told of no window manager in $WINEPREFIX" >&2
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$managed" ]; then
+    if ! DISPLAY= zarnel_wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$managed" /f \
+      >/dev/null 2>&1; then
+      echo "e2e: Wine's X11 driver could not be told Managed=$managed in $WINEPREFIX" >&2
       return 1
     fi
-    touch "$WINEPREFIX/$ZARNEL_E2E_UNMANAGED_STAMP"
+    echo "$managed" >"$stamp"
     wineserver -w || true
   fi
 }

@@ -16,10 +16,12 @@ cd "$ZARNEL_ROOT" || exit 1
 . scripts/stages.sh
 # shellcheck source=../e2e/e2e-env.sh
 . "$ZARNEL_ROOT/e2e/e2e-env.sh"
+# The windows as they have always looked here, without title bars.
+export ZARNEL_E2E_MANAGED=Y
 
 packages() { bash scripts/setup-native.sh && bash scripts/setup-windows.sh --packages; }
 zarnel_quiet_stage "installing packages" packages
-zarnel_quiet_stage "making the Wine prefix" zarnel_wine_prefix
+zarnel_quiet_stage "making the Wine prefix" zarnel_e2e_prefix
 zarnel_quiet_stage "building the Windows programs and the stand-in hosts" zarnel_e2e_build
 
 trap zarnel_e2e_stop EXIT
