@@ -15,8 +15,8 @@ export WINEPREFIX=${WINEPREFIX:-$ZARNEL_ROOT/build/e2e-wineprefix}
 # shellcheck source=../scripts/stages.sh
 . "$ZARNEL_ROOT/scripts/stages.sh"
 
-# Configures (once) and builds zarnel2004.exe, zarnel.exe, the stand-in
-# server and the driver for x86-64.
+# Configures and builds zarnel2004.exe, zarnel.exe, the stand-in server and
+# the driver for x86-64 (in the smoke test's tree, with its preset).
 zarnel_e2e_build() {
   local build=$ZARNEL_E2E_BUILD configure=(--preset win64)
   if [ "$build" != "$ZARNEL_ROOT/build/win64" ]; then

@@ -52,10 +52,12 @@ if [ ${#names[@]} -gt 0 ]; then
 else
   scenarios=("$ZARNEL_ROOT"/e2e/scenarios/*.scn)
 fi
+# Whether a scenario's "tags" line names the tag.
+has_tag() { grep -qE "^tags( [a-z0-9-]+)* $2( |\$)" "$1"; }
 if [ -n "$tag" ]; then
   tagged=()
   for scn in "${scenarios[@]}"; do
-    if grep -qE "^tags( [a-z0-9-]+)* $tag( |$)" "$scn"; then tagged+=("$scn"); fi
+    if has_tag "$scn" "$tag"; then tagged+=("$scn"); fi
   done
   scenarios=(${tagged[@]+"${tagged[@]}"})
 fi
@@ -71,7 +73,7 @@ runs=()
 for pass in bench timing rest; do
   for scn in "${scenarios[@]}"; do
     kind=rest
-    if grep -q '^bench' "$scn"; then kind=bench; elif grep -qE '^tags.* timing( |$)' "$scn"; then kind=timing; fi
+    if grep -q '^bench' "$scn"; then kind=bench; elif has_tag "$scn" timing; then kind=timing; fi
     [ "$kind" = "$pass" ] || continue
     for program in zarnel2004 zarnel; do runs+=("$scn $program"); done
   done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The users' locale: the COM conversion comparison and a selection of the
-# end-to-end scenarios (those tagged zh-cn) under Wine in Simplified Chinese (user locale 0x0804,
+# The users' locale: the COM conversion comparison and the end-to-end
+# scenarios tagged zh-cn under Wine in Simplified Chinese (user locale 0x0804,
 # code page 936), which Wine takes from LANG and LC_ALL. The selection covers
 # both directions and both programs, number, date and currency values, and the
 # window's fields; expectations that oleaut32 answers otherwise in zh-CN are

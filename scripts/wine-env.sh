@@ -59,15 +59,19 @@ zarnel_wine32_installed() {
 
 # Makes the prefix once, and brings an existing one up to date. A prefix made
 # before 32-bit Wine was installed stops working once it is (kernel32.dll no
-# longer loads), so such a prefix is made anew.
+# longer loads), and one that wineboot left unfinished never worked: such a
+# prefix is made anew.
 zarnel_wine_prefix() {
-  if [ -f "$WINEPREFIX/system.reg" ] && zarnel_wine32_installed && [ ! -f "$WINEPREFIX/$ZARNEL_WINE32_STAMP" ]; then
-    echo "wine-env: $WINEPREFIX was made without 32-bit Wine; making it anew" >&2
-    wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$WINEPREFIX"
+  local stale=
+  if [ -f "$WINEPREFIX/system.reg" ]; then
+    if zarnel_wine32_installed && [ ! -f "$WINEPREFIX/$ZARNEL_WINE32_STAMP" ]; then
+      stale="was made without 32-bit Wine"
+    elif ! zarnel_wine_prefix_whole; then
+      stale="lacks Wine's own libraries (an interrupted wineboot)"
+    fi
   fi
-  if [ -f "$WINEPREFIX/system.reg" ] && ! zarnel_wine_prefix_whole; then
-    echo "wine-env: $WINEPREFIX lacks Wine's own libraries (an interrupted wineboot); making it anew" >&2
+  if [ -n "$stale" ]; then
+    echo "wine-env: $WINEPREFIX $stale; making it anew" >&2
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
   fi

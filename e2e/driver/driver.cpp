@@ -477,8 +477,7 @@ void Run::RunClick(int button) {
     if (!IsWindowVisible(main_)) {
       if (!started) Phase("hidden");
       started = true;
-    }
-    else if (started || Activity() != before) {
+    } else if (started || Activity() != before) {
       backTicks_.push_back(Ticks());
       observed_.push_back({"outcome", {{"back", false}}, 0});
       observed_.push_back({"text2", {{Utf8(ControlText(GetDlgItem(main_, kText2))), true}}, 0});
