@@ -1,5 +1,7 @@
 #include "e2e/servers/busy_filter.h"
 
+#include <cstdio>
+
 #include "e2e/servers/dispatch_adapter.h"
 #include "e2e/servers/model_setup.h"
 #include "hosts/automation/com/ref_counted.h"
@@ -19,6 +21,10 @@ class Filter final : public com::RefCounted<Filter, IMessageFilter> {
   Filter() : RefCounted(IID_IMessageFilter) {}
 
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO info) override {
+    if (endAtNextCall) {
+      std::fflush(nullptr);
+      TerminateProcess(GetCurrentProcess(), 0);
+    }
     // Invoke on IDispatch or on a dispinterface of ours; never COM's own
     // interfaces (IRemUnknown2 also has a method 6).
     const bool automation = info && info->wMethod == kInvokeMethod &&
@@ -38,6 +44,7 @@ class Filter final : public com::RefCounted<Filter, IMessageFilter> {
   DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override { return static_cast<DWORD>(-1); }
   DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
 
+  bool endAtNextCall = false;
   std::uint32_t rejectCalls = 0;
   ULONGLONG rejectUntil = 0;
   std::uint32_t rejected = 0;
@@ -82,6 +89,8 @@ void BusyFilter::RejectFor(std::uint32_t milliseconds) {
 std::int64_t BusyFilter::FirstBusyTicks() const { return Of(filter_).firstBusyTicks; }
 
 std::uint32_t BusyFilter::Rejected() const { return Of(filter_).rejected; }
+
+void BusyFilter::EndAtNextCall() { Of(filter_).endAtNextCall = true; }
 
 void AppendHostFaultState(std::vector<Record>& state, const std::string& host, const char* ending,
                           const BusyFilter& filter) {

@@ -32,6 +32,10 @@ class BusyFilter {
   // Every automation call is rejected for this long from now.
   void RejectFor(std::uint32_t milliseconds);
   std::uint32_t Rejected() const;
+  // The process ends at the next incoming call of any kind, before it is
+  // served: the client has had every earlier answer by then, and the call
+  // finds the server gone.
+  void EndAtNextCall();
   // QueryPerformanceCounter when the first busy period began; 0: none.
   std::int64_t FirstBusyTicks() const;
 

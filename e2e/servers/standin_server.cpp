@@ -209,20 +209,24 @@ int wmain(int argc, wchar_t** argv) {
   }
   SetEvent(ready.get());
 
-  for (bool running = true; running;) {
-    const HANDLE handles[] = {quit.get()};
-    const DWORD w = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
-    if (w == WAIT_OBJECT_0) break;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        running = false;
-        break;
+  // Serves calls until the driver's quit event or an exit event's WM_QUIT.
+  const auto serve = [&quit] {
+    for (bool running = true; running;) {
+      const HANDLE handles[] = {quit.get()};
+      const DWORD w = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
+      if (w == WAIT_OBJECT_0) break;
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+          running = false;
+          break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
       }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
     }
-  }
+  };
+  serve();
 
   // The application goes: its ProgIDs answer nothing from here on.
   for (auto& e : entries) e->Revoke();
@@ -231,12 +235,16 @@ int wmain(int argc, wchar_t** argv) {
 
   if (!writeState(exited ? "exited" : nullptr)) return Fail("cannot write the state file");
   if (exited) {
-    // An application that exits takes its objects with it. The client is
-    // still in its transfer and may have a call on its way, which the RPC
-    // layer has handed to this apartment and waits for; an orderly COM
-    // teardown would wait on that call in turn, and the call on a message
-    // loop that no longer runs. So the process ends here, as the real
-    // application's would: the client's calls fail with the server gone.
+    // An application that exits takes its objects with it: its window goes,
+    // and the process ends at the client's next call, so that the call that
+    // triggered the exit has its answer (the RPC layer sends it after this
+    // apartment has served the call, and a process ended at once may take
+    // it along) and the next one fails with the server gone. An orderly COM
+    // teardown would wait on that next call instead, and the call on a
+    // message loop that no longer runs, so the process ends without one.
+    cadWindow.reset();
+    busy.EndAtNextCall();
+    serve();
     std::fflush(nullptr);
     TerminateProcess(GetCurrentProcess(), 0);
   }
