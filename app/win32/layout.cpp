@@ -1,6 +1,6 @@
 #include "app/win32/layout.h"
 
-#include "app/win32/win32_handles.h"
+#include "win32/handles.h"
 
 namespace zarnel::app::win32 {
 

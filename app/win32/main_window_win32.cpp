@@ -1,10 +1,16 @@
 #include "app/win32/main_window_win32.h"
+#include "app/win32/window_procedure.h"
 
 #include <commctrl.h>
 
 #include <utility>
 
 namespace zarnel::app::win32 {
+
+using win::UniqueFont;
+using win::UniqueHook;
+using win::WindowDc;
+using win::Wide;
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows strings are UTF-16");

@@ -11,7 +11,7 @@
 #include "app/main_window.h"
 #include "app/win32/layout.h"
 #include "app/win32/progress_window.h"
-#include "app/win32/win32_handles.h"
+#include "win32/handles.h"
 
 namespace zarnel::app::win32 {
 
@@ -66,9 +66,9 @@ class Win32MainWindow final : public MainWindow {
   ClickHandlers handlers_;
   int dpi_ = 96;
   // Declared before the window so that they outlive it and its controls.
-  UniqueFont defaultFont_;
-  std::array<UniqueFont, kControls.size()> fonts_;
-  UniqueWindow window_;
+  win::UniqueFont defaultFont_;
+  std::array<win::UniqueFont, kControls.size()> fonts_;
+  win::UniqueWindow window_;
   HWND savedFocus_ = nullptr;  // the control to give the focus back to on activation
   ProgressWindow progress_;
 };

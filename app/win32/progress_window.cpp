@@ -1,10 +1,16 @@
 #include "app/win32/progress_window.h"
+#include "app/win32/window_procedure.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 
 namespace zarnel::app::win32 {
+
+using win::UniqueFont;
+using win::WindowDc;
+using win::SelectedObject;
+using win::Wide;
 namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/transfer_progress.h"
-#include "app/win32/win32_handles.h"
+#include "win32/handles.h"
 
 namespace zarnel::app::win32 {
 
@@ -48,8 +48,8 @@ class ProgressWindow final : public TransferProgress {
   std::int32_t totalRows_ = 0;
   bool cancelled_ = false;
   // Declared before the window so that it outlives it.
-  UniqueFont font_;
-  UniqueWindow window_;
+  win::UniqueFont font_;
+  win::UniqueWindow window_;
   HWND line_ = nullptr;
   HWND bar_ = nullptr;
 };

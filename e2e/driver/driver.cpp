@@ -32,7 +32,7 @@
 #include "e2e/scenario/round_trips.h"
 #include "e2e/scenario/scenario.h"
 #include "e2e/scenario/show.h"
-#include "app/win32/checker/find_window.h"
+#include "win32/find_window.h"
 #include "e2e/servers/cad_window.h"
 #include "e2e/servers/com_registration.h"
 #include "e2e/servers/floor_object.h"
@@ -43,7 +43,7 @@
 namespace {
 
 using namespace zarnel::e2e;
-namespace win32 = zarnel::app::win32;
+namespace win = zarnel::win;
 using Clock = std::chrono::steady_clock;
 
 constexpr wchar_t kCaption[] = L"Korvat表格输入输出工具";
@@ -126,7 +126,7 @@ struct Server {
   bool stopped = false;
 };
 
-using zarnel::check::FindTopLevel;
+using zarnel::win::FindTopLevel;
 
 // Whether a message box's buttons are what they will stay: an OK box ends
 // with OK and no 重试, a question with 重试 and no OK. A box can be seen while
@@ -166,12 +166,12 @@ bool SaveWindowBitmap(HWND window, const std::filesystem::path& path) {
   if (!GetWindowRect(window, &r)) return false;
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
-  const win32::WindowDc screen(nullptr);
-  const win32::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
-  const win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), w, h));
+  const win::WindowDc screen(nullptr);
+  const win::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+  const win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), w, h));
   if (!screen.get() || !memory || !bitmap) return false;
   {
-    const win32::SelectedObject select(memory.get(), bitmap.get());
+    const win::SelectedObject select(memory.get(), bitmap.get());
     if (!BitBlt(memory.get(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY)) return false;
   }
   BITMAPINFOHEADER info{};

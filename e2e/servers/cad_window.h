@@ -25,7 +25,7 @@ class StandinCadWindow {
   explicit StandinCadWindow(const std::wstring& caption);
 
  private:
-  app::win32::UniqueWindow window_;
+  win::UniqueWindow window_;
 };
 
 // The hold's four auto-reset events, created or opened under the run's tag:

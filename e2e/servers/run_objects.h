@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/win32/win32_handles.h"
+#include "win32/handles.h"
 #include "e2e/scenario/record.h"
 
 namespace zarnel::e2e {
 
-using app::win32::UniqueHandle;
+using win::UniqueHandle;
 
 // A manual-reset named event, created or opened.
 inline UniqueHandle NamedEvent(const std::wstring& name) {
@@ -36,7 +36,7 @@ class SharedCounter {
   volatile LONG64* Shared() const { return view_.get(); }
 
   UniqueHandle mapping_;
-  app::win32::UniqueView<LONG64> view_;
+  win::UniqueView<LONG64> view_;
 };
 
 // A wide string (command lines, paths, window texts) as UTF-8, and back.

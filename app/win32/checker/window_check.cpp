@@ -32,9 +32,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/win32/checker/find_window.h"
+#include "win32/find_window.h"
 #include "app/win32/checker/probe_shared.h"
-#include "app/win32/win32_handles.h"
+#include "win32/handles.h"
 
 namespace {
 
@@ -95,12 +95,12 @@ class Report {
 // ---------------------------------------------------------------------------
 // Handles and waits
 
-using zarnel::app::win32::UniqueHandle;
-using zarnel::app::win32::UniqueHook;
-using zarnel::app::win32::UniqueIcon;
-using zarnel::app::win32::UniqueModule;
-using UniqueProbeView = zarnel::app::win32::UniqueView<ProbeData>;
-using zarnel::app::win32::WindowDc;
+using zarnel::win::UniqueHandle;
+using zarnel::win::UniqueHook;
+using zarnel::win::UniqueIcon;
+using zarnel::win::UniqueModule;
+using UniqueProbeView = zarnel::win::UniqueView<ProbeData>;
+using zarnel::win::WindowDc;
 
 // Polls the condition until it holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, Clock::duration timeout) {
@@ -692,7 +692,7 @@ int Close() {
   return report.Failed() == 0 ? 0 : 1;
 }
 
-HWND FindMessageBox(DWORD processId) { return zarnel::check::FindTopLevel(processId, L"#32770", nullptr, true); }
+HWND FindMessageBox(DWORD processId) { return zarnel::win::FindTopLevel(processId, L"#32770", nullptr, true); }
 
 // Clicks "CAD-->Excel" with no CAD application running and checks the box
 // that follows; leaves it up for a screenshot (see Dismiss).

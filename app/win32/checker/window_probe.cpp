@@ -3,14 +3,14 @@
 #include <string>
 
 #include "app/win32/checker/probe_shared.h"
-#include "app/win32/win32_handles.h"
+#include "win32/handles.h"
 
 namespace {
 
-using zarnel::app::win32::SelectedObject;
-using zarnel::app::win32::UniqueHandle;
-using zarnel::app::win32::UniqueView;
-using zarnel::app::win32::WindowDc;
+using zarnel::win::SelectedObject;
+using zarnel::win::UniqueHandle;
+using zarnel::win::UniqueView;
+using zarnel::win::WindowDc;
 using zarnel::check::ProbeData;
 
 void Probe(HWND window) {

@@ -2,8 +2,7 @@
 // window, the window checker and its probe, and the end-to-end driver and
 // stand-in servers all hold their handles in these. Each gives back what it
 // holds exactly once, with the function that belongs to the handle's kind.
-// Also two things both windows need: the wide form of a text, and the window
-// procedure that hands a window's messages to its object.
+// Also the wide form of a text, which every caller of the window system needs.
 #pragma once
 
 #ifndef NOMINMAX
@@ -19,7 +18,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace zarnel::app::win32 {
+namespace zarnel::win {
 
 // The deleter of a holder: the handle's own release function.
 template <auto Release>
@@ -101,19 +100,4 @@ class SelectedObject {
 // A UTF-16 text as the window system's wide string (wchar_t is 16 bits there).
 inline std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
-// The window procedure of a window that an object of ours stands behind: the
-// object, given as CreateWindowEx's last parameter, is kept with the window
-// at WM_NCCREATE, and its handler answers every message from then on.
-template <class Owner>
-LRESULT ForwardToOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                       LRESULT (Owner::*handle)(HWND, UINT, WPARAM, LPARAM)) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!owner) return DefWindowProcW(window, message, wParam, lParam);
-  return (owner->*handle)(window, message, wParam, lParam);
-}
-
-}  // namespace zarnel::app::win32
+}  // namespace zarnel::win

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace zarnel::check {
+namespace zarnel::win {
 
 namespace detail {
 
@@ -51,4 +51,4 @@ inline HWND FindTopLevel(DWORD processId, const wchar_t* className, const wchar_
   return search.found;
 }
 
-}  // namespace zarnel::check
+}  // namespace zarnel::win
