@@ -1,12 +1,12 @@
 // Compiled into each program with the edition it is built for.
-#include "app/edition_profile.h"
+#include "app/edition_profiles.h"
 
 namespace zarnel::app {
 
 #if defined(ZARNEL_EDITION_2004)
-const EditionProfile& BuiltProfile() { return Zarnel2004Profile(); }
+const transfer::EditionProfile& BuiltProfile() { return Zarnel2004Profile(); }
 #elif defined(ZARNEL_EDITION_2000)
-const EditionProfile& BuiltProfile() { return ZarnelProfile(); }
+const transfer::EditionProfile& BuiltProfile() { return ZarnelProfile(); }
 #else
 #error "define ZARNEL_EDITION_2004 or ZARNEL_EDITION_2000"
 #endif

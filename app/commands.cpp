@@ -4,8 +4,8 @@
 
 namespace zarnel::app {
 
-Commands::Commands(MainWindow& window, const EditionProfile& profile, automation::Runtime& runtime,
-                   const automation::Conversions& conversions)
+Commands::Commands(transfer::TransferWindow& window, const transfer::EditionProfile& profile,
+                   automation::Runtime& runtime, const automation::Conversions& conversions)
     : window_(window), profile_(profile), runtime_(runtime), conversions_(conversions) {}
 
 namespace {
@@ -24,18 +24,12 @@ class RunningMark {
 
 }  // namespace
 
-void Commands::Command1Click() {
+void Commands::TransferClicked(transfer::Direction direction) {
   if (transferRunning_) return;
   const RunningMark mark(transferRunning_);
-  transfer::DrawingToSheet({window_, profile_, runtime_, conversions_, waitClock_});
+  transfer::RunTransfer({window_, profile_, runtime_, conversions_, waitClock_}, direction);
 }
 
-void Commands::Command2Click() {
-  if (transferRunning_) return;
-  const RunningMark mark(transferRunning_);
-  transfer::SheetToDrawing({window_, profile_, runtime_, conversions_, waitClock_});
-}
-
-void Commands::Command3Click() { window_.EndProgram(); }
+void Commands::ExitClicked() { window_.EndProgram(); }
 
 }  // namespace zarnel::app

@@ -1,10 +1,10 @@
 // The three buttons of the main window.
 #pragma once
 
-#include "app/edition_profile.h"
-#include "app/main_window.h"
 #include "hosts/automation/conversions.h"
 #include "hosts/automation/object.h"
+#include "transfer/edition_profile.h"
+#include "transfer/transfer_window.h"
 
 namespace zarnel::hosts {
 class WaitClock;
@@ -14,24 +14,24 @@ namespace zarnel::app {
 
 class Commands {
  public:
-  Commands(MainWindow& window, const EditionProfile& profile, automation::Runtime& runtime,
+  Commands(transfer::TransferWindow& window, const transfer::EditionProfile& profile, automation::Runtime& runtime,
            const automation::Conversions& conversions);
 
-  // "CAD-->Excel": DrawingToSheet, run to its end inside the click. A click
-  // on either transfer button while a transfer runs is ignored.
-  void Command1Click();
-  // "Excel-->CAD": SheetToDrawing, run to its end inside the click.
-  void Command2Click();
+  // "CAD-->Excel" and "Excel-->CAD": the transfer, run to its end inside the
+  // click. A click on either while a transfer runs is ignored.
+  void DrawingToSheetClicked() { TransferClicked(transfer::Direction::DrawingToSheet); }
+  void SheetToDrawingClicked() { TransferClicked(transfer::Direction::SheetToDrawing); }
+  void TransferClicked(transfer::Direction direction);
   // "退出程序": end the program at once.
-  void Command3Click();
+  void ExitClicked();
 
   // The clock that a busy host is waited by (the tests' pretends to wait);
   // null, as at the start, is the system clock.
   void UseWaitClock(hosts::WaitClock* clock) { waitClock_ = clock; }
 
  private:
-  MainWindow& window_;
-  const EditionProfile& profile_;
+  transfer::TransferWindow& window_;
+  const transfer::EditionProfile& profile_;
   automation::Runtime& runtime_;
   const automation::Conversions& conversions_;
   // A transfer is running: a click that reaches the window meanwhile (while

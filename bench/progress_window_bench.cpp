@@ -24,7 +24,7 @@ int wmain(int argc, wchar_t** argv) {
   zarnel::app::win32::ProgressWindow progress(GetModuleHandleW(nullptr), u"zarnel2004");
   LARGE_INTEGER frequency, t0, t1, t2;
   QueryPerformanceFrequency(&frequency);
-  progress.Begin(zarnel::app::TransferDirection::DrawingToSheet, rows);
+  progress.Begin(zarnel::transfer::Direction::DrawingToSheet, rows);
   if (!progress.Handle()) {
     std::fprintf(stderr, "no progress window\n");
     return 1;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/commands.h"
-#include "app/edition_profile.h"
+#include "app/edition_profiles.h"
 #include "app/headless/headless_window.h"
 #include "hosts/automation/conversions.h"
 #include "hosts/cad_generation.h"
@@ -107,9 +107,9 @@ class CannedRuntime final : public automation::Runtime {
 
 // A progress sink like the headless window's, keeping counts only: what the
 // walk's reporting costs in our own code per row and per cell.
-class CountingProgress final : public app::TransferProgress {
+class CountingProgress final : public transfer::TransferProgress {
  public:
-  void Begin(app::TransferDirection, std::int32_t totalRows) override { total = totalRows; }
+  void Begin(transfer::Direction, std::int32_t totalRows) override { total = totalRows; }
   void Row(std::int32_t rowNumber) override { row = rowNumber; }
   bool Cancelled() override {
     ++queries;
@@ -136,17 +136,17 @@ struct Fixture {
     world.rows = rows;
     world.cellHasText = withText;
     const std::string digits = std::to_string(columns);
-    window.TypeText1(std::u16string(digits.begin(), digits.end()));
-    window.TypeText3(u"1");
+    window.TypeColumnCount(std::u16string(digits.begin(), digits.end()));
+    window.TypeFirstRow(u"1");
   }
   ~Fixture() { world.self.reset(); }
 
   void Run(bool drawingToSheet) {
     world.picks = 0;
     if (drawingToSheet) {
-      commands.Command1Click();
+      commands.DrawingToSheetClicked();
     } else {
-      commands.Command2Click();
+      commands.SheetToDrawingClicked();
     }
   }
 };

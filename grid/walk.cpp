@@ -9,16 +9,6 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
   return {l, t, 0.0, r, t, 0.0, r, b, 0.0, l, b, 0.0};
 }
 
-namespace {
-
-class NoObserver final : public WalkObserver {
- public:
-  void RowBegins(std::int32_t) override {}
-  bool StopAfterCell() override { return false; }
-};
-
-}  // namespace
-
 bool StepToNextRow(TableGrid& grid, std::int16_t& sheetRow) {
   // Move down by repeated subtraction, so rounding accumulates row by row.
   StoreSingle(grid.RowTopY, static_cast<double>(grid.RowTopY) - static_cast<double>(grid.RowHeight));
@@ -42,14 +32,7 @@ std::int32_t CountWalkRows(TableGrid grid, std::int16_t firstSheetRow) {
 }
 
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action) {
-  NoObserver observer;
-  WalkTableGrid(cad, grid, columnCount, firstSheetRow, workingSelectionSet, selectionMode, action, observer);
-}
-
-void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
-                   WalkObserver& observer) {
+                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer) {
   std::int16_t sheetRow = firstSheetRow;
   for (std::int32_t rowNumber = 1;; ++rowNumber) {
     observer.RowBegins(rowNumber);
@@ -58,7 +41,7 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
       const float left = grid.ColumnEdges[index];
       const float right = grid.ColumnEdges[index + 1];
       const hosts::CellWindow window = MakeCellWindow(left, right, grid.RowTopY, grid.RowBottomY);
-      if (cad.Clear(workingSelectionSet) && cad.SelectByPolygon(workingSelectionSet, selectionMode, window))
+      if (cad.Clear(workingSelectionSet) && cad.SelectTextsInside(workingSelectionSet, window))
         action.Run(CellVisit{workingSelectionSet, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
       if (observer.StopAfterCell()) return;
     }

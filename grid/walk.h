@@ -9,9 +9,6 @@
 
 namespace zarnel::grid {
 
-// The window-polygon selection mode of the CAD host.
-inline constexpr std::int16_t kWindowPolygonMode = 6;
-
 // What the walk hands the per-cell action for one cell.
 struct CellVisit {
   const hosts::ObjectRef& WorkingSelectionSet;  // just filled with the cell's texts
@@ -42,21 +39,17 @@ class WalkObserver {
 // The outline of a cell from two column lines and the row's two lines.
 hosts::CellWindow MakeCellWindow(float left, float right, float top, float bottom);
 
-// Walks the captured grid to its end. A walk ends after the row whose next
-// row's middle line lies below the last pick, after the row at sheet row
-// 32767, or, when the first row was picked upside down (a negative height,
-// which would climb without end), after the first row. It also ends after
-// any cell once `stop` says so (a host has gone, or the user stopped).
+// Walks the captured grid to its end, reporting each row to `observer`. A
+// walk ends after the row whose next row's middle line lies below the last
+// pick, after the row at sheet row 32767, or, when the first row was picked
+// upside down (a negative height, which would climb without end), after the
+// first row. It also ends after any cell once the observer says so (a host
+// has gone, or the user stopped).
 //
 // A cell whose set could not be cleared or filled is left alone: the set
 // would hold another cell's texts, or only some of this one's.
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action);
-// The same walk, reporting each row to `observer`, which may also end it
-// after any cell.
-void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, std::int16_t selectionMode, CellAction& action,
-                   WalkObserver& observer);
+                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer);
 
 // The walk's step from one row to the next: moves the grid's lines down by
 // the row height and tells whether the walk goes on to that row, advancing

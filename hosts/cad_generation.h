@@ -24,15 +24,4 @@ struct CadGeneration {
 const CadGeneration& Cad2004();
 const CadGeneration& Cad2000();
 
-// The spreadsheet application's interfaces. Only the application interface
-// is ever queried; the others name the interfaces whose members are bound
-// through the spreadsheet's type library.
-struct SheetInterfaces {
-  automation::InterfaceInfo application;
-  automation::InterfaceInfo workbooks;
-  automation::InterfaceInfo workbook;
-};
-
-const SheetInterfaces& Sheet();
-
 }  // namespace zarnel::hosts

@@ -26,58 +26,50 @@ ObjectRef CadHost::Attach(TextView progId) {
 }
 
 std::optional<std::int32_t> CadHost::DocumentCount(const ObjectRef& application) {
-  if (!application) return std::nullopt;
   const ObjectRef documents = AsObject(calls_.Get(application, On(generation_.application, "Documents")));
-  if (!documents) return std::nullopt;
   return CountFrom(calls_.Get(documents, On(generation_.documents, "Count")));
 }
 
 ObjectRef CadHost::ActiveDocument(const ObjectRef& application) {
-  if (!application) return nullptr;
   return AsObject(calls_.Get(application, On(generation_.application, "ActiveDocument")));
 }
 
 bool CadHost::Activate(const ObjectRef& document) {
-  return document && calls_.Call(document, On(generation_.document, "Activate")).has_value();
+  return calls_.Call(document, On(generation_.document, "Activate")).has_value();
 }
 
 ObjectRef CadHost::AddSelectionSet(const ObjectRef& document, TextView name) {
-  if (!document) return nullptr;
   const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
-  if (!sets) return nullptr;
   std::array<Variant, 1> args{Variant(automation::Text(name))};
   return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Add"), args));
 }
 
 ObjectRef CadHost::SelectionSetNamed(const ObjectRef& document, TextView name) {
-  if (!document) return nullptr;
   const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
-  if (!sets) return nullptr;
   std::array<Variant, 1> args{Variant(automation::Text(name))};
   return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Item"), args));
 }
 
 bool CadHost::SetFocus(const ObjectRef& application) {
-  return application && calls_.Call(application, Member::Named("SetFocus")).has_value();
+  return calls_.Call(application, Member::Named("SetFocus")).has_value();
 }
 
 std::optional<Variant> CadHost::GetPoint(const ObjectRef& document, TextView prompt) {
-  if (!document) return std::nullopt;
   const ObjectRef utility = AsObject(calls_.Get(document, On(generation_.document, "Utility")));
-  if (!utility) return std::nullopt;
   std::array<Variant, 2> args{Variant::Missing(), Variant(automation::Text(prompt))};
   return calls_.Call(utility, On(generation_.utility, "GetPoint"), args);
 }
 
 bool CadHost::Clear(const ObjectRef& selectionSet) {
-  return selectionSet && calls_.Call(selectionSet, On(generation_.selectionSet, "Clear")).has_value();
+  return calls_.Call(selectionSet, On(generation_.selectionSet, "Clear")).has_value();
 }
 
-bool CadHost::SelectByPolygon(const ObjectRef& selectionSet, std::int16_t mode, const CellWindow& window) {
-  if (!selectionSet) return false;
+bool CadHost::SelectTextsInside(const ObjectRef& selectionSet, const CellWindow& window) {
+  // acSelectionSetWindowPolygon.
+  constexpr std::int16_t kWindowPolygonMode = 6;
   // The filter is built anew for each selection: entity type (group code 0) "TEXT".
   std::array<Variant, 4> args{
-      Variant(mode),
+      Variant(kWindowPolygonMode),
       Variant(automation::Array<double>{0, std::vector<double>(window.begin(), window.end())}),
       Variant(automation::Array<std::int16_t>{0, {std::int16_t{0}}}),
       Variant(automation::VariantArray{0, {Variant(u"TEXT")}}),
@@ -86,29 +78,24 @@ bool CadHost::SelectByPolygon(const ObjectRef& selectionSet, std::int16_t mode, 
 }
 
 std::optional<std::int32_t> CadHost::Count(const ObjectRef& selectionSet) {
-  if (!selectionSet) return std::nullopt;
   return CountFrom(calls_.Get(selectionSet, On(generation_.selectionSet, "Count")));
 }
 
 ObjectRef CadHost::Item(const ObjectRef& selectionSet, std::int16_t index) {
-  if (!selectionSet) return nullptr;
   std::array<Variant, 1> args{Variant(index)};
   return AsObject(calls_.Call(selectionSet, On(generation_.selectionSet, "Item"), args));
 }
 
 std::optional<Variant> CadHost::TextString(const ObjectRef& text) {
-  if (!text) return std::nullopt;
   return calls_.Get(text, Member::Named("textString"));
 }
 
 bool CadHost::SetTextString(const ObjectRef& text, Variant value) {
-  return text && calls_.Put(text, Member::Named("textString"), std::move(value));
+  return calls_.Put(text, Member::Named("textString"), std::move(value));
 }
 
 ObjectRef CadHost::AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height) {
-  if (!document) return nullptr;
   const ObjectRef modelSpace = AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
-  if (!modelSpace) return nullptr;
   std::array<Variant, 3> args{
       Variant(automation::Text(string)),
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
@@ -118,15 +105,15 @@ ObjectRef CadHost::AddText(const ObjectRef& document, TextView string, const Hos
 }
 
 bool CadHost::Delete(const ObjectRef& selectionSet) {
-  return selectionSet && calls_.Call(selectionSet, On(generation_.selectionSet, "Delete")).has_value();
+  return calls_.Call(selectionSet, On(generation_.selectionSet, "Delete")).has_value();
 }
 
 bool CadHost::StartUndoMark(const ObjectRef& document) {
-  return document && calls_.Call(document, On(generation_.document, "StartUndoMark")).has_value();
+  return calls_.Call(document, On(generation_.document, "StartUndoMark")).has_value();
 }
 
 bool CadHost::EndUndoMark(const ObjectRef& document) {
-  return document && calls_.Call(document, On(generation_.document, "EndUndoMark")).has_value();
+  return calls_.Call(document, On(generation_.document, "EndUndoMark")).has_value();
 }
 
 }  // namespace zarnel::hosts

@@ -52,9 +52,10 @@ class CadHost {
   // missing and the prompt as a string. The point as the host returns it.
   std::optional<Variant> GetPoint(const ObjectRef& document, TextView prompt);
   bool Clear(const ObjectRef& selectionSet);
-  // Window-polygon selection of single-line texts: the mode as VT_I2, the
-  // outline as 12 doubles, the filter {0} / {"TEXT"}, all arrays based at 0.
-  bool SelectByPolygon(const ObjectRef& selectionSet, std::int16_t mode, const CellWindow& window);
+  // The single-line texts wholly inside the outline: SelectByPolygon in the
+  // window-polygon mode (6, as VT_I2), the outline as 12 doubles, the filter
+  // {0} / {"TEXT"}, all arrays based at 0.
+  bool SelectTextsInside(const ObjectRef& selectionSet, const CellWindow& window);
   std::optional<std::int32_t> Count(const ObjectRef& selectionSet);
   ObjectRef Item(const ObjectRef& selectionSet, std::int16_t index);
   // "textString" of a text, resolved by name.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "hosts/cad_generation.h"
+#include "hosts/sheet_interfaces.h"
 
 namespace zarnel::hosts {
 
@@ -20,39 +20,33 @@ ObjectRef SheetHost::Attach(TextView progId) {
 }
 
 std::optional<std::int32_t> SheetHost::WorkbookCount(const ObjectRef& application) {
-  if (!application) return std::nullopt;
   const ObjectRef workbooks = AsObject(calls_.Get(application, Member::Bound(Sheet().application, "Workbooks")));
-  if (!workbooks) return std::nullopt;
   return automation::CountFrom(calls_.Get(workbooks, Member::Bound(Sheet().workbooks, "Count")));
 }
 
 ObjectRef SheetHost::ActiveWorkbook(const ObjectRef& application) {
-  if (!application) return nullptr;
   return AsObject(calls_.Get(application, Member::Bound(Sheet().application, "ActiveWorkbook")));
 }
 
 ObjectRef SheetHost::ActiveSheet(const ObjectRef& workbook) {
-  if (!workbook) return nullptr;
   return AsObject(calls_.Get(workbook, Member::Bound(Sheet().workbook, "ActiveSheet")));
 }
 
 ObjectRef SheetHost::Cells(const ObjectRef& sheet, std::int16_t& row, std::int16_t column) {
-  if (!sheet) return nullptr;
   std::array<Variant, 2> args{Variant(automation::I2Ref{&row}), Variant(column)};
   return AsObject(calls_.Get(sheet, Member::Named("Cells"), args));
 }
 
 bool SheetHost::PutValue(const ObjectRef& cell, Variant value) {
-  return cell && calls_.Put(cell, Member::Named("Value"), std::move(value));
+  return calls_.Put(cell, Member::Named("Value"), std::move(value));
 }
 
 std::optional<Variant> SheetHost::GetValue(const ObjectRef& cell) {
-  if (!cell) return std::nullopt;
   return calls_.Get(cell, Member::Named("Value"));
 }
 
 bool SheetHost::SetFocus(const ObjectRef& sheet) {
-  return sheet && calls_.Call(sheet, Member::Named("SetFocus")).has_value();
+  return calls_.Call(sheet, Member::Named("SetFocus")).has_value();
 }
 
 }  // namespace zarnel::hosts

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/main_window.h"
+#include "transfer/transfer_window.h"
 #include "grid/walk.h"
 #include "hosts/cad_host.h"
 #include "hosts/sheet_host.h"
@@ -19,7 +19,7 @@ class CopyCellToSheet final : public grid::CellAction {
  public:
   // sheetWorkbook: the workbook that was active when the transfer connected.
   CopyCellToSheet(hosts::CadHost& cad, hosts::SheetHost& sheet, const hosts::ObjectRef& sheetWorkbook,
-                  app::MainWindow& window)
+                  TransferWindow& window)
       : cad_(cad), sheet_(sheet), sheetWorkbook_(sheetWorkbook), window_(window) {}
 
   void Run(const grid::CellVisit& cell) override;
@@ -31,7 +31,7 @@ class CopyCellToSheet final : public grid::CellAction {
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;
   const hosts::ObjectRef& sheetWorkbook_;
-  app::MainWindow& window_;
+  TransferWindow& window_;
   std::optional<std::int16_t> lastRowWritten_;
 };
 

@@ -2,13 +2,14 @@
 
 #include <functional>
 
-#include "app/parameters.h"
 #include "grid/capture.h"
 #include "grid/walk.h"
 #include "hosts/cad_host.h"
+#include "hosts/host_connection.h"
 #include "hosts/sheet_host.h"
 #include "transfer/copy_cell_to_drawing.h"
 #include "transfer/copy_cell_to_sheet.h"
+#include "transfer/transfer_parameters.h"
 
 namespace zarnel::transfer {
 
@@ -21,8 +22,6 @@ using hosts::SheetHost;
 
 namespace {
 
-enum class Direction { DrawingToSheet, SheetToDrawing };
-
 std::u16string_view BusyQuestion(HostKind host) {
   return host == HostKind::Cad ? kCadBusyQuestion : kSheetBusyQuestion;
 }
@@ -32,13 +31,13 @@ std::u16string_view BusyQuestion(HostKind host) {
 // user asked it to.
 class ProgressObserver final : public grid::WalkObserver {
  public:
-  ProgressObserver(app::TransferProgress& progress, std::function<bool()> halted)
+  ProgressObserver(TransferProgress& progress, std::function<bool()> halted)
       : progress_(progress), halted_(std::move(halted)) {}
   void RowBegins(std::int32_t rowNumber) override { progress_.Row(rowNumber); }
   bool StopAfterCell() override { return halted_() || progress_.Cancelled(); }
 
  private:
-  app::TransferProgress& progress_;
+  TransferProgress& progress_;
   std::function<bool()> halted_;
 };
 
@@ -52,16 +51,15 @@ class Transfer {
   Transfer(const TransferContext& context, Direction direction)
       : context_(context),
         direction_(direction),
-        connection_(context.window.Connection()),
+        texts_(context.profile.For(direction)),
         cad_(context.runtime, context.profile.CadGeneration, Busy()),
         sheet_(context.runtime, Busy()) {}
 
   void Run() {
-    const std::int16_t selectionMode = grid::kWindowPolygonMode;
     context_.window.Hide();
-    const app::TransferParameters parameters{
-        app::ConvertParameter(context_.conversions, context_.window.Text1()),
-        app::ConvertParameter(context_.conversions, context_.window.Text3()),
+    const TransferParameters parameters{
+        ConvertParameter(context_.conversions, context_.window.ColumnCountText()),
+        ConvertParameter(context_.conversions, context_.window.FirstRowText()),
     };
     // A field that gives no usable number is reported before any host is
     // contacted (a row of 0 or less would lose the table's top rows).
@@ -72,13 +70,12 @@ class Transfer {
     }
 
     if (!AttachCad()) {
-      context_.window.Message(direction_ == Direction::DrawingToSheet ? context_.profile.NoCadMessage
-                                                                      : kSheetToDrawingNoCadMessage);
+      context_.window.Message(texts_.NoCadMessage);
       context_.window.EndProgram();
       return;
     }
     failed_ = false;
-    if (Connect()) Work(parameters, selectionMode);
+    if (Connect()) Work(parameters);
     Teardown();
   }
 
@@ -88,12 +85,11 @@ class Transfer {
                       [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }};
   }
 
-  // Attach by ProgID; DrawingToSheet tries up to five times in a row.
+  // Attach by ProgID: the profile's first, then its retries, in a row.
   bool AttachCad() {
-    if (direction_ == Direction::SheetToDrawing) return Store(connection_.CadApplication, cad_.Attach(kCadProgId));
-    if (Store(connection_.CadApplication, cad_.Attach(context_.profile.FirstCadProgId))) return true;
-    for (int attempt = 1; attempt < kDrawingToSheetAttachAttempts; ++attempt) {
-      if (Store(connection_.CadApplication, cad_.Attach(kCad2004ProgId))) return true;
+    for (int attempt = 0; attempt < texts_.CadAttachAttempts; ++attempt) {
+      const std::u16string_view progId = attempt == 0 ? texts_.FirstCadProgId : texts_.RetryCadProgId;
+      if (Store(connection_.CadApplication, cad_.Attach(progId))) return true;
     }
     return false;
   }
@@ -117,15 +113,13 @@ class Transfer {
 
     if (failed_) {
       failed_ = false;
-      return Stop(direction_ == Direction::DrawingToSheet ? context_.profile.CadFailedMessage
-                                                          : kSheetToDrawingCadFailedMessage);
+      return Stop(texts_.CadFailedMessage);
     }
 
     Fetch(connection_.SheetApplication, sheet_.Attach(kSheetProgId));
     if (failed_) {
       failed_ = false;
-      return Stop(direction_ == Direction::DrawingToSheet ? kDrawingToSheetNoSheetMessage
-                                                          : kSheetToDrawingNoSheetMessage);
+      return Stop(texts_.NoSheetMessage);
     }
 
     const auto workbooks = sheet_.WorkbookCount(connection_.SheetApplication);
@@ -151,23 +145,21 @@ class Transfer {
     return leftover;
   }
 
-  void Work(const app::TransferParameters& parameters, std::int16_t selectionMode) {
+  void Work(const TransferParameters& parameters) {
     grid::TableGrid grid;
     grid.ColumnEdges = grid::MakeColumnEdges(parameters.ColumnCount);
     const grid::Capture capture = grid::CaptureTableGrid(cad_, connection_.CadDocument, parameters.ColumnCount, grid);
     // The working box shows the top of the table as the first pick gave it.
-    context_.window.SetText2(context_.conversions.SingleToText(capture.firstPickY));
+    context_.window.SetWorkingText(context_.conversions.SingleToText(capture.firstPickY));
     if (capture.outcome == grid::CaptureOutcome::Teardown) return;
     if (Halted()) return;
-    app::TransferProgress& progress = context_.window.Progress();
-    progress.Begin(direction_ == Direction::DrawingToSheet ? app::TransferDirection::DrawingToSheet
-                                                           : app::TransferDirection::SheetToDrawing,
-                   grid::CountWalkRows(grid, parameters.FirstSheetRow));
+    TransferProgress& progress = context_.window.Progress();
+    progress.Begin(direction_, grid::CountWalkRows(grid, parameters.FirstSheetRow));
     progressUp_ = true;
     ProgressObserver observer(progress, [this] { return Halted(); });
     auto walk = [&](grid::CellAction& action) {
-      grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_,
-                          selectionMode, action, observer);
+      grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
+                          observer);
     };
     if (direction_ == Direction::DrawingToSheet) {
       CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
@@ -196,8 +188,8 @@ class Transfer {
     cad_.Delete(workingSelectionSet_);
     if (direction_ == Direction::DrawingToSheet) sheet_.SetFocus(sheet_.ActiveSheet(connection_.SheetWorkbook));
     if (gone) {
-      context_.window.Message(HostGoneMessage(cad_.Gone() ? HostKind::Cad : HostKind::Sheet,
-                                              direction_ == Direction::DrawingToSheet, lastSheetRow_));
+      context_.window.Message(
+          HostGoneMessage(cad_.Gone() ? HostKind::Cad : HostKind::Sheet, direction_, lastSheetRow_));
     }
     if (progressUp_) context_.window.Progress().End();
     context_.window.Show();
@@ -235,7 +227,13 @@ class Transfer {
 
   const TransferContext& context_;
   const Direction direction_;
-  HostConnection& connection_;
+  const DirectionProfile& texts_;
+  // The four host references of this transfer. A failed fetch keeps what
+  // the slot held (nothing, or what an earlier step of this transfer
+  // fetched); every check that follows a fetch stops the transfer rather
+  // than act on an older object. They are released when the transfer ends,
+  // so that no application the user has closed is kept running by us.
+  HostConnection connection_;
   CadHost cad_;
   SheetHost sheet_;
   ObjectRef workingSelectionSet_;
@@ -247,7 +245,8 @@ class Transfer {
 
 }  // namespace
 
-std::u16string HostGoneMessage(HostKind host, bool drawingToSheet, std::optional<std::int16_t> lastSheetRow) {
+std::u16string HostGoneMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
+  const bool drawingToSheet = direction == Direction::DrawingToSheet;
   std::u16string message =
       host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。";
   if (!lastSheetRow) {
@@ -260,8 +259,6 @@ std::u16string HostGoneMessage(HostKind host, bool drawingToSheet, std::optional
   return message;
 }
 
-void DrawingToSheet(const TransferContext& context) { Transfer(context, Direction::DrawingToSheet).Run(); }
-
-void SheetToDrawing(const TransferContext& context) { Transfer(context, Direction::SheetToDrawing).Run(); }
+void RunTransfer(const TransferContext& context, Direction direction) { Transfer(context, direction).Run(); }
 
 }  // namespace zarnel::transfer

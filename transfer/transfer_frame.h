@@ -3,11 +3,12 @@
 // messages, capture and walk the grid, then tear down and show the window.
 #pragma once
 
-#include "app/edition_profile.h"
-#include "app/main_window.h"
 #include "hosts/automation/conversions.h"
 #include "hosts/automation/object.h"
 #include "hosts/host_calls.h"
+#include "transfer/direction.h"
+#include "transfer/edition_profile.h"
+#include "transfer/transfer_window.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,16 +16,11 @@
 
 namespace zarnel::transfer {
 
+// What both programs use in both directions; what differs per program or
+// direction is the edition profile's.
 inline constexpr std::u16string_view kWorkingSelectionSetName = u"Table_Date";
-inline constexpr std::u16string_view kCadProgId = u"AutoCAD.Application";
-inline constexpr std::u16string_view kCad2004ProgId = u"AutoCAD.Application.16";
 inline constexpr std::u16string_view kSheetProgId = u"excel.Application";
-
 inline constexpr std::u16string_view kNoDocumentMessage = u"Can not find active document.";
-inline constexpr std::u16string_view kSheetToDrawingNoCadMessage = u"Can not open ACAD2000";
-inline constexpr std::u16string_view kSheetToDrawingCadFailedMessage = u"Acad不能正常响应.";
-inline constexpr std::u16string_view kDrawingToSheetNoSheetMessage = u"Please open the Excel.";
-inline constexpr std::u16string_view kSheetToDrawingNoSheetMessage = u"Please open the Excel document.";
 inline constexpr std::u16string_view kNoWorkbookMessage = u"Please open the excel document.";
 
 // The two fields, checked before any host is contacted.
@@ -43,23 +39,19 @@ inline constexpr std::u16string_view kSheetBusyQuestion =
 
 // The message after a host has gone: which application, and how far the
 // transfer got (the last worksheet row written, or read, if any).
-std::u16string HostGoneMessage(hosts::HostKind host, bool drawingToSheet, std::optional<std::int16_t> lastSheetRow);
-
-// How many times DrawingToSheet tries to attach to the CAD application.
-inline constexpr int kDrawingToSheetAttachAttempts = 5;
+std::u16string HostGoneMessage(hosts::HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow);
 
 struct TransferContext {
-  app::MainWindow& window;
-  const app::EditionProfile& profile;
+  TransferWindow& window;
+  const EditionProfile& profile;
   automation::Runtime& runtime;
   const automation::Conversions& conversions;
   // What a busy host is waited by; null: the system clock.
   hosts::WaitClock* waitClock = nullptr;
 };
 
-// "CAD-->Excel".
-void DrawingToSheet(const TransferContext& context);
-// "Excel-->CAD".
-void SheetToDrawing(const TransferContext& context);
+// One transfer, "CAD-->Excel" or "Excel-->CAD", run to its end. The host
+// references it fetches are its own: they are released when it ends.
+void RunTransfer(const TransferContext& context, Direction direction);
 
 }  // namespace zarnel::transfer

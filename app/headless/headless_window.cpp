@@ -2,7 +2,7 @@
 
 namespace zarnel::app {
 
-void HeadlessProgress::Begin(TransferDirection direction, std::int32_t totalRows) {
+void HeadlessProgress::Begin(transfer::Direction direction, std::int32_t totalRows) {
   walks_.push_back({direction, totalRows, {}, 0, false});
   up_ = true;
   cancelled_ = false;
@@ -37,9 +37,9 @@ void HeadlessWindow::Show() {
   ++shows_;
 }
 
-bool HeadlessWindow::SetText2(std::u16string_view text) {
-  if (failText2_) return false;
-  text2_ = std::u16string(text);
+bool HeadlessWindow::SetWorkingText(std::u16string_view text) {
+  if (failWorkingText_) return false;
+  workingText_ = std::u16string(text);
   return true;
 }
 

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "hosts/tests/transfer_world.h"
+#include "app/tests/transfer_world.h"
 
 namespace zarnel::testing {
 namespace {
@@ -128,7 +128,7 @@ TEST(TableTransfer, DrawingToSheetWithDefaultParameters) {
   EXPECT_TRUE(w.WindowBack());
   EXPECT_TRUE(w.SetsLeft().empty());
   EXPECT_EQ(w.cad->Prompts().size(), 7u);
-  EXPECT_EQ(U8(w.window.Text2()), "200");
+  EXPECT_EQ(U8(w.window.WorkingText()), "200");
 
   std::map<CellAddress, Variant> expected;
   for (int r = 0; r < kRows; ++r)
@@ -259,14 +259,14 @@ TEST(TableTransfer, RoundTripIntoAnEmptyCopyOfTheTable) {
 // walk then visits, each row once, ended in the teardown; the warning of the
 // two-text cell comes while it is up.
 TEST(TransferProgress, EachDirectionReportsItsRowsAndEnds) {
-  for (const bool drawingToSheet : {true, false}) {
-    SCOPED_TRACE(drawingToSheet ? "CAD-->Excel" : "Excel-->CAD");
+  for (const transfer::Direction direction : transfer::kDirections) {
+    const bool drawingToSheet = direction == transfer::Direction::DrawingToSheet;
+    SCOPED_TRACE(U8(transfer::ButtonText(direction)));
     TableWorld w;
-    drawingToSheet ? w.DrawingToSheet() : w.SheetToDrawing();
+    w.Transfer(direction);
     const auto& walks = w.window.ProgressRecord().Walks();
     ASSERT_EQ(walks.size(), 1u);
-    EXPECT_EQ(walks[0].direction,
-              drawingToSheet ? app::TransferDirection::DrawingToSheet : app::TransferDirection::SheetToDrawing);
+    EXPECT_EQ(walks[0].direction, direction);
     EXPECT_EQ(walks[0].totalRows, kRows);
     EXPECT_EQ(walks[0].rows, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(walks[0].cancelQueries, kRows * kColumns);
@@ -300,14 +300,15 @@ TEST(TransferProgress, NoProgressWithoutAWalk) {
 TEST(TransferProgress, CancelStopsAfterTheCurrentCell) {
   constexpr int kCancelRow = 3, kAfterCells = 2;
   constexpr int kDone = (kCancelRow - 1) * kColumns + kAfterCells;
-  for (const bool drawingToSheet : {true, false}) {
-    SCOPED_TRACE(drawingToSheet ? "CAD-->Excel" : "Excel-->CAD");
+  for (const transfer::Direction direction : transfer::kDirections) {
+    const bool drawingToSheet = direction == transfer::Direction::DrawingToSheet;
+    SCOPED_TRACE(U8(transfer::ButtonText(direction)));
     TableWorld full, cancelled;
     for (auto* w : {&full, &cancelled})
       for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) w->sheet->SetCell(kBook, kSheet1, {2 + r, c + 1}, Variant(u"表"));
     cancelled.window.ProgressRecord().CancelAt(kCancelRow, kAfterCells);
-    for (auto* w : {&full, &cancelled}) drawingToSheet ? w->DrawingToSheet() : w->SheetToDrawing();
+    for (auto* w : {&full, &cancelled}) w->Transfer(direction);
 
     const auto fullCells = full.PerCell();
     const auto cells = cancelled.PerCell();

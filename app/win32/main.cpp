@@ -1,7 +1,7 @@
 // The entry point of zarnel2004.exe and zarnel.exe; the edition comes from
 // app/built_profile.cpp, compiled into each program with its own definition.
 #include "app/commands.h"
-#include "app/edition_profile.h"
+#include "app/edition_profiles.h"
 #include "app/win32/main_window_win32.h"
 #include "hosts/automation/conversions.h"
 #include "hosts/automation/com/call_failure.h"
@@ -9,8 +9,8 @@
 #include "hosts/host_calls.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-  // Destroyed in reverse order: the commands, then the window with the host
-  // references it holds, then the runtime, and the apartment last.
+  // Destroyed in reverse order: the commands, then the window, then the
+  // runtime, and the apartment last. No host reference outlives a transfer.
   const zarnel::com::Apartment apartment;
   if (!apartment.Entered()) return 1;
   // A host that rejects a call as busy is waited for before the call fails,
@@ -19,12 +19,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
       zarnel::com::MakeBusyMessageFilter({zarnel::hosts::kQuietRetryBound, zarnel::hosts::kBusyRetryPause}));
   zarnel::com::ComRuntime runtime;
   const auto conversions = zarnel::automation::MakePlatformConversions();
-  const zarnel::app::EditionProfile& profile = zarnel::app::BuiltProfile();
+  const zarnel::transfer::EditionProfile& profile = zarnel::app::BuiltProfile();
   zarnel::app::win32::Win32MainWindow window(instance, profile.ApplicationName);
   zarnel::app::Commands commands(window, profile, runtime, *conversions);
 
-  if (!window.Create({[&commands] { commands.Command1Click(); }, [&commands] { commands.Command2Click(); },
-                      [&commands] { commands.Command3Click(); }})) {
+  if (!window.Create({[&commands] { commands.DrawingToSheetClicked(); },
+                      [&commands] { commands.SheetToDrawingClicked(); }, [&commands] { commands.ExitClicked(); }})) {
     return 1;
   }
   window.ShowFirst(showCommand);

@@ -223,11 +223,11 @@ void Win32MainWindow::Show() {
   if (window_) ShowWindow(window_.get(), SW_SHOW);
 }
 
-std::u16string Win32MainWindow::Text1() const { return ControlText(kText1); }
+std::u16string Win32MainWindow::ColumnCountText() const { return ControlText(kText1); }
 
-std::u16string Win32MainWindow::Text3() const { return ControlText(kText3); }
+std::u16string Win32MainWindow::FirstRowText() const { return ControlText(kText3); }
 
-bool Win32MainWindow::SetText2(std::u16string_view text) {
+bool Win32MainWindow::SetWorkingText(std::u16string_view text) {
   HWND control = Control(kText2);
   if (!control) return false;
   const std::wstring wide = Wide(text);
@@ -277,13 +277,13 @@ std::u16string Win32MainWindow::ControlText(int id) const {
 void Win32MainWindow::Clicked(int id) {
   switch (id) {
     case kCommand1:
-      if (handlers_.command1) handlers_.command1();
+      if (handlers_.drawingToSheet) handlers_.drawingToSheet();
       break;
     case kCommand2:
-      if (handlers_.command2) handlers_.command2();
+      if (handlers_.sheetToDrawing) handlers_.sheetToDrawing();
       break;
     case kCommand3:
-      if (handlers_.command3) handlers_.command3();
+      if (handlers_.exit) handlers_.exit();
       break;
     default:
       break;

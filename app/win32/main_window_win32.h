@@ -8,20 +8,22 @@
 #include <string>
 #include <string_view>
 
-#include "app/main_window.h"
 #include "app/win32/layout.h"
 #include "app/win32/progress_window.h"
+#include "transfer/transfer_window.h"
 #include "win32/handles.h"
 
 namespace zarnel::app::win32 {
 
+// What each of the three buttons does: Command1 "CAD-->Excel", Command2
+// "Excel-->CAD", Command3 "退出程序".
 struct ClickHandlers {
-  std::function<void()> command1;
-  std::function<void()> command2;
-  std::function<void()> command3;
+  std::function<void()> drawingToSheet;
+  std::function<void()> sheetToDrawing;
+  std::function<void()> exit;
 };
 
-class Win32MainWindow final : public MainWindow {
+class Win32MainWindow final : public transfer::TransferWindow {
  public:
   // applicationName is the title of every message box.
   Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName);
@@ -38,13 +40,14 @@ class Win32MainWindow final : public MainWindow {
 
   void Hide() override;
   void Show() override;
-  std::u16string Text1() const override;
-  std::u16string Text3() const override;
-  bool SetText2(std::u16string_view text) override;
+  // The column count is Text1, the first row Text3, the working box Text2.
+  std::u16string ColumnCountText() const override;
+  std::u16string FirstRowText() const override;
+  bool SetWorkingText(std::u16string_view text) override;
   void Message(std::u16string_view text) override;
   bool AskRetry(std::u16string_view text) override;
   void EndProgram() override;
-  TransferProgress& Progress() override { return progress_; }
+  transfer::TransferProgress& Progress() override { return progress_; }
 
   // Every message box of the program goes through here, so that a box shown
   // while the window is hidden stands in front of the CAD window: topmost,

@@ -44,7 +44,7 @@ ProgressWindow::ProgressWindow(HINSTANCE instance, std::u16string_view applicati
 
 ProgressWindow::~ProgressWindow() { End(); }
 
-void ProgressWindow::Begin(TransferDirection direction, std::int32_t totalRows) {
+void ProgressWindow::Begin(transfer::Direction direction, std::int32_t totalRows) {
   End();
   direction_ = direction;
   totalRows_ = totalRows;
@@ -87,8 +87,8 @@ bool ProgressWindow::Create() {
 
   // Wide enough for the longest line the walk can show, at this resolution.
   SIZE text{0, 0};
-  for (const auto direction : {TransferDirection::DrawingToSheet, TransferDirection::SheetToDrawing}) {
-    const SIZE size = TextSize(window, font, Wide(ProgressLine(direction, 65536, 65536)));
+  for (const auto direction : transfer::kDirections) {
+    const SIZE size = TextSize(window, font, Wide(transfer::ProgressLine(direction, 65536, 65536)));
     text.cx = std::max(text.cx, size.cx);
     text.cy = std::max(text.cy, size.cy);
   }
@@ -136,7 +136,7 @@ bool ProgressWindow::Create() {
 
 void ProgressWindow::Row(std::int32_t rowNumber) {
   if (!window_) return;
-  const std::wstring line = Wide(ProgressLine(direction_, std::max<std::int32_t>(rowNumber, 1), totalRows_));
+  const std::wstring line = Wide(transfer::ProgressLine(direction_, std::max<std::int32_t>(rowNumber, 1), totalRows_));
   SetWindowTextW(line_, line.c_str());
   SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(rowNumber), 0);
   Pump();

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/transfer_progress.h"
+#include "transfer/transfer_progress.h"
 #include "win32/handles.h"
 
 namespace zarnel::app::win32 {
@@ -21,14 +21,14 @@ inline constexpr int kProgressBarId = 202;
 inline constexpr int kProgressCancelId = IDCANCEL;  // 取消; Esc sends it too
 inline constexpr std::wstring_view kProgressCancelText = L"取消";
 
-class ProgressWindow final : public TransferProgress {
+class ProgressWindow final : public transfer::TransferProgress {
  public:
   ProgressWindow(HINSTANCE instance, std::u16string_view applicationName);
   ~ProgressWindow() override;
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;
 
-  void Begin(TransferDirection direction, std::int32_t totalRows) override;
+  void Begin(transfer::Direction direction, std::int32_t totalRows) override;
   void Row(std::int32_t rowNumber) override;
   bool Cancelled() override;
   void End() override;
@@ -44,7 +44,7 @@ class ProgressWindow final : public TransferProgress {
 
   HINSTANCE instance_;
   std::wstring applicationName_;
-  TransferDirection direction_ = TransferDirection::DrawingToSheet;
+  transfer::Direction direction_ = transfer::Direction::DrawingToSheet;
   std::int32_t totalRows_ = 0;
   bool cancelled_ = false;
   // Declared before the window so that it outlives it.

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/driver/pictures.h"
+#include "e2e/driver/run.h"
 #include "e2e/scenario/check.h"
 #include "e2e/scenario/round_trips.h"
 #include "e2e/scenario/scenario.h"
@@ -35,38 +37,10 @@
 #include "win32/find_window.h"
 #include "e2e/servers/cad_window.h"
 #include "e2e/servers/com_registration.h"
-#include "e2e/servers/floor_object.h"
 #include "e2e/servers/standin_ids.h"
 #include "e2e/servers/run_objects.h"
-#include "hosts/automation/com/com_runtime.h"
 
-namespace {
-
-using namespace zarnel::e2e;
-namespace win = zarnel::win;
-using Clock = std::chrono::steady_clock;
-
-constexpr wchar_t kCaption[] = L"Korvat表格输入输出工具";
-// The controls of the main window, by their identifiers.
-constexpr int kText1 = 101;
-constexpr int kText2 = 102;
-constexpr int kText3 = 109;
-constexpr int kCommand1 = 103;
-constexpr int kCommand2 = 106;
-constexpr int kCommand3 = 108;
-constexpr int kMessageText = 0xFFFF;
-
-std::int64_t Ticks() {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return now.QuadPart;
-}
-
-std::int64_t TicksPerSecondNow() {
-  LARGE_INTEGER f;
-  QueryPerformanceFrequency(&f);
-  return f.QuadPart;
-}
+namespace zarnel::e2e::driver {
 
 void Print(const std::string& s) {
   std::fwrite(s.data(), 1, s.size(), stdout);
@@ -80,53 +54,9 @@ std::string ReadFile(const std::filesystem::path& path) {
   return s.str();
 }
 
-std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
-
-struct Child {
-  UniqueHandle process;
-  DWORD pid = 0;
-  bool Alive() const { return process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT; }
-  bool WaitExit(DWORD ms) const { return !process || WaitForSingleObject(process.get(), ms) == WAIT_OBJECT_0; }
-  void Kill() {
-    if (Alive()) {
-      TerminateProcess(process.get(), 99);
-      WaitForSingleObject(process.get(), 5000);
-    }
-  }
-};
-
-std::optional<Child> Start(const std::wstring& exe, const std::wstring& args) {
-  std::wstring command = Quoted(exe) + L" " + args;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  // Wine under load now and then fails a process start that succeeds a
-  // moment later; a start that keeps failing is a real problem.
-  bool started = false;
-  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-    if (attempt > 0) Sleep(250);
-    started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  }
-  if (!started) return std::nullopt;
-  const UniqueHandle thread(pi.hThread);
-  Child c;
-  c.process = UniqueHandle(pi.hProcess);
-  c.pid = pi.dwProcessId;
-  return c;
-}
-
-// A stand-in server of this run.
-struct Server {
-  std::wstring mode;
-  std::filesystem::path state;
-  Child child;
-  UniqueHandle quit;
-  UniqueHandle ready;
-  std::unique_ptr<SharedCounter> calls;
-  bool stopped = false;
-};
-
 using zarnel::win::FindTopLevel;
+
+namespace {
 
 // Whether a message box's buttons are what they will stay: an OK box ends
 // with OK and no 重试, a question with 重试 and no OK. A box can be seen while
@@ -159,154 +89,7 @@ std::wstring ControlText(HWND w) {
     return L"";
   return std::wstring(buf, static_cast<std::size_t>(copied));
 }
-
-// The window as it stands on the screen, as a 24-bit BMP file.
-bool SaveWindowBitmap(HWND window, const std::filesystem::path& path) {
-  RECT r{};
-  if (!GetWindowRect(window, &r)) return false;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return false;
-  const win::WindowDc screen(nullptr);
-  const win::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
-  const win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), w, h));
-  if (!screen.get() || !memory || !bitmap) return false;
-  {
-    const win::SelectedObject select(memory.get(), bitmap.get());
-    if (!BitBlt(memory.get(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY)) return false;
-  }
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = w;
-  info.biHeight = h;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  info.biCompression = BI_RGB;
-  const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
-  std::vector<char> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
-  if (!GetDIBits(memory.get(), bitmap.get(), 0, static_cast<UINT>(h), pixels.data(),
-                 reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
-    return false;
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;  // "BM"
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&info), sizeof info);
-  out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-  return static_cast<bool>(out);
-}
-
-// The grid of the first transfer, from the scenario's picks and column count.
-GridLines GridOf(const Scenario& s) {
-  GridLines g;
-  if (!s.cad) return g;
-  int columns = 6;
-  for (const Step& step : s.steps) {
-    if (step.kind == Step::Kind::Click) break;
-    if (step.kind == Step::Kind::Text1) columns = std::atoi(step.text.c_str());
-  }
-  const auto& p = s.cad->picks;
-  const std::size_t last = static_cast<std::size_t>(std::max(columns, 2));
-  if (columns < 1 || p.size() <= last || p[0].cancel || p[1].cancel || p[last].cancel) return g;
-  g.xs.push_back(p[0].x);
-  for (std::size_t k = 1; k < last; ++k) g.xs.push_back(p[k].x);
-  g.xs.push_back(p[last].x);
-  const double height = p[0].y - p[1].y;
-  if (height <= 0) return g;
-  for (double y = p[0].y; y >= p[last].y - height / 2; y -= height) g.ys.push_back(y);
-  return g;
-}
-
-class Run {
- public:
-  Run(Scenario scenario, std::filesystem::path scenarioPath, std::filesystem::path programDir,
-      std::filesystem::path workDir, std::filesystem::path binDir, std::filesystem::path shots)
-      : scenarioPath_(std::move(scenarioPath)), shots_(std::move(shots)), s_(std::move(scenario)),
-        programDir_(std::move(programDir)), workDir_(std::move(workDir)), binDir_(std::move(binDir)) {
-    tag_ = std::to_wstring(GetCurrentProcessId());
-  }
-
-  int Execute();
-
- private:
-  bool Setup();
-  bool StartServer(const wchar_t* mode);
-  bool WaitServersReady();
-  bool StartProgram();
-  void RunClick(int button);
-  void CloseMessageBox(HWND box);
-  // The retry questions (重试/取消): answered as the scenario says, recorded.
-  bool IsQuestion(HWND box) const;
-  void AnswerQuestion(HWND box);
-  void ReportTimes() const;
-  // Where the run's time went, for the error output: "phases: setup 12 ms, ...".
-  void Phase(const char* name);
-  std::string phases_;
-  std::int64_t phaseTicks_ = Ticks();
-  void StopServer(Server& server);
-  void Finish();
-  void MeasureTheFloor();
-  std::optional<double> floor_;  // seconds of a bare no-op cross-process call
-  std::int64_t Activity() const;
-  void Problem(const std::string& p) { problems_.push_back(p); }
-  void Shot(const std::string& what);
-  void DrawingShots(const std::vector<Record>& records, const std::string& when);
-  int shotCount_ = 0;
-  // The program's windows against the CAD window (see the block below).
-  void OpenProgressHold();
-  std::optional<EventRule::Action> ProgressHeld() const;
-  void LookAtProgress(EventRule::Action look);
-  void CheckBoxInFront(HWND box);
-  HWND CadWindow() const;
-  std::optional<ProgressHoldEvents> progressHold_;
-  bool userActed_ = false;  // a box answered or 取消 clicked: the focus may have moved
-
-  int progressShots_ = 0;
-
-  std::filesystem::path scenarioPath_;
-  std::filesystem::path shots_;  // empty: no pictures
-  Scenario s_;
-  std::filesystem::path programDir_, workDir_, binDir_;
-  std::wstring tag_;
-  std::vector<Server> servers_;
-  Child program_;
-  HWND main_ = nullptr;
-  std::vector<Record> observed_;
-  std::vector<std::string> problems_;
-  std::vector<Direction> directions_;
-  std::size_t answered_ = 0;
-  std::vector<std::int64_t> backTicks_;  // QueryPerformanceCounter when each click's window came back
-  std::int64_t clickTicks_ = 0;
-  std::vector<std::int64_t> questionTicks_;  // when each retry question was seen
-  std::vector<std::int64_t> messageTicks_;   // when each message box was seen
-};
-
-void Run::Phase(const char* name) {
-  const std::int64_t now = Ticks();
-  phases_ += (phases_.empty() ? "phases: " : ", ") + std::string(name) + " " +
-             std::to_string((now - phaseTicks_) * 1000 / TicksPerSecondNow()) + " ms";
-  phaseTicks_ = now;
-}
-
-void Run::Shot(const std::string& what) {
-  if (shots_.empty() || !main_) return;
-  std::filesystem::create_directories(shots_);
-  const auto path = shots_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".window-" + std::to_wstring(shotCount_++) +
-                              L"-" + Wide(what) + L".bmp");
-  if (!SaveWindowBitmap(main_, path)) Print("    (could not save " + Utf8(path.wstring()) + ")\n");
-}
-
-void Run::DrawingShots(const std::vector<Record>& records, const std::string& when) {
-  if (shots_.empty() || !s_.cad) return;
-  std::filesystem::create_directories(shots_);
-  for (const DocumentSetup& d : s_.cad->documents) {
-    const auto path = shots_ / (Wide(s_.name) + L"." + Wide(s_.program) + L".drawing-" + Wide(when) + L"-" +
-                                Wide(d.name) + L".mvg");
-    std::ofstream out(path, std::ios::binary);
-    out << DrawingMvg(records, d.name, GridOf(s_), 960, 560, "WenQuanYi-Micro-Hei");
-  }
-}
+}  // namespace
 
 bool Run::Setup() {
   // The stand-in type library and the interface keys; no ProgID of an
@@ -329,66 +112,6 @@ bool Run::Setup() {
   for (const std::wstring& p : StandinProgIds()) UnregisterProgId(p);
   std::filesystem::create_directories(workDir_);
   return true;
-}
-
-bool Run::StartServer(const wchar_t* mode) {
-  Server srv;
-  srv.mode = mode;
-  srv.state = workDir_ / (Wide(s_.name) + L"." + Wide(s_.program) + L"." + mode + L".state");
-  std::filesystem::remove(srv.state);
-  srv.quit = NamedEvent(RunObjectName(tag_, mode, L"quit"));
-  srv.ready = NamedEvent(RunObjectName(tag_, mode, L"ready"));
-  srv.calls = std::make_unique<SharedCounter>(RunObjectName(tag_, mode, L"calls"));
-  const std::wstring exe = (binDir_ / L"zarnel_standin_server.exe").wstring();
-  auto child = Start(exe, std::wstring(mode) + L" " + Quoted(scenarioPath_.wstring()) + L" " + Wide(s_.program) + L" " +
-                              Quoted(srv.state.wstring()) + L" " + tag_);
-  if (!child) {
-    Problem("cannot start " + Utf8(exe));
-    return false;
-  }
-  srv.child = std::move(*child);
-  servers_.push_back(std::move(srv));
-  return true;
-}
-
-// The servers start side by side; each is up once its ProgIDs answer.
-bool Run::WaitServersReady() {
-  for (Server& srv : servers_) {
-    const HANDLE waits[] = {srv.ready.get(), srv.child.process.get()};
-    const DWORD w = WaitForMultipleObjects(2, waits, FALSE, 30000);
-    if (w != WAIT_OBJECT_0) {
-      Problem("the " + Utf8(srv.mode) + " server did not come up" +
-              (w == WAIT_OBJECT_0 + 1 ? " (it exited)" : " (timeout)"));
-      for (Server& other : servers_) other.child.Kill();
-      return false;
-    }
-  }
-  return true;
-}
-
-bool Run::StartProgram() {
-  const std::wstring exe = (programDir_ / (Wide(s_.program) + L".exe")).wstring();
-  auto child = Start(exe, L"");
-  if (!child) {
-    Problem("cannot start " + Utf8(exe));
-    return false;
-  }
-  program_ = std::move(*child);
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (Clock::now() < deadline) {
-    main_ = FindTopLevel(program_.pid, nullptr, kCaption, true);
-    if (main_) {
-      if (!shots_.empty()) {
-        Sleep(300);  // let the first paint land before the picture
-        Shot("start");
-      }
-      return true;
-    }
-    if (!program_.Alive()) break;
-    Sleep(10);
-  }
-  Problem("the main window did not appear");
-  return false;
 }
 
 std::int64_t Run::Activity() const {
@@ -515,85 +238,12 @@ void Run::AnswerQuestion(HWND box) {
   }
 }
 
-// How long the program took from a host's death to its window coming back.
-void Run::ReportTimes() const {
-  for (const Record& r : observed_) {
-    // The quiet waiting: from the start of a busy period to the first question.
-    if (r.keyword == "busy" && r.fields.size() == 2 && !questionTicks_.empty()) {
-      if (const auto start = r.fields[1].Number()) {
-        const double ms = (static_cast<double>(questionTicks_.front()) - *start) * 1000.0 /
-                          static_cast<double>(TicksPerSecondNow());
-        Print("    busy " + r.fields[0].text + " host to the question: " + std::to_string(static_cast<long long>(ms)) +
-              " ms (" + s_.name + ", " + s_.program + ")\n");
-      }
-    }
-    if (r.keyword != "died" || r.fields.size() != 2) continue;
-    const auto died = r.fields[1].Number();
-    if (!died) continue;
-    for (const std::int64_t seen : messageTicks_) {
-      if (static_cast<double>(seen) < *died) continue;
-      const double ms = (static_cast<double>(seen) - *died) * 1000.0 / static_cast<double>(TicksPerSecondNow());
-      Print("    death of the " + r.fields[0].text + " host to its message: " +
-            std::to_string(static_cast<long long>(ms)) + " ms (" + s_.name + ", " + s_.program + ")\n");
-      break;
-    }
-    for (const std::int64_t back : backTicks_) {
-      if (static_cast<double>(back) < *died) continue;
-      const double ms = (static_cast<double>(back) - *died) * 1000.0 / static_cast<double>(TicksPerSecondNow());
-      Print("    death of the " + r.fields[0].text +
-            " host to window back: " + std::to_string(static_cast<long long>(ms)) +
-            " ms (" + s_.name + ", " + s_.program + ")\n");
-      break;
-    }
-  }
-}
-
-void Run::StopServer(Server& server) {
-  if (server.stopped) return;
-  server.stopped = true;
-  SetEvent(server.quit.get());
-  if (!server.child.WaitExit(30000)) {
-    Problem("the " + Utf8(server.mode) + " server did not quit");
-    server.child.Kill();
-  }
-}
-
-// The bare cross-process call, on the same wineserver and pinning as the
-// transfer: the floor that the transfer's calls are set against.
-void Run::MeasureTheFloor() {
-  zarnel::com::Apartment apartment;
-  floor_ = apartment.Entered() ? MeasureFloor(2000) : std::nullopt;
-  if (!floor_) Print("    (the latency floor could not be measured)\n");
-}
-
-void Run::Finish() {
-  // The program goes first, by its own exit button where it still runs.
-  if (program_.Alive()) {
-    if (main_ && IsWindowVisible(main_)) PostMessageW(GetDlgItem(main_, kCommand3), BM_CLICK, 0, 0);
-    if (!program_.WaitExit(15000)) {
-      Problem("the program did not end on its exit button");
-      program_.Kill();
-    }
-  }
-  Phase("program gone");
-  for (Server& s : servers_) StopServer(s);
-  Phase("servers gone");
-  for (Server& s : servers_) {
-    const std::string text = ReadFile(s.state);
-    if (text.empty()) {
-      Problem("the " + Utf8(s.mode) + " server wrote no state");
-      continue;
-    }
-    try {
-      for (Record& r : ParseLines(text)) observed_.push_back(std::move(r));
-    } catch (const ParseError& e) {
-      Problem("the " + Utf8(s.mode) + " state: " + e.what());
-    }
-  }
-}
-
 // The program's windows while its main window is hidden stand in front of
 // the CAD window: the progress window of the walk, and every message box.
+// The program's windows while its main window is hidden stand in front of
+// the CAD window: the progress window of the walk, and every message box.
+
+namespace {
 
 constexpr wchar_t kProgressClass[] = L"ZarnelProgressWindow";
 constexpr int kProgressLine = 201;
@@ -609,6 +259,8 @@ bool Above(HWND a, HWND b) {
 }
 
 bool Topmost(HWND w) { return (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+}  // namespace
 
 void Run::OpenProgressHold() { progressHold_.emplace(tag_); }
 
@@ -764,9 +416,11 @@ int Run::Execute() {
   return pass ? 0 : (ok ? 1 : 2);
 }
 
-}  // namespace
+}  // namespace zarnel::e2e::driver
 
 int wmain(int argc, wchar_t** argv) {
+  using namespace zarnel::e2e;
+  using namespace zarnel::e2e::driver;
   _setmode(_fileno(stdout), _O_BINARY);
   if (argc != 5 && !(argc == 7 && std::wstring(argv[5]) == L"--shots")) {
     Print("usage: zarnel_e2e_driver <scenario> <program> <program dir> <work dir> [--shots <dir>]\n");

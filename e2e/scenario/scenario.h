@@ -89,143 +89,13 @@
 //   prompts none / added none / attach none / log cad none: checked to be empty
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "e2e/scenario/record.h"
+#include "e2e/scenario/setup.h"
 
 namespace zarnel::e2e {
-
-enum class CallKindSel { Any, Get, Put, Call };
-
-// Which host call a failure or an event is tied to: the object kind and member
-// as the stand-in names them ("AcadSelectionSets.Add", "Range.Value").
-struct CallRef {
-  std::string object;
-  std::string member;
-  CallKindSel kind = CallKindSel::Any;
-  std::uint32_t nth = 0;  // 1-based; 0 means every call (failures only)
-};
-
-struct FailureRule {
-  CallRef call;
-};
-
-struct EventRule {
-  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument, Undo, Progress, ProgressCancel, ProgressEscape };
-  CallRef call;
-  Action action = Action::Exit;
-  std::string workbook;  // or the document, for ActivateDocument
-  std::string sheet;
-};
-
-// A fault of a whole host process, served by the stand-in server itself.
-struct HostFaultRule {
-  enum class Kind { BusyCalls, BusyTime, Die };
-  CallRef call;
-  Kind kind = Kind::Die;
-  std::uint32_t amount = 0;  // calls, or milliseconds
-};
-
-struct EntitySetup {
-  std::string type;  // TEXT, MTEXT, LINE, ...
-  double x = 0, y = 0, height = 0;
-  std::string string;
-};
-
-struct DocumentSetup {
-  std::string name;
-  bool active = false;
-  std::vector<EntitySetup> entities;
-  std::vector<std::string> sets;
-};
-
-struct PickSetup {
-  bool cancel = false;
-  double x = 0, y = 0, z = 0;
-};
-
-struct CadSetup {
-  std::string generations = "both";  // 2004, 2000 or both
-  std::vector<std::string> progIds;
-  std::vector<DocumentSetup> documents;
-  std::vector<PickSetup> picks;
-  std::vector<FailureRule> failures;
-  std::vector<EventRule> events;
-  std::vector<HostFaultRule> hostFaults;
-};
-
-// A cell value: a string, a number (VT_R8) or nothing; or a typed value,
-// written as its type and the value: date <serial> (VT_DATE), currency
-// <amount> (VT_CY), bool true|false (VT_BOOL), error <code> (VT_ERROR, scode
-// 0x800A0000 + code, 2042 for #N/A), formula "<formula>" (what a cell holding
-// a formula shows; state lines and expectations only).
-struct CellValue {
-  enum class Kind { Empty, String, Number, Date, Currency, Bool, Error, Formula };
-  Kind kind = Kind::Empty;
-  std::string string;  // String, Formula
-  double number = 0;   // Number, Date, Currency (the amount), Error (the code), Bool (1 or 0)
-};
-
-// The typed kinds' words, and a value's fields as a cell line writes them.
-const char* CellValueWord(CellValue::Kind kind);
-std::vector<Field> CellValueFields(const CellValue& value);
-
-struct CellSetup {
-  int row = 0;
-  int column = 0;
-  CellValue value;
-};
-
-struct SheetSetup {
-  std::string name;
-  bool active = false;
-  std::vector<CellSetup> cells;
-};
-
-struct WorkbookSetup {
-  std::string name;
-  bool active = false;
-  std::vector<SheetSetup> sheets;
-};
-
-struct SpreadsheetSetup {
-  std::vector<std::string> progIds;  // default {"excel.Application"}
-  std::vector<WorkbookSetup> workbooks;
-  std::vector<FailureRule> failures;
-  std::vector<EventRule> events;
-  std::vector<HostFaultRule> hostFaults;
-};
-
-struct Step {
-  enum class Kind { Text1, Text3, Click, CloseSheet };
-  Kind kind = Kind::Click;
-  std::string text;  // Text1 / Text3
-  int button = 0;    // 1, 2 or 3
-};
-
-struct Scenario {
-  std::string name;
-  std::string about;
-  std::string program;  // the program this parse is for
-  std::vector<std::string> programs;
-  std::vector<std::string> tags;
-  bool bench = false;
-  bool show = false;
-  std::optional<CadSetup> cad;
-  std::optional<SpreadsheetSetup> sheet;
-  std::vector<Step> steps;
-  std::vector<std::string> answers;  // "重试" or "取消", per retry question in order
-  bool secondClick = false;          // click the transfer buttons while a box is up
-  // The [expect] section as written, with "cells unchanged" and "drawing
-  // unchanged" replaced by the lines of the set-up they stand for.
-  std::vector<Record> expect;
-
-  bool RunsFor(const std::string& programName) const;
-  int Clicks() const;
-};
 
 // The user locale the scenarios run in: ZARNEL_E2E_LOCALE ("en-US", the
 // default, or "zh-CN"), which the scripts set together with Wine's locale.
@@ -236,17 +106,5 @@ std::string ScenarioLocale();
 // understand.
 Scenario ParseScenario(std::string_view text, const std::string& program,
                        const std::string& locale = ScenarioLocale());
-
-// The state lines that the set-up stands for, as the servers would write
-// them before any call: entity lines per document and cell lines.
-std::vector<Record> DrawingRecords(const CadSetup& cad);
-std::vector<Record> CellRecords(const SpreadsheetSetup& sheet);
-
-// Helpers shared with the servers, so that both write the same lines.
-Record EntityRecord(const std::string& document, const std::string& type, double x, double y, double height,
-                    const std::string& string);
-Record CellRecord(const std::string& workbook, const std::string& sheet, int row, int column,
-                  const CellValue& value);
-Record SetsRecord(const std::string& document, const std::vector<std::string>& names);
 
 }  // namespace zarnel::e2e

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "e2e/servers/com_registration.h"
+#include "e2e/servers/cad_type_library.h"
 #include "hosts/automation/com/com_object.h"
 #include "hosts/automation/com/ref_counted.h"
 #include "hosts/automation/com/variant_convert.h"
@@ -19,205 +19,6 @@ namespace {
 using automation::CallKind;
 using automation::ObjectRef;
 using automation::Variant;
-
-// --- The declarations -------------------------------------------------------
-
-enum class Type { Bstr, Double, AcSelect, Variant, Long, Object };
-
-struct ParamDecl {
-  const wchar_t* name;
-  Type type;
-  bool optional = false;
-};
-
-struct MemberDecl {
-  const wchar_t* name;
-  DISPID id;
-  INVOKEKIND kind;
-  std::initializer_list<ParamDecl> params;
-  std::optional<Type> result;  // the [out, retval] parameter
-};
-
-struct InterfaceDecl {
-  const wchar_t* name;
-  std::initializer_list<MemberDecl> members;  // in vtable order
-};
-
-constexpr DISPID kCount = 0x60020002;
-
-// The order of the members here is the order of the C++ methods below.
-const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
-  static const std::array<InterfaceDecl, kCadInterfaceCount> d{{
-      {L"IAcadApplication",
-       {{L"Documents", 0x20, INVOKE_PROPERTYGET, {}, Type::Object},
-        {L"ActiveDocument", 0x5, INVOKE_PROPERTYGET, {}, Type::Object},
-        {L"ActiveDocument", 0x5, INVOKE_PROPERTYPUT, {{L"pActiveDoc", Type::Object}}, std::nullopt}}},
-      {L"IAcadDocuments", {{L"Count", kCount, INVOKE_PROPERTYGET, {}, Type::Long}}},
-      {L"IAcadDocument",
-       {{L"Activate", 0x39, INVOKE_FUNC, {}, std::nullopt},
-        {L"SelectionSets", 0x20, INVOKE_PROPERTYGET, {}, Type::Object},
-        {L"Utility", 0x29, INVOKE_PROPERTYGET, {}, Type::Object},
-        {L"ModelSpace", 0x1, INVOKE_PROPERTYGET, {}, Type::Object},
-        {L"StartUndoMark", 0x44, INVOKE_FUNC, {}, std::nullopt},
-        {L"EndUndoMark", 0x45, INVOKE_FUNC, {}, std::nullopt}}},
-      {L"IAcadSelectionSets",
-       {{L"Item", 0x0, INVOKE_FUNC, {{L"Index", Type::Variant}}, Type::Object},
-        {L"Count", 0x60020001, INVOKE_PROPERTYGET, {}, Type::Long},
-        {L"Add", 0x2, INVOKE_FUNC, {{L"Name", Type::Bstr}}, Type::Object}}},
-      {L"IAcadSelectionSet",
-       {{L"Item", 0x0, INVOKE_FUNC, {{L"Index", Type::Variant}}, Type::Object},
-        {L"Count", 0x1, INVOKE_PROPERTYGET, {}, Type::Long},
-        {L"Clear", 0x9, INVOKE_FUNC, {}, std::nullopt},
-        {L"SelectByPolygon",
-         0xC,
-         INVOKE_FUNC,
-         {{L"Mode", Type::AcSelect},
-          {L"PointsList", Type::Variant},
-          {L"FilterType", Type::Variant, true},
-          {L"FilterData", Type::Variant, true}},
-         std::nullopt},
-        {L"Delete", 0xE, INVOKE_FUNC, {}, std::nullopt}}},
-      {L"IAcadUtility",
-       {{L"GetPoint", 0x60020010, INVOKE_FUNC, {{L"Point", Type::Variant, true}, {L"Prompt", Type::Variant, true}},
-         Type::Variant}}},
-      {L"IAcadModelSpace",
-       {{L"AddText",
-         0x624,
-         INVOKE_FUNC,
-         {{L"TextString", Type::Bstr}, {L"InsertionPoint", Type::Variant}, {L"Height", Type::Double}},
-         Type::Object}}},
-      {L"IAcadText",
-       {{L"TextString", 0x1, INVOKE_PROPERTYGET, {}, Type::Bstr},
-        {L"TextString", 0x1, INVOKE_PROPERTYPUT, {{L"bstrText", Type::Bstr}}, std::nullopt}}},
-  }};
-  return d;
-}
-
-// The stand-in's own library identifiers, one per generation.
-// {7B0C5E20-3F2A-4C61-9E58-2A6D1C0E7F01}, {7B0C5E21-...}
-constexpr GUID kLib2004 = {0x7B0C5E20, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
-constexpr GUID kLib2000 = {0x7B0C5E21, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
-
-const automation::InterfaceInfo& InterfaceOf(const hosts::CadGeneration& g, CadInterface i) {
-  switch (i) {
-    case CadInterface::Application: return g.application;
-    case CadInterface::Documents: return g.documents;
-    case CadInterface::Document: return g.document;
-    case CadInterface::SelectionSets: return g.selectionSets;
-    case CadInterface::SelectionSet: return g.selectionSet;
-    case CadInterface::Utility: return g.utility;
-    case CadInterface::ModelSpace: return g.modelSpace;
-    case CadInterface::Text: return g.text;
-  }
-  return g.application;
-}
-
-int GenerationIndex(const hosts::CadGeneration& g) { return &g == &hosts::Cad2000() ? 1 : 0; }
-
-HRESULT AddAcSelect(ICreateTypeLib2& lib, HREFTYPE& href, ICreateTypeInfo& user) {
-  com::ComPtr<ICreateTypeInfo> e;
-  std::wstring name = L"AcSelect";
-  HRESULT hr = lib.CreateTypeInfo(name.data(), TKIND_ENUM, e.Put());
-  if (FAILED(hr)) return hr;
-  static const wchar_t* const kNames[] = {L"acSelectionSetWindow",         L"acSelectionSetCrossing",
-                                          L"acSelectionSetFence",          L"acSelectionSetPrevious",
-                                          L"acSelectionSetLast",           L"acSelectionSetAll",
-                                          L"acSelectionSetWindowPolygon",  L"acSelectionSetCrossingPolygon"};
-  for (UINT i = 0; i < 8; ++i) {
-    VARIANT value;
-    V_VT(&value) = VT_I4;
-    V_I4(&value) = static_cast<LONG>(i);
-    VARDESC v{};
-    v.memid = static_cast<MEMBERID>(0x40000000 + i);
-    v.lpvarValue = &value;
-    v.elemdescVar.tdesc.vt = VT_I4;
-    v.varkind = VAR_CONST;
-    if (FAILED(hr = e->AddVarDesc(i, &v))) return hr;
-    std::wstring n = kNames[i];
-    if (FAILED(hr = e->SetVarName(i, n.data()))) return hr;
-  }
-  if (FAILED(hr = e->LayOut())) return hr;
-  com::ComPtr<ITypeInfo> info = e.As<ITypeInfo>(IID_ITypeInfo);
-  if (!info) return E_NOINTERFACE;
-  return user.AddRefTypeInfo(info.Get(), &href);
-}
-
-HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ICreateTypeLib2& lib) {
-  std::vector<ELEMDESC> params(m.params.size() + (m.result ? 1 : 0));
-  std::vector<TYPEDESC> pointees(params.size());
-  std::vector<std::wstring> names{m.name};
-  std::size_t i = 0;
-  const auto typeOf = [&](Type t, TYPEDESC& d) -> HRESULT {
-    switch (t) {
-      case Type::Bstr: d.vt = VT_BSTR; return S_OK;
-      case Type::Double: d.vt = VT_R8; return S_OK;
-      case Type::Variant: d.vt = VT_VARIANT; return S_OK;
-      case Type::Long: d.vt = VT_I4; return S_OK;
-      case Type::Object: d.vt = VT_DISPATCH; return S_OK;
-      case Type::AcSelect: {
-        HREFTYPE href = 0;
-        const HRESULT hr = AddAcSelect(lib, href, info);
-        if (FAILED(hr)) return hr;
-        d.vt = VT_USERDEFINED;
-        d.hreftype = href;
-        return S_OK;
-      }
-    }
-    return E_INVALIDARG;
-  };
-  for (const ParamDecl& p : m.params) {
-    if (const HRESULT hr = typeOf(p.type, params[i].tdesc); FAILED(hr)) return hr;
-    params[i].paramdesc.wParamFlags = static_cast<USHORT>(PARAMFLAG_FIN | (p.optional ? PARAMFLAG_FOPT : 0));
-    names.emplace_back(p.name);
-    ++i;
-  }
-  if (m.result) {
-    if (const HRESULT hr = typeOf(*m.result, pointees[i]); FAILED(hr)) return hr;
-    params[i].tdesc.vt = VT_PTR;
-    params[i].tdesc.lptdesc = &pointees[i];
-    params[i].paramdesc.wParamFlags = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
-    names.emplace_back(L"pVal");
-  }
-  // A property put names no parameter for its value.
-  if (m.kind == INVOKE_PROPERTYPUT) names.pop_back();
-
-  FUNCDESC f{};
-  f.memid = m.id;
-  f.funckind = FUNC_PUREVIRTUAL;
-  f.invkind = m.kind;
-  f.callconv = CC_STDCALL;
-  f.cParams = static_cast<SHORT>(params.size());
-  f.lprgelemdescParam = params.empty() ? nullptr : params.data();
-  f.elemdescFunc.tdesc.vt = VT_HRESULT;
-  HRESULT hr = info.AddFuncDesc(index, &f);
-  if (FAILED(hr)) return hr;
-  std::vector<LPOLESTR> raw;
-  for (std::wstring& n : names) raw.push_back(n.data());
-  return info.SetFuncAndParamNames(index, raw.data(), static_cast<UINT>(raw.size()));
-}
-
-HRESULT BuildLibrary(const hosts::CadGeneration& g, const GUID& libid, const std::wstring& path, ITypeInfo& dispatch) {
-  com::ComPtr<ICreateTypeLib2> lib;
-  HRESULT hr = CreateTypeLibrary(path, libid, L"ZarnelStandinCad", lib);
-  if (FAILED(hr)) return hr;
-  const auto& decls = Declarations();
-  for (int k = 0; k < kCadInterfaceCount; ++k) {
-    const InterfaceDecl& d = decls[static_cast<std::size_t>(k)];
-    com::ComPtr<ICreateTypeInfo> info;
-    std::wstring name = d.name;
-    if (FAILED(hr = lib->CreateTypeInfo(name.data(), TKIND_INTERFACE, info.Put()))) return hr;
-    info->SetGuid(com::ToNativeGuid(InterfaceOf(g, static_cast<CadInterface>(k)).iid));
-    info->SetTypeFlags(TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
-    HREFTYPE href = 0;
-    if (FAILED(hr = info->AddRefTypeInfo(&dispatch, &href))) return hr;
-    if (FAILED(hr = info->AddImplType(0, href))) return hr;
-    UINT index = 0;
-    for (const MemberDecl& m : d.members)
-      if (FAILED(hr = AddMember(*info.Get(), index++, m, *lib.Get()))) return hr;
-    if (FAILED(hr = info->LayOut())) return hr;
-  }
-  return lib->SaveAllChanges();
-}
 
 // --- The served objects ------------------------------------------------------
 
@@ -439,7 +240,8 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
   InterfaceViews views_;
 };
 
-// Each class's methods are those of its declaration, in the same order.
+// Each class's methods are those of its declaration (cad_type_library.cpp), in
+// the same order.
 
 class TypedApplication final : public TypedObject {
  public:
@@ -597,30 +399,6 @@ std::string KindOf(WORD flags) {
 }
 
 }  // namespace
-
-std::shared_ptr<CadTypeLibraries> CadTypeLibraries::Build(const std::wstring& basePath, HRESULT& hr) {
-  auto out = std::make_shared<CadTypeLibraries>();
-  com::ComPtr<ITypeInfo> dispatch;
-  if (FAILED(hr = DispatchTypeInfo(dispatch))) return nullptr;
-  const hosts::CadGeneration* generations[2] = {&hosts::Cad2004(), &hosts::Cad2000()};
-  const GUID* libids[2] = {&kLib2004, &kLib2000};
-  const wchar_t* suffixes[2] = {L".2004.tlb", L".2000.tlb"};
-  for (int n = 0; n < 2; ++n) {
-    const std::wstring path = basePath + suffixes[n];
-    if (FAILED(hr = BuildLibrary(*generations[n], *libids[n], path, *dispatch.Get()))) return nullptr;
-    if (FAILED(hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, out->libraries_[n].Put()))) return nullptr;
-    for (int k = 0; k < kCadInterfaceCount; ++k) {
-      const GUID iid = com::ToNativeGuid(InterfaceOf(*generations[n], static_cast<CadInterface>(k)).iid);
-      if (FAILED(hr = out->libraries_[n]->GetTypeInfoOfGuid(iid, out->infos_[n][k].Put()))) return nullptr;
-    }
-  }
-  hr = S_OK;
-  return out;
-}
-
-ITypeInfo* CadTypeLibraries::Info(const hosts::CadGeneration& generation, CadInterface iface) const {
-  return infos_[GenerationIndex(generation)][static_cast<int>(iface)].Get();
-}
 
 std::vector<Record> CadDispatchShared::Records(const std::string& host) const {
   std::vector<Record> out;

@@ -1,6 +1,7 @@
 #include "e2e/servers/standin_ids.h"
 
 #include "hosts/cad_generation.h"
+#include "hosts/sheet_interfaces.h"
 #include "hosts/automation/com/com_object.h"
 #include "hosts/automation/standin/session.h"
 

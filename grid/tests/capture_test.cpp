@@ -4,17 +4,17 @@
 #include <bit>
 
 #include "grid/capture.h"
-#include "hosts/tests/transfer_world.h"
+#include "hosts/tests/standin_hosts.h"
 #include "hosts/tests/case_name.h"
 
 namespace zarnel::grid {
 namespace {
 
-using testing::World;
+using testing::StandinHosts;
 using standin::Pick;
 
 struct CaptureRun {
-  World world;
+  StandinHosts world;
   hosts::CadHost cad{world.runtime, hosts::Cad2004()};
   hosts::ObjectRef document;
   TableGrid grid;
@@ -173,7 +173,7 @@ TEST(CaptureHost, EachPromptFetchesUtilityAnewWithTheBasePointMissing) {
 }
 
 TEST(CaptureHost, UtilityThatCannotBeFetchedYieldsNoPoint) {
-  World w;
+  StandinHosts w;
   w.session->FailNth(testing::Match("Utility"), 1);
   w.cad->AddPicks({Pick::At(30, 190), Pick::At(60, 150)});
   hosts::CadHost cad(w.runtime, hosts::Cad2004());

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "grid/walk.h"
-#include "hosts/tests/transfer_world.h"
+#include "hosts/tests/standin_hosts.h"
 #include "hosts/tests/case_name.h"
 
 namespace zarnel::grid {
 namespace {
 
-using testing::World;
+using testing::StandinHosts;
 
 struct Visit {
   std::int16_t column;
@@ -33,8 +33,14 @@ class Recorder final : public CellAction {
   std::vector<Visit> visits;
 };
 
+class NoObserver final : public WalkObserver {
+ public:
+  void RowBegins(std::int32_t) override {}
+  bool StopAfterCell() override { return false; }
+};
+
 struct Walk {
-  World world;
+  StandinHosts world;
   hosts::CadHost cad{world.runtime, hosts::Cad2004()};
   hosts::ObjectRef set;
   TableGrid grid;
@@ -52,7 +58,8 @@ struct Walk {
     world.session->ClearLog();
   }
   void Run(std::int16_t columns, std::int16_t firstSheetRow) {
-    WalkTableGrid(cad, grid, columns, firstSheetRow, set, kWindowPolygonMode, recorder);
+    NoObserver observer;
+    WalkTableGrid(cad, grid, columns, firstSheetRow, set, recorder, observer);
   }
 };
 
@@ -210,7 +217,7 @@ TEST_P(WalkCountTest, TheCountIsTheNumberOfRowsTheWalkVisits) {
   EXPECT_GE(count, c.minRows);
   EXPECT_LE(count, c.maxRows);
   RowObserver observer;
-  WalkTableGrid(w.cad, w.grid, 0, c.firstSheetRow, w.set, kWindowPolygonMode, w.recorder, observer);
+  WalkTableGrid(w.cad, w.grid, 0, c.firstSheetRow, w.set, w.recorder, observer);
   ASSERT_EQ(static_cast<std::int32_t>(observer.rows.size()), count);
   for (std::size_t i = 0; i < observer.rows.size(); ++i) EXPECT_EQ(observer.rows[i], static_cast<std::int32_t>(i) + 1);
 }
@@ -249,7 +256,7 @@ TEST(WalkStop, TheWalkStopsAfterTheCellItWasAskedAt) {
   Walk w({0, 10, 20, 30}, 100, 10, 50);
   RowObserver observer;
   observer.stopAfter = 3 + 3 + 2;
-  WalkTableGrid(w.cad, w.grid, 3, 2, w.set, kWindowPolygonMode, w.recorder, observer);
+  WalkTableGrid(w.cad, w.grid, 3, 2, w.set, w.recorder, observer);
   EXPECT_EQ(observer.rows, (std::vector<std::int32_t>{1, 2, 3}));
   ASSERT_EQ(w.recorder.visits.size(), 8u);
   EXPECT_EQ(w.recorder.visits.back().sheetRow, 4);

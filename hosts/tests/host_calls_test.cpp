@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "hosts/host_calls.h"
-#include "hosts/tests/transfer_world.h"
+#include "hosts/tests/standin_hosts.h"
 
 namespace zarnel::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "hosts/tests/transfer_world.h"
+#include "app/tests/transfer_world.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {
@@ -13,16 +13,16 @@ namespace {
 
 using std::chrono::milliseconds;
 
-enum class Dir { DrawingToSheet, SheetToDrawing };
+using transfer::Direction;
 
 // Three columns, three rows, every cell holding a text; the sheet holds values
 // for the same cells (rows 2 to 4).
 struct Transfer : World {
   Table table{3, 3};
   PretendClock clock;
-  Dir dir;
-  explicit Transfer(Dir direction) : dir(direction) {
-    window.TypeText1(u"3");
+  Direction dir;
+  explicit Transfer(Direction direction) : dir(direction) {
+    window.TypeColumnCount(u"3");
     cad->AddPicks(table.Picks());
     for (int r = 0; r < table.rows; ++r)
       for (int c = 0; c < table.columns; ++c) {
@@ -33,7 +33,7 @@ struct Transfer : World {
       }
     commands.UseWaitClock(&clock);
   }
-  void Go() { dir == Dir::DrawingToSheet ? DrawingToSheet() : SheetToDrawing(); }
+  void Go() { World::Transfer(dir); }
   // What a user would look at afterwards: the sheet's cells and the drawing's strings.
   std::vector<std::string> State() const {
     std::vector<std::string> out;
@@ -56,7 +56,7 @@ struct Transfer : World {
   }
 };
 
-std::vector<std::string> Unbusy(Dir dir) {
+std::vector<std::string> Unbusy(Direction dir) {
   Transfer plain(dir);
   plain.Go();
   EXPECT_TRUE(plain.Messages().empty());
@@ -65,7 +65,7 @@ std::vector<std::string> Unbusy(Dir dir) {
 
 const CallMatch kFirstSelection = Match("SelectByPolygon");
 
-class BusyTest : public ::testing::TestWithParam<std::tuple<Dir, bool>> {};
+class BusyTest : public ::testing::TestWithParam<std::tuple<Direction, bool>> {};
 
 // A host busy for less than the bound: waited for quietly, the same result as
 // with no busy host, and nothing asked.
@@ -120,12 +120,12 @@ TEST_P(BusyTest, BusyPastTheBoundThenCancelStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, BusyTest,
-                         ::testing::Combine(::testing::Values(Dir::DrawingToSheet, Dir::SheetToDrawing),
+                         ::testing::Combine(::testing::ValuesIn(transfer::kDirections),
                                             ::testing::Bool()));
 
 // After 取消 a teardown call that meets the busy host is made once, not waited for.
 TEST(BusyPolicy, TeardownAfterCancelTriesEachCallOnce) {
-  Transfer w(Dir::DrawingToSheet);
+  Transfer w(Direction::DrawingToSheet);
   w.window.AnswerRetries({false});
   w.session->AfterNth(kFirstSelection, 2, [&] { w.cad->BusyFor(1000); });
   w.Go();
@@ -138,7 +138,7 @@ TEST(BusyPolicy, TeardownAfterCancelTriesEachCallOnce) {
 
 struct GoneCase {
   const char* name;
-  Dir dir;
+  Direction dir;
   bool cadGoes;
   CallMatch after;  // the host goes right after this call
   std::uint32_t nth;
@@ -166,7 +166,7 @@ TEST_P(GoneTest, AGoneHostEndsTheTransfer) {
   if (!c.cadGoes) {
     EXPECT_TRUE(w.SetsLeft().empty());
   }
-  if (c.cadGoes && c.dir == Dir::DrawingToSheet) {
+  if (c.cadGoes && c.dir == Direction::DrawingToSheet) {
     EXPECT_EQ(w.sheet->FocusRequests().size(), 1u);
   }
 }
@@ -175,17 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
     Hosts, GoneTest,
     ::testing::Values(
         // Gone right after the selection of the first cell of the second row: that cell is not copied.
-        GoneCase{"CadMidWalkD2S", Dir::DrawingToSheet, true, Match("SelectByPolygon"), 4,
+        GoneCase{"CadMidWalkD2S", Direction::DrawingToSheet, true, Match("SelectByPolygon"), 4,
                  "AutoCAD 已关闭，传送已中止。最后写入的工作表行：第 2 行。", true},
-        GoneCase{"SheetMidWalkD2S", Dir::DrawingToSheet, false, Match("SelectByPolygon"), 5,
+        GoneCase{"SheetMidWalkD2S", Direction::DrawingToSheet, false, Match("SelectByPolygon"), 5,
                  "Excel 已关闭，传送已中止。最后写入的工作表行：第 3 行。", true},
-        GoneCase{"CadMidWalkS2D", Dir::SheetToDrawing, true, Match("SelectByPolygon"), 4,
+        GoneCase{"CadMidWalkS2D", Direction::SheetToDrawing, true, Match("SelectByPolygon"), 4,
                  "AutoCAD 已关闭，传送已中止。最后读取的工作表行：第 2 行。", true},
-        GoneCase{"SheetMidWalkS2D", Dir::SheetToDrawing, false, Match("SelectByPolygon"), 5,
+        GoneCase{"SheetMidWalkS2D", Direction::SheetToDrawing, false, Match("SelectByPolygon"), 5,
                  "Excel 已关闭，传送已中止。最后读取的工作表行：第 3 行。", true},
-        GoneCase{"CadBeforeWalkD2S", Dir::DrawingToSheet, true, Match("Add", "AcadSelectionSets"), 1,
+        GoneCase{"CadBeforeWalkD2S", Direction::DrawingToSheet, true, Match("Add", "AcadSelectionSets"), 1,
                  "AutoCAD 已关闭，传送已中止。尚未写入任何工作表行。", false},
-        GoneCase{"SheetBeforeWalkS2D", Dir::SheetToDrawing, false, Match("Count", "Workbooks"), 1,
+        GoneCase{"SheetBeforeWalkS2D", Direction::SheetToDrawing, false, Match("Count", "Workbooks"), 1,
                  "Excel 已关闭，传送已中止。尚未读取任何工作表行。", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the wrong cell, nor a second text added over an existing one.
 TEST(FailedSelection, ACellWhoseSetFailedKeepsItsTextAndTheOthersTheirValues) {
   for (const char* member : {"Clear", "SelectByPolygon"}) {
-    Transfer w(Dir::SheetToDrawing);
+    Transfer w(Direction::SheetToDrawing);
     w.session->FailNth(Match(member, "AcadSelectionSet"), 2);
     w.Go();
     std::vector<std::string> strings;
@@ -206,7 +206,7 @@ TEST(FailedSelection, ACellWhoseSetFailedKeepsItsTextAndTheOthersTheirValues) {
 
 // A click on either transfer button while a transfer runs starts nothing.
 TEST(SecondClick, AClickDuringATransferStartsNothing) {
-  Transfer w(Dir::DrawingToSheet);
+  Transfer w(Direction::DrawingToSheet);
   w.session->AfterNth(kFirstSelection, 1, [&] {
     w.DrawingToSheet();
     w.SheetToDrawing();
@@ -214,7 +214,7 @@ TEST(SecondClick, AClickDuringATransferStartsNothing) {
   w.Go();
   EXPECT_EQ(w.window.HideCount(), 1);
   EXPECT_TRUE(w.WindowBack());
-  EXPECT_EQ(w.State(), Unbusy(Dir::DrawingToSheet));
+  EXPECT_EQ(w.State(), Unbusy(Direction::DrawingToSheet));
   EXPECT_EQ(w.session->CountOf(AttachMatch()), 2u);
 }
 

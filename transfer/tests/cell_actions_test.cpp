@@ -2,7 +2,7 @@
 // spreadsheet meanwhile and with host calls that fail.
 #include <gtest/gtest.h>
 
-#include "hosts/tests/transfer_world.h"
+#include "app/tests/transfer_world.h"
 #include "hosts/tests/case_name.h"
 #include "transfer/transfer_frame.h"
 
@@ -12,8 +12,8 @@ namespace {
 // Two columns, three rows, the default first sheet row 2.
 struct Small : World {
   Table table{2, 3};
-  explicit Small(const app::EditionProfile& edition = app::Zarnel2004Profile()) : World(edition) {
-    window.TypeText1(u"2");
+  explicit Small(const transfer::EditionProfile& edition = app::Zarnel2004Profile()) : World(edition) {
+    window.TypeColumnCount(u"2");
     cad->AddPicks(table.Picks());
   }
   void Fill() {
@@ -95,7 +95,7 @@ TEST(CopyCellToSheet, ARefusedAddressSkipsOnlyThatCell) {
 TEST(CopyCellToSheet, RowZeroIsRefusedBeforeAnyHostIsContacted) {
   Small w;
   w.Fill();
-  w.window.TypeText3(u"0");
+  w.window.TypeFirstRow(u"0");
   w.DrawingToSheet();
   EXPECT_EQ(w.Messages(), std::vector<std::string>{U8(transfer::kFirstSheetRowInvalidMessage)});
   EXPECT_TRUE(w.session->Log().empty());
@@ -221,23 +221,19 @@ TEST(CopyCellToDrawing, TheNewTextsHeightAndPlaceArePassedAsDoubles) {
 
 // Every host operation failing on every call: no crash, the transfer goes on,
 // and the window comes back unless the CAD attach itself failed.
-class FailEveryCallTest : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};
+class FailEveryCallTest : public ::testing::TestWithParam<std::tuple<std::string, transfer::Direction>> {};
 
 TEST_P(FailEveryCallTest, TheWindowAlwaysComesBack) {
-  const auto& [member, drawingToSheet] = GetParam();
+  const auto& [member, direction] = GetParam();
   Small w;
   w.Fill();
   w.sheet->SetCell(kBook, kSheet1, {2, 1}, Variant(u"v"));
   w.session->FailEvery(Match(member));
-  if (drawingToSheet) {
-    w.DrawingToSheet();
-  } else {
-    w.SheetToDrawing();
-  }
+  w.Transfer(direction);
   EXPECT_TRUE(w.WindowBack()) << member;
   // At most the frame's one message; with Clear failing the set keeps growing
   // from cell to cell, so every cell after the first warns.
-  EXPECT_LE(w.window.Messages().size(), member == "Clear" && drawingToSheet ? 5u : 1u) << member;
+  EXPECT_LE(w.window.Messages().size(), member == "Clear" && direction == transfer::Direction::DrawingToSheet ? 5u : 1u) << member;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,9 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          "Item", "SetFocus", "Workbooks", "ActiveWorkbook", "Utility", "GetPoint",
                                          "Clear", "SelectByPolygon", "textString", "ActiveSheet", "Cells", "Value",
                                          "ModelSpace", "AddText", "Delete"),
-                       ::testing::Bool()),
+                       ::testing::ValuesIn(transfer::kDirections)),
     [](const auto& p) {
-      return std::get<0>(p.param) + (std::get<1>(p.param) ? "_DrawingToSheet" : "_SheetToDrawing");
+      return std::get<0>(p.param) +
+             (std::get<1>(p.param) == transfer::Direction::DrawingToSheet ? "_DrawingToSheet" : "_SheetToDrawing");
     });
 
 TEST(FailEveryCall, TheCadAttachFailingEndsTheProgram) {
@@ -282,14 +279,14 @@ TEST(CopyCellToSheet, ADrawingComesBackExactlyFromTheSheetAndItsPlainNumbersAreN
   constexpr int count = static_cast<int>(std::size(kRoundTripTexts));
   Table table{kRoundTripColumns, count / kRoundTripColumns};
   World there;
-  there.window.TypeText1(u"4");
+  there.window.TypeColumnCount(u"4");
   there.cad->AddPicks(table.Picks());
   for (int i = 0; i < count; ++i) table.Put(*there.cad, i / kRoundTripColumns, i % kRoundTripColumns, kRoundTripTexts[i]);
   there.DrawingToSheet();
   ASSERT_TRUE(there.Messages().empty());
 
   World back;
-  back.window.TypeText1(u"4");
+  back.window.TypeColumnCount(u"4");
   back.cad->AddPicks(table.Picks());
   for (const auto& [at, value] : there.sheet->Cells(kBook, kSheet1)) back.sheet->SetCell(kBook, kSheet1, at, value);
   back.SheetToDrawing();

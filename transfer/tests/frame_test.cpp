@@ -4,16 +4,16 @@
 
 #include <functional>
 
-#include "hosts/tests/transfer_world.h"
+#include "app/tests/transfer_world.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {
 namespace {
 
 enum class Edition { Zarnel2004, Zarnel };
-enum class Direction { DrawingToSheet, SheetToDrawing };
+using transfer::Direction;
 
-const app::EditionProfile& ProfileOf(Edition e) {
+const transfer::EditionProfile& ProfileOf(Edition e) {
   return e == Edition::Zarnel2004 ? app::Zarnel2004Profile() : app::ZarnelProfile();
 }
 
@@ -69,11 +69,7 @@ TEST_P(FrameTest, MessagesSetsAndWindow) {
   const FrameCase& c = GetParam();
   World w(ProfileOf(c.edition), c.offered);
   c.arrange(w);
-  if (c.direction == Direction::DrawingToSheet) {
-    w.DrawingToSheet();
-  } else {
-    w.SheetToDrawing();
-  }
+  w.Transfer(c.direction);
   EXPECT_EQ(w.Messages(), c.messages) << w.session->Transcript();
   for (const auto& m : w.window.Messages()) EXPECT_EQ(m.title, ProfileOf(c.edition).ApplicationName);
   EXPECT_EQ(w.window.Ended(), c.ended);
@@ -189,17 +185,17 @@ class FrameFieldTest : public ::testing::TestWithParam<FieldCase> {};
 // is contacted; the texts stay as typed.
 TEST_P(FrameFieldTest, AnUnusableFieldIsNamedBeforeAnyHostIsContacted) {
   const FieldCase& c = GetParam();
-  for (const Direction direction : {Direction::DrawingToSheet, Direction::SheetToDrawing}) {
+  for (const Direction direction : transfer::kDirections) {
     World w;
-    w.window.TypeText1(c.text1);
-    w.window.TypeText3(c.text3);
+    w.window.TypeColumnCount(c.text1);
+    w.window.TypeFirstRow(c.text3);
     w.cad->AddPicks(Table{}.Picks());
-    direction == Direction::DrawingToSheet ? w.DrawingToSheet() : w.SheetToDrawing();
+    w.Transfer(direction);
     EXPECT_EQ(w.Messages(), std::vector<std::string>{U8(c.message)});
     EXPECT_TRUE(w.session->Log().empty()) << w.session->Transcript();
     EXPECT_TRUE(w.WindowBack());
-    EXPECT_EQ(w.window.Text1(), c.text1);
-    EXPECT_EQ(w.window.Text3(), c.text3);
+    EXPECT_EQ(w.window.ColumnCountText(), c.text1);
+    EXPECT_EQ(w.window.FirstRowText(), c.text3);
   }
 }
 
@@ -227,15 +223,49 @@ TEST(FrameConnection, SecondTransferFetchesAgainAndReportsAClosedSpreadsheet) {
   EXPECT_EQ(w.AttachProgIds().size(), 2 * firstAttaches);
   EXPECT_TRUE(w.window.Visible());
   EXPECT_EQ(w.window.ShowCount(), 2);
-  // The old references are still held by the window object.
-  EXPECT_TRUE(w.window.Connection().SheetApplication);
-  EXPECT_TRUE(w.window.Connection().SheetWorkbook);
   EXPECT_TRUE(w.SetsLeft().empty());
 }
 
-// The window object still holds the previous transfer's workbook, but a
-// transfer whose own fetch failed never works in it: it ends with the check's
-// message. Likewise the drawing.
+// A transfer's host references are its own: whichever way it ends, nothing
+// of either application is held once the window is back, so that an
+// application the user closes afterwards can end.
+TEST(FrameConnection, EveryTransferReleasesTheHostObjectsItFetched) {
+  enum class Ending { Complete, Cancelled, NoWorkbook, CadGone, EndedProgram };
+  for (const Direction direction : transfer::kDirections) {
+    for (const Ending ending :
+         {Ending::Complete, Ending::Cancelled, Ending::NoWorkbook, Ending::CadGone, Ending::EndedProgram}) {
+      SCOPED_TRACE(::testing::Message() << std::string(U8(transfer::ButtonText(direction))) << " ending "
+                                        << static_cast<int>(ending));
+      World w;
+      Table table;
+      table.Put(*w.cad, 0, 0, u"a");
+      w.sheet->SetCell(kBook, kSheet1, CellAddress{2, 1}, Variant(u"b"));
+      w.cad->AddPicks(table.Picks());
+      switch (ending) {
+        case Ending::Complete:
+          break;
+        case Ending::Cancelled:
+          w.window.ProgressRecord().CancelAt(2);
+          break;
+        case Ending::NoWorkbook:
+          w.session->FailEvery(Match("ActiveWorkbook"));
+          break;
+        case Ending::CadGone:
+          w.session->FailNth(Match("Clear"), 3, automation::Failure::Gone);
+          break;
+        case Ending::EndedProgram:
+          w.session->FailEvery(AttachMatch());
+          break;
+      }
+      w.Transfer(direction);
+      EXPECT_EQ(w.window.Ended(), ending == Ending::EndedProgram);
+      EXPECT_EQ(w.session->LiveObjects(), 0u) << w.session->Transcript();
+    }
+  }
+}
+
+// A transfer whose own fetch of the workbook or the drawing failed ends with
+// the check's message: it never works in what an earlier transfer had.
 TEST(FrameConnection, FailedFetchEndsTheTransferInsteadOfUsingThePreviousObject) {
   struct FetchCase {
     const char* member;
@@ -243,25 +273,18 @@ TEST(FrameConnection, FailedFetchEndsTheTransferInsteadOfUsingThePreviousObject)
   };
   for (const FetchCase c : {FetchCase{"ActiveWorkbook", "Please open the excel document."},
                             FetchCase{"ActiveDocument", "Can not find active document."}}) {
-    for (const Direction direction : {Direction::DrawingToSheet, Direction::SheetToDrawing}) {
+    for (const Direction direction : transfer::kDirections) {
       World w;
       Table table;
       table.Put(*w.cad, 0, 0, u"a");
       w.sheet->SetCell(kBook, kSheet1, CellAddress{2, 1}, Variant(u"b"));
       w.cad->AddPicks(table.Picks());
       w.DrawingToSheet();
-      const auto firstWorkbook = w.window.Connection().SheetWorkbook;
-      const auto firstDocument = w.window.Connection().CadDocument;
-      ASSERT_TRUE(firstWorkbook && firstDocument);
+      ASSERT_TRUE(w.Messages().empty());
       w.session->FailEvery(Match(c.member));
       w.session->ClearLog();
       w.cad->AddPicks(table.Picks());
-      direction == Direction::DrawingToSheet ? w.DrawingToSheet() : w.SheetToDrawing();
-      if (std::string(c.member) == "ActiveWorkbook") {
-        EXPECT_EQ(w.window.Connection().SheetWorkbook, firstWorkbook);
-      } else {
-        EXPECT_EQ(w.window.Connection().CadDocument, firstDocument);
-      }
+      w.Transfer(direction);
       EXPECT_EQ(w.Messages(), std::vector<std::string>{c.message}) << c.member;
       EXPECT_EQ(w.session->CountOf(Match("GetPoint")), 0u) << w.session->Transcript();
       EXPECT_EQ(w.session->CountOf(Match("Cells")), 0u);

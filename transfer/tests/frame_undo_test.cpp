@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "hosts/tests/transfer_world.h"
+#include "app/tests/transfer_world.h"
 
 namespace zarnel::testing {
 namespace {
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, FrameUndoMarkFails,
 
 struct NoMark {
   const char* name;
-  bool drawingToSheet;
+  transfer::Direction direction;
   std::function<void(World&)> arrange;
 };
 
@@ -246,11 +246,7 @@ TEST_P(FrameUndoNoMark, SetsNone) {
   const Table table;
   FillTable(w, table);
   GetParam().arrange(w);
-  if (GetParam().drawingToSheet) {
-    w.DrawingToSheet();
-  } else {
-    w.SheetToDrawing();
-  }
+  w.Transfer(GetParam().direction);
   EXPECT_EQ(w.session->CountOf(Match("StartUndoMark")), 0u) << w.session->Transcript();
   EXPECT_EQ(w.session->CountOf(Match("EndUndoMark")), 0u) << w.session->Transcript();
   EXPECT_EQ(w.cad->UndoSteps(kDrawing), 0u);
@@ -259,11 +255,11 @@ TEST_P(FrameUndoNoMark, SetsNone) {
 INSTANTIATE_TEST_SUITE_P(
     Transfers, FrameUndoNoMark,
     ::testing::Values(
-        NoMark{"DrawingToSheetOverTheTable", true, [](World& w) { w.cad->AddPicks(Table().Picks()); }},
-        NoMark{"FirstPickCancelled", false, [](World& w) { w.cad->AddPicks({Pick::Cancel()}); }},
-        NoMark{"FirstRowWithoutHeight", false,
+        NoMark{"DrawingToSheetOverTheTable", transfer::Direction::DrawingToSheet, [](World& w) { w.cad->AddPicks(Table().Picks()); }},
+        NoMark{"FirstPickCancelled", transfer::Direction::SheetToDrawing, [](World& w) { w.cad->AddPicks({Pick::Cancel()}); }},
+        NoMark{"FirstRowWithoutHeight", transfer::Direction::SheetToDrawing,
                [](World& w) { w.cad->AddPicks({Pick::At(0, 200), Pick::At(30, 200), Pick::At(180, 150)}); }},
-        NoMark{"NoSpreadsheet", false,
+        NoMark{"NoSpreadsheet", transfer::Direction::SheetToDrawing,
                [](World& w) {
                  w.cad->AddPicks(Table().Picks());
                  w.runtime.Unregister(u"excel.Application");

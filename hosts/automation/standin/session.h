@@ -115,6 +115,11 @@ class Session {
   std::string Transcript() const;
   void ClearLog() { log_.clear(); }
 
+  // How many of the stand-in objects that the session's models handed out
+  // are still held by someone: what a client holds keeps a real host's
+  // object, and with it the host, alive.
+  std::size_t LiveObjects() const { return liveObjects_; }
+
   // Used by the stand-in objects: logs one call and runs `body` unless a
   // rule fails it, then runs the events that the call triggers.
   automation::CallResult Run(CallSite site, std::string_view object, const automation::Member& member,
@@ -135,9 +140,23 @@ class Session {
     std::function<void()> action;
   };
 
+  friend class LiveObject;
+  std::size_t liveObjects_ = 0;
   std::vector<CallRecord> log_;
   std::vector<FailRule> failures_;
   std::vector<EventRule> events_;
+};
+
+// Held by each stand-in object for its lifetime: the session counts it.
+class LiveObject {
+ public:
+  explicit LiveObject(Session& session) : session_(session) { ++session_.liveObjects_; }
+  ~LiveObject() { --session_.liveObjects_; }
+  LiveObject(const LiveObject&) = delete;
+  LiveObject& operator=(const LiveObject&) = delete;
+
+ private:
+  Session& session_;
 };
 
 // Case-insensitive comparison of ASCII letters, as automation names compare.

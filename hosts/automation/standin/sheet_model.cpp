@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "hosts/cad_generation.h"
+#include "hosts/sheet_interfaces.h"
 #include "hosts/automation/standin/sheet_input.h"
 
 namespace zarnel::standin {
@@ -194,6 +194,7 @@ class SheetObject final : public automation::Object {
   }
 
   std::shared_ptr<SheetModel> model_;
+  LiveObject live_{*model_->session_};
   SheetKind kind_;
   std::uint64_t workbook_;
   std::uint64_t sheet_;

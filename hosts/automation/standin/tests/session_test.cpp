@@ -123,7 +123,7 @@ TEST_F(SessionTest, LogRecordsBothHostsInterleavedWithTypesAndValues) {
   const ObjectRef book = sheetHost.ActiveWorkbook(sheetHost.Attach(u"excel.Application"));
   run.session->ClearLog();
 
-  ASSERT_TRUE(cadHost.SelectByPolygon(set, 6, {100, 200, 0, 130, 200, 0, 130, 190, 0, 100, 190, 0}));
+  ASSERT_TRUE(cadHost.SelectTextsInside(set, {100, 200, 0, 130, 200, 0, 130, 190, 0, 100, 190, 0}));
   ASSERT_EQ(cadHost.Count(set), 1);
   const auto string = cadHost.TextString(cadHost.Item(set, 0));
   std::int16_t row = 2;
@@ -205,7 +205,7 @@ TEST(HostsOverStandins, CadOperationSetWorksInTheGenerationOffered) {
     EXPECT_EQ(host.GetPoint(document, u"点选第一单元格左上角点: "), Variant(Array<double>{0, {100, 200, 0}}));
     EXPECT_FALSE(host.GetPoint(document, u"点选第一单元格右下角点:: "));
     EXPECT_TRUE(host.Clear(set));
-    EXPECT_TRUE(host.SelectByPolygon(set, 6, {100, 200, 0, 130, 200, 0, 130, 190, 0, 100, 190, 0}));
+    EXPECT_TRUE(host.SelectTextsInside(set, {100, 200, 0, 130, 200, 0, 130, 190, 0, 100, 190, 0}));
     EXPECT_EQ(host.Count(set), 1);
     const ObjectRef text = host.Item(set, 0);
     EXPECT_EQ(host.TextString(text), Variant(u"old"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/cad_generation.h"
+#include "hosts/sheet_interfaces.h"
 #include "hosts/automation/standin/cad_model.h"
 #include "hosts/automation/standin/runtime.h"
 #include "hosts/automation/standin/session.h"

@@ -1,16 +1,16 @@
-#include "app/transfer_progress.h"
+#include "transfer/transfer_progress.h"
 
 #include "hosts/automation/variant.h"
 
-namespace zarnel::app {
+namespace zarnel::transfer {
 namespace {
 
 std::u16string Decimal(std::int32_t value) { return automation::FromUtf8(std::to_string(value)); }
 
 }  // namespace
 
-std::u16string ProgressLine(TransferDirection direction, std::int32_t rowNumber, std::int32_t totalRows) {
-  std::u16string line = direction == TransferDirection::DrawingToSheet ? u"CAD-->Excel" : u"Excel-->CAD";
+std::u16string ProgressLine(Direction direction, std::int32_t rowNumber, std::int32_t totalRows) {
+  std::u16string line(ButtonText(direction));
   line += u" 正在传送：第 ";
   line += Decimal(rowNumber);
   line += u" 行，共 ";
@@ -19,4 +19,4 @@ std::u16string ProgressLine(TransferDirection direction, std::int32_t rowNumber,
   return line;
 }
 
-}  // namespace zarnel::app
+}  // namespace zarnel::transfer

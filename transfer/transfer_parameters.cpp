@@ -1,9 +1,9 @@
-#include "app/parameters.h"
+#include "transfer/transfer_parameters.h"
 
-namespace zarnel::app {
+namespace zarnel::transfer {
 
 std::int16_t ConvertParameter(const automation::Conversions& conversions, automation::TextView text) {
   return conversions.TextToI2(text).value_or(std::int16_t{0});
 }
 
-}  // namespace zarnel::app
+}  // namespace zarnel::transfer

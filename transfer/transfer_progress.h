@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string>
 
-namespace zarnel::app {
+#include "transfer/direction.h"
 
-enum class TransferDirection { DrawingToSheet, SheetToDrawing };
+namespace zarnel::transfer {
 
 class TransferProgress {
  public:
   virtual ~TransferProgress() = default;
 
   // The walk begins: it will visit totalRows rows.
-  virtual void Begin(TransferDirection direction, std::int32_t totalRows) = 0;
+  virtual void Begin(Direction direction, std::int32_t totalRows) = 0;
   // Row rowNumber (from 1) is about to be visited.
   virtual void Row(std::int32_t rowNumber) = 0;
   // Asked after each cell: true when the user has asked to stop; the walk
@@ -26,6 +26,6 @@ class TransferProgress {
 };
 
 // The progress line, e.g. "CAD-->Excel 正在传送：第 3 行，共 12 行".
-std::u16string ProgressLine(TransferDirection direction, std::int32_t rowNumber, std::int32_t totalRows);
+std::u16string ProgressLine(Direction direction, std::int32_t rowNumber, std::int32_t totalRows);
 
-}  // namespace zarnel::app
+}  // namespace zarnel::transfer

@@ -1,6 +1,8 @@
-// One program run against the in-process stand-in hosts: the headless main
-// window with its commands, a CAD application with one open drawing and a
-// spreadsheet application with one open workbook, all sharing one call log.
+// The in-process stand-in hosts as the tests meet them: a CAD application
+// with one open drawing and a spreadsheet application with one open
+// workbook, registered under the real ProgIDs and sharing one call log; and
+// the tests' helpers for their calls, a clock that pretends to wait, and a
+// ruled table to draw and pick.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/edition_profile.h"
-#include "app/headless/headless_window.h"
 #include "hosts/automation/conversions.h"
 #include "hosts/automation/standin/cad_model.h"
 #include "hosts/automation/standin/runtime.h"
@@ -71,16 +70,12 @@ class PretendClock final : public hosts::WaitClock {
   std::chrono::steady_clock::time_point now_{};
 };
 
-struct World {
-  explicit World(const app::EditionProfile& edition = app::Zarnel2004Profile(),
-                 CadGenerations offered = CadGenerations::Both)
-      : profile(edition),
-        session(std::make_shared<standin::Session>()),
+struct StandinHosts {
+  explicit StandinHosts(CadGenerations offered = CadGenerations::Both)
+      : session(std::make_shared<standin::Session>()),
         cad(standin::CadModel::Create(session, offered)),
         sheet(standin::SheetModel::Create(session)),
-        runtime(session),
-        window(std::u16string(edition.ApplicationName)),
-        commands(window, edition, runtime, conversions) {
+        runtime(session) {
     runtime.Register(u"AutoCAD.Application", cad);
     runtime.Register(u"AutoCAD.Application.16", cad);
     runtime.Register(u"excel.Application", sheet);
@@ -88,14 +83,6 @@ struct World {
     sheet->OpenWorkbook(kBook, {kSheet1, kSheet2});
   }
 
-  void DrawingToSheet() { commands.Command1Click(); }
-  void SheetToDrawing() { commands.Command2Click(); }
-
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (const auto& m : window.Messages()) out.push_back(U8(m.text));
-    return out;
-  }
   std::vector<std::string> SetsLeft() const {
     std::vector<std::string> out;
     const auto documents = cad->DocumentNames();
@@ -111,17 +98,12 @@ struct World {
   Variant Cell(std::int32_t row, std::int32_t column, const char16_t* sheetName = kSheet1) const {
     return sheet->Cell(kBook, sheetName, CellAddress{row, column});
   }
-  // The window came back after the transfer, once.
-  bool WindowBack() const { return window.Visible() && window.ShowCount() == 1 && !window.Ended(); }
 
-  const app::EditionProfile& profile;
   std::shared_ptr<standin::Session> session;
   std::shared_ptr<standin::CadModel> cad;
   std::shared_ptr<standin::SheetModel> sheet;
   standin::StandinRuntime runtime;
   automation::PortableConversions conversions;
-  app::HeadlessWindow window;
-  app::Commands commands;
 };
 
 // A ruled table of cells 30 wide and 10 high, its top-left corner at (0, 200),

@@ -1,28 +1,28 @@
-// The main window as the transfers see it. The Win32 window and the headless
-// window of the tests are its two implementations. The window object owns the
-// HostConnection for as long as it exists.
+// The main window as a transfer sees it: the two fields it reads, the working
+// box it writes, the boxes and questions it shows, the progress of its walk.
+// The program's window (app/) implements it: the Win32 window, and the
+// headless window of the tests and the bench.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "app/transfer_progress.h"
-#include "hosts/host_connection.h"
+#include "transfer/transfer_progress.h"
 
-namespace zarnel::app {
+namespace zarnel::transfer {
 
-class MainWindow {
+class TransferWindow {
  public:
-  virtual ~MainWindow() = default;
+  virtual ~TransferWindow() = default;
 
   // Hide the window; show it again modeless (the caller goes on at once).
   virtual void Hide() = 0;
   virtual void Show() = 0;
-  // The current texts of Text1 (column count) and Text3 (first sheet row).
-  virtual std::u16string Text1() const = 0;
-  virtual std::u16string Text3() const = 0;
-  // Replace the text of the working box Text2; false when that failed.
-  virtual bool SetText2(std::u16string_view text) = 0;
+  // The current texts of the column-count field and the first-row field.
+  virtual std::u16string ColumnCountText() const = 0;
+  virtual std::u16string FirstRowText() const = 0;
+  // Replace the text of the working box under the fields; false when that failed.
+  virtual bool SetWorkingText(std::u16string_view text) = 0;
   // A modal message box with an OK button only, no icon, the application's
   // name as its title; returns when the user has closed it.
   virtual void Message(std::u16string_view text) = 0;
@@ -35,11 +35,6 @@ class MainWindow {
   virtual void EndProgram() = 0;
   // The progress of a transfer's walk, shown while the window is hidden.
   virtual TransferProgress& Progress() = 0;
-
-  hosts::HostConnection& Connection() { return connection_; }
-
- private:
-  hosts::HostConnection connection_;
 };
 
-}  // namespace zarnel::app
+}  // namespace zarnel::transfer

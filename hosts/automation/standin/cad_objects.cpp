@@ -1,0 +1,380 @@
+// The automation objects of the stand-in CAD application: thin views of the
+// model's state, each answering the members of its kind (see cad_model.h), and
+// the model's application object, the first view a client gets.
+#include "hosts/automation/standin/cad_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "hosts/automation/conversions.h"
+
+namespace zarnel::standin {
+
+using automation::Array;
+using automation::ErrorValue;
+using automation::Member;
+using automation::VariantArray;
+
+namespace {
+
+enum class CadKind { Application, Documents, Document, SelectionSets, SelectionSet, Utility, ModelSpace, Entity };
+
+bool IsMissing(const Variant& v) {
+  const auto* e = v.Get<ErrorValue>();
+  return e && e->scode == automation::kParamNotFound;
+}
+
+std::string EntityKindName(std::string_view typeName) {
+  if (SameName(typeName, kTextType)) return "AcadText";
+  if (SameName(typeName, kMTextType)) return "AcadMText";
+  if (SameName(typeName, kLineType)) return "AcadLine";
+  return "AcadEntity";
+}
+
+bool IsTextType(std::string_view typeName) { return SameName(typeName, kTextType) || SameName(typeName, kMTextType); }
+
+// The generation's interface of an object kind; only single-line texts have
+// one among the entities.
+const automation::InterfaceInfo* InterfaceOf(const hosts::CadGeneration& g, CadKind kind, std::string_view entityType) {
+  switch (kind) {
+    case CadKind::Application: return &g.application;
+    case CadKind::Documents: return &g.documents;
+    case CadKind::Document: return &g.document;
+    case CadKind::SelectionSets: return &g.selectionSets;
+    case CadKind::SelectionSet: return &g.selectionSet;
+    case CadKind::Utility: return &g.utility;
+    case CadKind::ModelSpace: return &g.modelSpace;
+    case CadKind::Entity: return SameName(entityType, kTextType) ? &g.text : nullptr;
+  }
+  return nullptr;
+}
+
+const char* KindName(CadKind kind) {
+  switch (kind) {
+    case CadKind::Application: return "AcadApplication";
+    case CadKind::Documents: return "AcadDocuments";
+    case CadKind::Document: return "AcadDocument";
+    case CadKind::SelectionSets: return "AcadSelectionSets";
+    case CadKind::SelectionSet: return "AcadSelectionSet";
+    case CadKind::Utility: return "AcadUtility";
+    case CadKind::ModelSpace: return "AcadModelSpace";
+    case CadKind::Entity: return "AcadEntity";
+  }
+  return "?";
+}
+
+// The entity type names that one VT_BSTR of filter data accepts.
+std::vector<std::string> TypeNames(TextView list) {
+  std::vector<std::string> names;
+  std::string all = automation::ToUtf8(list);
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    std::size_t end = all.find(',', start);
+    if (end == std::string::npos) end = all.size();
+    std::string name = all.substr(start, end - start);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    names.push_back(std::move(name));
+    start = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+// A view of one object of the model; see cad_model.h for what it answers.
+class CadObject final : public automation::Object {
+ public:
+  CadObject(std::shared_ptr<CadModel> model, CadKind kind, const hosts::CadGeneration* generation,
+            std::uint64_t document, std::uint64_t item, std::string entityType)
+      : model_(std::move(model)),
+        kind_(kind),
+        generation_(generation),
+        document_(document),
+        item_(item),
+        entityType_(std::move(entityType)) {}
+
+  automation::CallResult Invoke(const Member& member, CallKind kind, std::span<Variant> args) override {
+    return model_->session_->Run(CallSite::Invoke, Name(), member, kind, args, [&]() -> automation::CallResult {
+      if (const auto failure = model_->faults_.Take()) return *failure;
+      return Answer(member, kind, args);
+    });
+  }
+
+  ObjectRef QueryInterface(const automation::Guid& iid) override {
+    const std::array<Variant, 1> args{Variant(automation::FromUtf8(iid.ToString()))};
+    const auto answer = model_->session_->Run(
+        CallSite::QueryInterface, Name(), Member::Named("QueryInterface"), CallKind::Method, args,
+        [&]() -> automation::CallResult {
+          if (model_->faults_.gone) return automation::Failure::Gone;
+          if (!Alive()) return std::nullopt;
+          for (const auto* g : model_->Generations()) {
+            // The application offers every generation's interface; any other
+            // object only those of the generation it was reached through.
+            if (kind_ != CadKind::Application && generation_ && generation_ != g) continue;
+            const auto* iface = InterfaceOf(*g, kind_, entityType_);
+            if (iface && iface->iid == iid) return Variant(Child(kind_, g, document_, item_));
+          }
+          return std::nullopt;
+        });
+    return automation::AsObject(answer);
+  }
+
+ private:
+  std::string Name() const { return kind_ == CadKind::Entity ? EntityKindName(entityType_) : KindName(kind_); }
+
+  bool Alive() const {
+    if (!model_->running_) return false;
+    switch (kind_) {
+      case CadKind::Application:
+      case CadKind::Documents: return true;
+      case CadKind::Document:
+      case CadKind::SelectionSets:
+      case CadKind::Utility:
+      case CadKind::ModelSpace: return model_->Document(document_) != nullptr;
+      case CadKind::SelectionSet: return model_->SetIn(document_, item_) != nullptr;
+      case CadKind::Entity: return model_->EntityIn(document_, item_) != nullptr;
+    }
+    return false;
+  }
+
+  // The generation that the call binds to (null: none in particular), or
+  // nullopt when a type-library member names an interface this object does
+  // not have.
+  std::optional<const hosts::CadGeneration*> Bind(const Member& member) const {
+    if (member.binding == automation::Binding::ByName) return generation_;
+    if (!member.owner) return std::nullopt;
+    for (const auto* g : model_->Generations()) {
+      if (generation_ && generation_ != g) continue;
+      const auto* iface = InterfaceOf(*g, kind_, entityType_);
+      if (iface && iface->iid == member.owner->iid) return g;
+    }
+    return std::nullopt;
+  }
+
+  ObjectRef Child(CadKind kind, const hosts::CadGeneration* generation, std::uint64_t document = 0,
+                  std::uint64_t item = 0, std::string entityType = {}) const {
+    return std::make_shared<CadObject>(model_, kind, generation, document, item, std::move(entityType));
+  }
+
+  std::optional<Variant> Answer(const Member& member, CallKind kind, std::span<Variant> args) {
+    if (!Alive()) return std::nullopt;
+    const auto bound = Bind(member);
+    if (!bound) return std::nullopt;
+    const hosts::CadGeneration* g = *bound;
+    const auto is = [&](std::string_view name, CallKind want) { return kind == want && SameName(member.name, name); };
+    const auto exactly = [&](std::string_view name, CallKind want, std::size_t count) {
+      return is(name, want) && args.size() == count;
+    };
+    CadModel& m = *model_;
+
+    switch (kind_) {
+      case CadKind::Application:
+        if (exactly("Documents", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::Documents, g));
+        if (exactly("ActiveDocument", CallKind::PropertyGet, 0)) {
+          if (!m.active_) return std::nullopt;
+          return Variant(Child(CadKind::Document, g, *m.active_));
+        }
+        // The application has no SetFocus in either generation: the call
+        // fails as its by-name lookup does. The model still counts it.
+        if (SameName(member.name, "SetFocus")) {
+          ++m.focusRequests_;
+          return std::nullopt;
+        }
+        return std::nullopt;
+
+      case CadKind::Documents:
+        if (exactly("Count", CallKind::PropertyGet, 0)) return Variant(static_cast<std::int32_t>(m.documents_.size()));
+        return std::nullopt;
+
+      case CadKind::Document:
+        if (exactly("Activate", CallKind::Method, 0)) {
+          m.active_ = document_;
+          return Variant();
+        }
+        if (exactly("SelectionSets", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::SelectionSets, g, document_));
+        if (exactly("Utility", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::Utility, g, document_));
+        if (exactly("ModelSpace", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::ModelSpace, g, document_));
+        if (exactly("StartUndoMark", CallKind::Method, 0)) {
+          auto& doc = *m.Document(document_);
+          if (!doc.undoGroupOpen) {
+            CadModel::RecordUndoStep(doc);
+            doc.undoGroupOpen = true;
+          }
+          return Variant();
+        }
+        if (exactly("EndUndoMark", CallKind::Method, 0)) {
+          m.Document(document_)->undoGroupOpen = false;
+          return Variant();
+        }
+        return std::nullopt;
+
+      case CadKind::SelectionSets: {
+        auto& doc = *m.Document(document_);
+        if (exactly("Add", CallKind::Method, 1)) {
+          const auto* name = args[0].Get<Text>();
+          if (!name) return std::nullopt;
+          const auto* set = m.NewSet(doc, *name);
+          if (!set) return std::nullopt;
+          return Variant(Child(CadKind::SelectionSet, g, document_, set->id));
+        }
+        if (exactly("Item", CallKind::Method, 1)) {
+          if (const auto* index = args[0].Get<std::int16_t>()) {
+            if (*index < 0 || static_cast<std::size_t>(*index) >= doc.sets.size()) return std::nullopt;
+            return Variant(Child(CadKind::SelectionSet, g, document_, doc.sets[static_cast<std::size_t>(*index)].id));
+          }
+          if (const auto* name = args[0].Get<Text>()) {
+            if (const auto* set = CadModel::SetNamed(doc, *name))
+              return Variant(Child(CadKind::SelectionSet, g, document_, set->id));
+          }
+          return std::nullopt;
+        }
+        return std::nullopt;
+      }
+
+      case CadKind::SelectionSet: {
+        auto& set = *m.SetIn(document_, item_);
+        if (exactly("Clear", CallKind::Method, 0)) {
+          set.members.clear();
+          return Variant();
+        }
+        if (is("SelectByPolygon", CallKind::Method)) {
+          if (!SelectByPolygon(set, args)) return std::nullopt;
+          return Variant();
+        }
+        if (exactly("Count", CallKind::PropertyGet, 0)) return Variant(static_cast<std::int32_t>(set.members.size()));
+        if (exactly("Item", CallKind::Method, 1)) {
+          const auto* index = args[0].Get<std::int16_t>();
+          if (!index || *index < 0 || static_cast<std::size_t>(*index) >= set.members.size()) return std::nullopt;
+          const std::uint64_t id = set.members[static_cast<std::size_t>(*index)];
+          const Entity* entity = m.EntityIn(document_, id);
+          if (!entity) return std::nullopt;
+          return Variant(Child(CadKind::Entity, g, document_, id, entity->typeName));
+        }
+        if (exactly("Delete", CallKind::Method, 0)) {
+          auto& sets = m.Document(document_)->sets;
+          std::erase_if(sets, [&](const CadModel::SetState& s) { return s.id == item_; });
+          return Variant();
+        }
+        return std::nullopt;
+      }
+
+      case CadKind::Utility:
+        if (is("GetPoint", CallKind::Method)) return GetPoint(args);
+        return std::nullopt;
+
+      case CadKind::ModelSpace:
+        if (exactly("AddText", CallKind::Method, 3)) {
+          const auto* string = args[0].Get<Text>();
+          const auto* point = args[1].Get<Array<double>>();
+          const auto* height = args[2].Get<double>();
+          if (!string || !point || point->elements.size() != 3 || !height) return std::nullopt;
+          auto& doc = *m.Document(document_);
+          CadModel::RecordUndoStep(doc);
+          const std::uint64_t id = m.nextId_++;
+          doc.entities.push_back({id, std::string(kTextType), point->elements[0], point->elements[1], *height, *string});
+          return Variant(Child(CadKind::Entity, g, document_, id, std::string(kTextType)));
+        }
+        return std::nullopt;
+
+      case CadKind::Entity: {
+        Entity& entity = *m.EntityIn(document_, item_);
+        if (!IsTextType(entity.typeName)) return std::nullopt;
+        if (exactly("textString", CallKind::PropertyGet, 0)) return Variant(entity.string);
+        if (exactly("textString", CallKind::PropertyPut, 1)) {
+          // A string as it is, VT_EMPTY as the empty string, anything else by
+          // the standard conversion, as the host does.
+          const auto string = m.conversions_->VariantToText(args[0]);
+          if (!string) return std::nullopt;
+          CadModel::RecordUndoStep(*m.Document(document_));
+          entity.string = *string;
+          return Variant();
+        }
+        return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Variant> GetPoint(std::span<Variant> args) {
+    if (args.size() > 2) return std::nullopt;
+    if (!args.empty() && !IsMissing(args[0])) {
+      const auto* base = args[0].Get<Array<double>>();
+      if (!base || base->elements.size() != 3) return std::nullopt;
+    }
+    const Text* prompt = nullptr;
+    if (args.size() == 2 && !IsMissing(args[1])) {
+      prompt = args[1].Get<Text>();
+      if (!prompt) return std::nullopt;
+    }
+    CadModel& m = *model_;
+    if (prompt) m.prompts_.push_back(*prompt);
+    if (m.nextPick_ >= m.picks_.size()) return std::nullopt;
+    const Pick& pick = m.picks_[m.nextPick_++];
+    if (!pick.point) return std::nullopt;
+    return Variant(Array<double>{0, {(*pick.point)[0], (*pick.point)[1], (*pick.point)[2]}});
+  }
+
+  bool SelectByPolygon(CadModel::SetState& set, std::span<Variant> args) {
+    if (args.size() < 2 || args.size() > 4) return false;
+    // The mode is an AcSelect; late-bound callers pass it as VT_I2, the
+    // host's type-library dispatch hands it on as the 4-byte enum.
+    const auto* mode16 = args[0].Get<std::int16_t>();
+    const auto* mode32 = args[0].Get<std::int32_t>();
+    if (!(mode16 && *mode16 == 6) && !(mode32 && *mode32 == 6)) return false;
+    const auto* points = args[1].Get<Array<double>>();
+    if (!points || points->elements.size() % 3 != 0 || points->elements.size() < 9) return false;
+    std::vector<Point2> polygon;
+    for (std::size_t i = 0; i < points->elements.size(); i += 3) {
+      const double x = points->elements[i], y = points->elements[i + 1];
+      if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(points->elements[i + 2])) return false;
+      polygon.push_back({x, y});
+    }
+
+    const auto given = [&](std::size_t i) -> const Variant* {
+      return i < args.size() && !IsMissing(args[i]) ? &args[i] : nullptr;
+    };
+    const Variant* typesArg = given(2);
+    const Variant* dataArg = given(3);
+    if ((typesArg == nullptr) != (dataArg == nullptr)) return false;
+    std::vector<std::vector<std::string>> typeFilters;  // each entry: names one of which must match
+    if (typesArg) {
+      const auto* types = typesArg->Get<Array<std::int16_t>>();
+      const auto* data = dataArg->Get<VariantArray>();
+      if (!types || !data || types->elements.size() != data->elements.size()) return false;
+      for (std::size_t i = 0; i < types->elements.size(); ++i) {
+        const auto* names = data->elements[i].Get<Text>();
+        if (types->elements[i] != 0 || !names) return false;
+        typeFilters.push_back(TypeNames(*names));
+      }
+    }
+    const auto passes = [&](const Entity& e) {
+      return std::all_of(typeFilters.begin(), typeFilters.end(), [&](const std::vector<std::string>& names) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameName(n, e.typeName); });
+      });
+    };
+
+    for (const auto& entity : model_->Document(document_)->entities) {
+      if (!passes(entity) || !BoxWhollyInside(polygon, entity.Extent())) continue;
+      if (std::find(set.members.begin(), set.members.end(), entity.id) == set.members.end())
+        set.members.push_back(entity.id);
+    }
+    return true;
+  }
+
+  std::shared_ptr<CadModel> model_;
+  LiveObject live_{*model_->session_};
+  CadKind kind_;
+  const hosts::CadGeneration* generation_;
+  std::uint64_t document_;
+  std::uint64_t item_;          // the set or the entity
+  std::string entityType_;      // for an entity view
+};
+
+ObjectRef CadModel::ApplicationObject() {
+  if (!running_) return nullptr;
+  return std::make_shared<CadObject>(shared_from_this(), CadKind::Application, nullptr, 0, 0, std::string());
+}
+
+}  // namespace zarnel::standin
