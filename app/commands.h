@@ -7,6 +7,7 @@
 #include "transfer/transfer_window.h"
 
 namespace zarnel::hosts {
+class Diagnostics;
 class WaitClock;
 }
 
@@ -28,6 +29,9 @@ class Commands {
   // The clock that a busy host is waited by (the tests' pretends to wait);
   // null, as at the start, is the system clock.
   void UseWaitClock(hosts::WaitClock* clock) { waitClock_ = clock; }
+  // Where the transfers write their diagnostic lines when it is on; null, as
+  // at the start: nowhere.
+  void UseDiagnostics(hosts::Diagnostics* diagnostics) { diagnostics_ = diagnostics; }
 
  private:
   transfer::TransferWindow& window_;
@@ -39,6 +43,7 @@ class Commands {
   // nothing.
   bool transferRunning_ = false;
   hosts::WaitClock* waitClock_ = nullptr;
+  hosts::Diagnostics* diagnostics_ = nullptr;
 };
 
 }  // namespace zarnel::app

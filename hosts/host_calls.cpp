@@ -23,18 +23,36 @@ WaitClock& SystemWaitClock() {
   return clock;
 }
 
+std::string_view HostName(HostKind host) { return host == HostKind::Cad ? "AutoCAD" : "Excel"; }
+
 HostCalls::HostCalls(HostKind host, BusyPolicy policy)
-    : host_(host), clock_(policy.clock ? *policy.clock : SystemWaitClock()), askRetry_(std::move(policy.askRetry)) {}
+    : host_(host),
+      clock_(policy.clock ? *policy.clock : SystemWaitClock()),
+      askRetry_(std::move(policy.askRetry)),
+      diagnostics_(policy.diagnostics) {}
 
 CallResult HostCalls::Invoke(const automation::ObjectRef& object, const automation::Member& member,
                              automation::CallKind kind, std::span<automation::Variant> args) {
   if (gone_) return Failure::Gone;
   if (!object) return Failure::Refused;
+  CallResult result = Attempt(*object, member, kind, args);
+  if (!result && diagnostics_) Log(member, kind, "failed: " + FailureWords(result));
+  return result;
+}
+
+CallResult HostCalls::Attempt(automation::Object& object, const automation::Member& member,
+                              automation::CallKind kind, std::span<automation::Variant> args) {
   // The round starts before the first try: where the platform has already
   // waited inside the call, the bound is already spent when it comes back.
-  auto roundStart = clock_.Now();
+  const auto firstTry = clock_.Now();
+  auto roundStart = firstTry;
+  bool waited = false;
   for (;;) {
-    CallResult result = object->Invoke(member, kind, args);
+    CallResult result = object.Invoke(member, kind, args);
+    if (result && waited && diagnostics_) {
+      const auto waitedFor = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - firstTry);
+      Log(member, kind, "answered after waiting " + std::to_string(waitedFor.count()) + " ms");
+    }
     if (result || result.failure() == Failure::Refused) return result;
     if (result.failure() == Failure::Gone) {
       gone_ = true;
@@ -42,16 +60,29 @@ CallResult HostCalls::Invoke(const automation::ObjectRef& object, const automati
     }
     if (result.failure() != Failure::Busy) return result;
     if (stopped_ || !waiting_) return Failure::Stopped;
+    if (!waited && diagnostics_) Log(member, kind, "busy, waiting");
+    waited = true;
     if (clock_.Now() - roundStart < kQuietRetryBound) {
       clock_.Pause(kBusyRetryPause);
       continue;
     }
-    if (!askRetry_ || !askRetry_(host_)) {
+    const bool retry = askRetry_ && askRetry_(host_);
+    if (diagnostics_) Log(member, kind, retry ? "still busy: the user chose to wait" : "still busy: the user stopped");
+    if (!retry) {
       stopped_ = true;
       return Failure::Stopped;
     }
     roundStart = clock_.Now();
   }
+}
+
+void HostCalls::Log(const automation::Member& member, automation::CallKind kind, std::string_view what) {
+  std::string line(HostName(host_));
+  line += ' ';
+  line += CallWords(member, kind);
+  line += ' ';
+  line += what;
+  diagnostics_->Write(line);
 }
 
 bool HostCalls::Put(const automation::ObjectRef& object, const automation::Member& member,

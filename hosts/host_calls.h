@@ -12,8 +12,11 @@
 #include <chrono>
 #include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "hosts/automation/object.h"
+#include "hosts/diagnostics.h"
 
 namespace zarnel::hosts {
 
@@ -39,7 +42,12 @@ struct BusyPolicy {
   // Asked once the host has been busy past the bound: true to wait another
   // round, false to stop. Empty: stop.
   std::function<bool(HostKind)> askRetry;
+  // Where failed and waited-for calls are written; null: nowhere.
+  Diagnostics* diagnostics = nullptr;
 };
+
+// "AutoCAD" or "Excel", as the messages and the diagnostic log name them.
+std::string_view HostName(HostKind host);
 
 class HostCalls {
  public:
@@ -70,9 +78,15 @@ class HostCalls {
   bool Put(const automation::ObjectRef& object, const automation::Member& member, automation::Variant value);
 
  private:
+  // The call, tried again while the host is busy, as the policy says.
+  automation::CallResult Attempt(automation::Object& object, const automation::Member& member,
+                                 automation::CallKind kind, std::span<automation::Variant> args);
+  void Log(const automation::Member& member, automation::CallKind kind, std::string_view what);
+
   HostKind host_;
   WaitClock& clock_;
   std::function<bool(HostKind)> askRetry_;
+  Diagnostics* diagnostics_;
   bool gone_ = false;
   bool stopped_ = false;
   bool waiting_ = true;

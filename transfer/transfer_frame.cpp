@@ -34,11 +34,20 @@ class ProgressObserver final : public grid::WalkObserver {
   ProgressObserver(TransferProgress& progress, std::function<bool()> halted)
       : progress_(progress), halted_(std::move(halted)) {}
   void RowBegins(std::int32_t rowNumber) override { progress_.Row(rowNumber); }
-  bool StopAfterCell() override { return halted_() || progress_.Cancelled(); }
+  bool StopAfterCell() override {
+    ++cellsVisited_;
+    if (halted_()) return true;
+    cancelled_ = progress_.Cancelled();
+    return cancelled_;
+  }
+  std::int64_t CellsVisited() const { return cellsVisited_; }
+  bool CancelledByUser() const { return cancelled_; }
 
  private:
   TransferProgress& progress_;
   std::function<bool()> halted_;
+  std::int64_t cellsVisited_ = 0;
+  bool cancelled_ = false;
 };
 
 // One transfer. Each step is one unit: a host call that fails abandons the
@@ -52,10 +61,12 @@ class Transfer {
       : context_(context),
         direction_(direction),
         texts_(context.profile.For(direction)),
+        log_(context.diagnostics && context.diagnostics->On() ? context.diagnostics : nullptr),
         cad_(context.runtime, context.profile.CadGeneration, Busy()),
         sheet_(context.runtime, Busy()) {}
 
   void Run() {
+    Log(std::string("transfer start: ") + automation::ToUtf8(ButtonText(direction_)));
     context_.window.Hide();
     const TransferParameters parameters{
         ConvertParameter(context_.conversions, context_.window.ColumnCountText()),
@@ -66,11 +77,14 @@ class Transfer {
     if (parameters.ColumnCount < 1 || parameters.FirstSheetRow < 1) {
       context_.window.Message(parameters.ColumnCount < 1 ? kColumnCountInvalidMessage : kFirstSheetRowInvalidMessage);
       context_.window.Show();
+      LogEnd(parameters.ColumnCount < 1 ? "the column count is no number from 1 to 32767"
+                                        : "the first row is no number from 1 to 32767");
       return;
     }
 
     if (!AttachCad()) {
       context_.window.Message(texts_.NoCadMessage);
+      LogEnd("no CAD application could be attached; the program ends");
       context_.window.EndProgram();
       return;
     }
@@ -82,7 +96,7 @@ class Transfer {
  private:
   BusyPolicy Busy() {
     return BusyPolicy{context_.waitClock,
-                      [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }};
+                      [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }, log_};
   }
 
   // Attach by ProgID: the profile's first, then its retries, in a row.
@@ -151,7 +165,10 @@ class Transfer {
     const grid::Capture capture = grid::CaptureTableGrid(cad_, connection_.CadDocument, parameters.ColumnCount, grid);
     // The working box shows the top of the table as the first pick gave it.
     context_.window.SetWorkingText(context_.conversions.SingleToText(capture.firstPickY));
-    if (capture.outcome == grid::CaptureOutcome::Teardown) return;
+    if (capture.outcome == grid::CaptureOutcome::Teardown) {
+      ending_ = "the picks ended it before the walk";
+      return;
+    }
     if (Halted()) return;
     TransferProgress& progress = context_.window.Progress();
     progress.Begin(direction_, grid::CountWalkRows(grid, parameters.FirstSheetRow));
@@ -172,12 +189,15 @@ class Transfer {
       walk(action);
       lastSheetRow_ = action.LastRowRead();
     }
+    cellsVisited_ = observer.CellsVisited();
+    ending_ = observer.CancelledByUser() ? "cancelled by the user" : "complete";
   }
 
   void Teardown() {
     // A host found gone by the teardown itself ends nothing more: the
     // transfer's work was done, or its own message already shown.
     const bool gone = cad_.Gone() || sheet_.Gone();
+    const std::string ending = Ending();
     // After the user stopped, each call is made once, without waiting.
     if (Halted()) {
       cad_.StopWaiting();
@@ -193,6 +213,26 @@ class Transfer {
     }
     if (progressUp_) context_.window.Progress().End();
     context_.window.Show();
+    LogEnd(ending);
+  }
+
+  // How the transfer ended, for the diagnostic log: a host that went or was
+  // stopped ends it whatever the step.
+  std::string Ending() const {
+    for (const HostKind host : {HostKind::Cad, HostKind::Sheet}) {
+      const bool gone = host == HostKind::Cad ? cad_.Gone() : sheet_.Gone();
+      const bool stopped = host == HostKind::Cad ? cad_.Stopped() : sheet_.Stopped();
+      if (gone) return std::string(hosts::HostName(host)) + " has gone";
+      if (stopped) return std::string(hosts::HostName(host)) + " stayed busy and the user stopped";
+    }
+    return ending_.empty() ? std::string("ended before the walk") : ending_;
+  }
+
+  void Log(const std::string& line) {
+    if (log_) log_->Write(line);
+  }
+  void LogEnd(std::string_view ending) {
+    Log("transfer end: " + std::string(ending) + ", " + std::to_string(cellsVisited_) + " cells visited");
   }
 
   // The drawing's changes of one walk form one undo step in the CAD
@@ -221,6 +261,7 @@ class Transfer {
     return true;
   }
   bool Stop(std::u16string_view message) {
+    ending_ = "stopped with the message \"" + automation::ToUtf8(message) + "\"";
     context_.window.Message(message);
     return false;
   }
@@ -228,6 +269,8 @@ class Transfer {
   const TransferContext& context_;
   const Direction direction_;
   const DirectionProfile& texts_;
+  // Where this transfer's diagnostic lines go; null: it is not logged.
+  hosts::Diagnostics* log_;
   // The four host references of this transfer. A failed fetch keeps what
   // the slot held (nothing, or what an earlier step of this transfer
   // fetched); every check that follows a fetch stops the transfer rather
@@ -241,6 +284,10 @@ class Transfer {
   bool undoGroupStarted_ = false;
   std::optional<std::int16_t> lastSheetRow_;
   bool progressUp_ = false;
+  // For the diagnostic log: how far the walk got, and how the transfer
+  // ended where no host went or was stopped.
+  std::int64_t cellsVisited_ = 0;
+  std::string ending_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "hosts/automation/conversions.h"
 #include "hosts/automation/object.h"
+#include "hosts/diagnostics.h"
 #include "hosts/host_calls.h"
 #include "transfer/direction.h"
 #include "transfer/edition_profile.h"
@@ -48,6 +49,8 @@ struct TransferContext {
   const automation::Conversions& conversions;
   // What a busy host is waited by; null: the system clock.
   hosts::WaitClock* waitClock = nullptr;
+  // Where the transfer's diagnostic lines go, when it says it is on; null: nowhere.
+  hosts::Diagnostics* diagnostics = nullptr;
 };
 
 // One transfer, "CAD-->Excel" or "Excel-->CAD", run to its end. The host

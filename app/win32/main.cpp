@@ -2,6 +2,7 @@
 // app/built_profile.cpp, compiled into each program with its own definition.
 #include "app/commands.h"
 #include "app/edition_profiles.h"
+#include "app/win32/diagnostic_file.h"
 #include "app/win32/main_window_win32.h"
 #include "hosts/automation/conversions.h"
 #include "hosts/automation/com/call_failure.h"
@@ -21,7 +22,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   const auto conversions = zarnel::automation::MakePlatformConversions();
   const zarnel::transfer::EditionProfile& profile = zarnel::app::BuiltProfile();
   zarnel::app::win32::Win32MainWindow window(instance, profile.ApplicationName);
+  zarnel::app::win32::DiagnosticFile diagnostics(profile.ApplicationName, ZARNEL_VERSION);
   zarnel::app::Commands commands(window, profile, runtime, *conversions);
+  commands.UseDiagnostics(&diagnostics);
 
   if (!window.Create({[&commands] { commands.DrawingToSheetClicked(); },
                       [&commands] { commands.SheetToDrawingClicked(); }, [&commands] { commands.ExitClicked(); }})) {

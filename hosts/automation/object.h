@@ -50,6 +50,15 @@ struct Member {
 //           to it can succeed.
 enum class Failure : std::uint8_t { Refused, Busy, Stopped, Gone };
 
+// What the host said of a call that failed, where it said anything: the
+// call's HRESULT and, for an exception the host raised (DISP_E_EXCEPTION),
+// the exception's own code and description. Kept for the diagnostic log.
+struct CallError {
+  std::int32_t code = 0;
+  std::int32_t exceptionCode = 0;
+  Text description;
+};
+
 // The outcome of one call: the answer, or why there is none. Reads like the
 // optional answer it replaces; the failure kind is there for those who ask.
 class CallResult {
@@ -58,6 +67,7 @@ class CallResult {
   CallResult(std::nullopt_t) {}                           // NOLINT: a plain refusal
   CallResult(std::optional<Variant> value) : value_(std::move(value)) {}  // NOLINT
   CallResult(Failure failure) : failure_(failure) {}                      // NOLINT
+  CallResult(Failure failure, CallError error) : failure_(failure), error_(std::move(error)) {}
 
   bool has_value() const { return value_.has_value(); }
   explicit operator bool() const { return value_.has_value(); }
@@ -67,6 +77,8 @@ class CallResult {
   const Variant* operator->() const { return &*value_; }
   // Meaningful only when there is no answer.
   Failure failure() const { return failure_; }
+  // Meaningful only when there is no answer; all zero where the host said nothing.
+  const CallError& error() const { return error_; }
   operator const std::optional<Variant>&() const { return value_; }  // NOLINT
   std::optional<Variant>& answer() { return value_; }
 
@@ -77,6 +89,7 @@ class CallResult {
  private:
   std::optional<Variant> value_;
   Failure failure_ = Failure::Refused;
+  CallError error_;
 };
 
 class Object {

@@ -98,7 +98,7 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
   HRESULT lookupFailure = E_FAIL;
   const auto id = Resolve(member, lookupFailure);
   // A name lookup that meets a busy or gone server says so like any call.
-  if (!id) return FailureOf(lookupFailure);
+  if (!id) return automation::CallResult(FailureOf(lookupFailure), {static_cast<std::int32_t>(lookupFailure), 0, {}});
 
   const std::size_t count = args.size();
   VariantBlock block(count);
@@ -127,7 +127,15 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
   const HRESULT hr = dispatch_->Invoke(*id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
                                        kind == CallKind::PropertyPut ? nullptr : result.Put(), exception.Put(),
                                        &argError);
-  if (FAILED(hr)) return FailureOf(hr, &exception.Get());
+  if (FAILED(hr)) {
+    automation::CallError error{static_cast<std::int32_t>(hr), 0, {}};
+    if (hr == DISP_E_EXCEPTION) {
+      const EXCEPINFO& e = exception.Filled();
+      error.exceptionCode = e.scode != 0 ? static_cast<std::int32_t>(e.scode) : e.wCode;
+      error.description = TextOf(e.bstrDescription);
+    }
+    return automation::CallResult(FailureOf(hr, &exception.Get()), std::move(error));
+  }
   return FromVariant(result.Get(), ByRef::Dereference);
 }
 

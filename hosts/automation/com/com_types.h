@@ -255,6 +255,15 @@ class ExcepInfo {
   }
   EXCEPINFO* Put() { return &e_; }
   const EXCEPINFO& Get() const { return e_; }
+  // The fields, with those that the server left to be filled in on demand
+  // (pfnDeferredFillIn) filled in.
+  const EXCEPINFO& Filled() {
+    if (e_.pfnDeferredFillIn) {
+      e_.pfnDeferredFillIn(&e_);
+      e_.pfnDeferredFillIn = nullptr;
+    }
+    return e_;
+  }
 
  private:
   EXCEPINFO e_{};

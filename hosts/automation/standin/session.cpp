@@ -63,13 +63,13 @@ bool CallMatch::Matches(const CallRecord& call) const {
   return !kind || *kind == call.kind;
 }
 
-void Session::FailNth(CallMatch match, std::uint32_t nth, automation::Failure kind) {
+void Session::FailNth(CallMatch match, std::uint32_t nth, automation::Failure kind, automation::CallError error) {
   if (nth == 0) return;  // there is no 0th call
-  failures_.push_back({std::move(match), nth, 0, kind});
+  failures_.push_back({std::move(match), nth, 0, kind, std::move(error)});
 }
 
-void Session::FailEvery(CallMatch match, automation::Failure kind) {
-  failures_.push_back({std::move(match), 0, 0, kind});
+void Session::FailEvery(CallMatch match, automation::Failure kind, automation::CallError error) {
+  failures_.push_back({std::move(match), 0, 0, kind, std::move(error)});
 }
 
 void Session::AfterNth(CallMatch match, std::uint32_t nth, std::function<void()> action) {
@@ -113,16 +113,18 @@ automation::CallResult Session::Run(CallSite site, std::string_view object, cons
 
   bool inject = false;
   automation::Failure injectedKind = automation::Failure::Refused;
+  const automation::CallError* injectedError = nullptr;
   for (auto& rule : failures_) {
     if (!rule.match.Matches(record)) continue;
     ++rule.seen;
     if (!inject && (rule.nth == 0 || rule.seen == rule.nth)) {
       inject = true;
       injectedKind = rule.kind;
+      injectedError = &rule.error;
     }
   }
 
-  automation::CallResult result = inject ? automation::CallResult(injectedKind) : body();
+  automation::CallResult result = inject ? automation::CallResult(injectedKind, *injectedError) : body();
   record.injected = inject;
   record.succeeded = result.has_value();
   if (result) record.result = LoggedValue::Of(*result);

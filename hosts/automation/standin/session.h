@@ -98,8 +98,12 @@ class Session {
   // call, whatever becomes of it, from 1) and makes the nth of them fail, or
   // every one. A failed call does not run at all: the host state is
   // untouched. It is logged with `injected` set.
-  void FailNth(CallMatch match, std::uint32_t nth, automation::Failure kind = automation::Failure::Refused);
-  void FailEvery(CallMatch match, automation::Failure kind = automation::Failure::Refused);
+  // `error` is what the host says of the failure (its HRESULT, exception and
+  // description), as a real host's refusal carries it.
+  void FailNth(CallMatch match, std::uint32_t nth, automation::Failure kind = automation::Failure::Refused,
+               automation::CallError error = {});
+  void FailEvery(CallMatch match, automation::Failure kind = automation::Failure::Refused,
+                 automation::CallError error = {});
 
   // Scripted events: the action runs right after the nth matching call
   // (counted from 1, failed calls included) has returned and been logged.
@@ -132,6 +136,7 @@ class Session {
     std::uint32_t nth = 0;  // 0: every call
     std::uint32_t seen = 0;
     automation::Failure kind = automation::Failure::Refused;
+    automation::CallError error;
   };
   struct EventRule {
     CallMatch match;

@@ -1,0 +1,36 @@
+// The diagnostic log on Windows: on while the user's registry value
+// HKCU\Software\Korvat\表格输入输出工具\DiagnosticLog (a DWORD) is not 0, read
+// at the start of each transfer; the lines go, with the time, the program
+// and its version, to %LOCALAPPDATA%\Korvat\表格输入输出工具\<program>.log,
+// UTF-8. Neither reading the value nor writing the file ever stops a
+// transfer: what fails is left out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "hosts/diagnostics.h"
+
+namespace zarnel::app::win32 {
+
+inline constexpr wchar_t kSettingsKey[] = L"Software\\Korvat\\表格输入输出工具";
+inline constexpr wchar_t kDiagnosticLogValue[] = L"DiagnosticLog";
+
+class DiagnosticFile final : public hosts::Diagnostics {
+ public:
+  // programName: "zarnel2004" or "zarnel"; version: "1.0.0".
+  DiagnosticFile(std::u16string_view programName, std::string_view version);
+
+  bool On() override;
+  void Write(std::string_view line) override;
+
+  // Where the lines go; empty when the folder is not known.
+  const std::wstring& Path() const { return path_; }
+
+ private:
+  std::string prefix_;  // "<program> <version>"
+  std::wstring folder_;
+  std::wstring path_;
+};
+
+}  // namespace zarnel::app::win32
