@@ -10,17 +10,6 @@ function(zarnel_e2e_program target)
   endif()
 endfunction()
 
-# The serving side of COM: one of our automation objects offered to clients
-# as an IDispatch. The programs are clients only and never link it.
-add_library(zarnel_com_server STATIC servers/dispatch_adapter.cpp)
-zarnel_room(zarnel_com_server HEADERS e2e/servers/dispatch_adapter.h)
-target_link_libraries(zarnel_com_server PUBLIC zarnel_com)
-zarnel_warnings(zarnel_com_server)
-if(TARGET zarnel_com_tests)
-  # The adapter's own tests run with the COM binding's (scripts/test-com.sh).
-  target_sources(zarnel_com_tests PRIVATE servers/tests/dispatch_adapter_test.cpp)
-endif()
-
 add_library(zarnel_e2e_com STATIC servers/com_registration.cpp servers/standin_ids.cpp servers/floor_object.cpp
   servers/cad_window.cpp)
 zarnel_room(zarnel_e2e_com HEADERS e2e/servers/com_registration.h e2e/servers/standin_ids.h

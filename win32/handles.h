@@ -38,9 +38,31 @@ using UniqueMemoryDc = UniqueOf<HDC, &DeleteDC>;           // CreateCompatibleDC
 using UniqueIcon = UniqueOf<HICON, &DestroyIcon>;          // CreateIcon*
 using UniqueModule = UniqueOf<HMODULE, &FreeLibrary>;      // LoadLibrary*
 using UniqueHook = UniqueOf<HHOOK, &UnhookWindowsHookEx>;  // SetWindowsHookEx
+using UniqueRegistryKey = UniqueOf<HKEY, &RegCloseKey>;   // RegCreateKeyEx, RegOpenKeyEx
 // A top-level window, destroyed when the holder goes. A holder whose window
 // was destroyed by other means lets go of it first (see WM_NCDESTROY).
 using UniqueWindow = UniqueOf<HWND, &DestroyWindow>;
+
+// The slot of an out parameter that fills a holder: the holder takes what
+// the call left there when the slot goes, at the end of the call's full
+// expression (std::out_ptr, before C++23). `Call(..., OutOf(holder))`.
+template <class Holder>
+class OutSlot {
+ public:
+  explicit OutSlot(Holder& holder) noexcept : holder_(holder) {}
+  ~OutSlot() { holder_.reset(slot_); }
+  OutSlot(const OutSlot&) = delete;
+  OutSlot& operator=(const OutSlot&) = delete;
+  operator typename Holder::pointer*() noexcept { return &slot_; }  // NOLINT: passed as the out parameter
+
+ private:
+  Holder& holder_;
+  typename Holder::pointer slot_ = nullptr;
+};
+template <class Holder>
+OutSlot<Holder> OutOf(Holder& holder) noexcept {
+  return OutSlot<Holder>(holder);
+}
 
 // A kernel object (process, thread, event, file mapping). INVALID_HANDLE_VALUE,
 // which some functions give for a failure, is held as nothing.

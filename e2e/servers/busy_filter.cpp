@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/com/server/dispatch_adapter.h"
 #include "e2e/servers/model_setup.h"
 #include "hosts/automation/com/ref_counted.h"
 

@@ -217,7 +217,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* text = answer->Get<automation::Text>();
     if (!text) return E_FAIL;
-    *out = com::Bstr(*text).Detach();
+    *out = com::MakeBstr(*text).release();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
 
@@ -227,9 +227,9 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
   std::string MemberName(DISPID id) const {
     com::Bstr name;
     UINT got = 0;
-    if (FAILED(Info()->GetNames(id, name.Put(), 1, &got)) || got == 0) return "?";
+    if (FAILED(Info()->GetNames(id, win::OutOf(name), 1, &got)) || got == 0) return "?";
     std::string out;
-    for (const wchar_t* p = name.Get(); p && *p; ++p) out += static_cast<char>(*p);
+    for (const wchar_t* p = name.get(); p && *p; ++p) out += static_cast<char>(*p);
     return out;
   }
 

@@ -51,7 +51,7 @@
 #include "hosts/automation/object.h"
 #include "hosts/cad_generation.h"
 #include "hosts/automation/com/com_types.h"
-#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/com/server/dispatch_adapter.h"
 #include "hosts/automation/standin/session.h"
 
 namespace zarnel::e2e {

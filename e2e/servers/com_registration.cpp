@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/automation/com/com_types.h"
+#include "win32/handles.h"
 
 namespace zarnel::e2e {
 
@@ -14,31 +15,14 @@ namespace {
 // {00020420-0000-0000-C000-000000000046}: the automation (dispinterface) marshaler.
 constexpr GUID kPSDispatch = {0x00020420, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-// An open registry key, closed when it goes.
-class RegKey {
- public:
-  RegKey() = default;
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  ~RegKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  LONG Create(HKEY parent, const std::wstring& path, REGSAM view) {
-    return RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &key_, nullptr);
-  }
-  LONG SetString(const wchar_t* name, const std::wstring& value) {
-    return RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  }
-
- private:
-  HKEY key_ = nullptr;
-};
-
 HRESULT SetKeyValue(const std::wstring& path, const wchar_t* name, const std::wstring& value, REGSAM view) {
-  RegKey key;
-  LONG rc = key.Create(HKEY_CLASSES_ROOT, path, view);
-  if (rc == ERROR_SUCCESS) rc = key.SetString(name, value);
+  win::UniqueRegistryKey key;
+  LONG rc = RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr,
+                            win::OutOf(key), nullptr);
+  if (rc == ERROR_SUCCESS) {
+    rc = RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
   return HRESULT_FROM_WIN32(rc);
 }
 

@@ -24,7 +24,7 @@
 #include "e2e/servers/cad_dispatch.h"
 #include "e2e/servers/cad_window.h"
 #include "e2e/servers/com_registration.h"
-#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/com/server/dispatch_adapter.h"
 #include "e2e/servers/floor_object.h"
 #include "e2e/servers/model_setup.h"
 #include "e2e/servers/run_objects.h"

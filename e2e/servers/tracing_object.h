@@ -14,7 +14,7 @@
 #include "e2e/scenario/record.h"
 #include "e2e/servers/run_objects.h"
 #include "hosts/automation/object.h"
-#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/com/server/dispatch_adapter.h"
 #include "hosts/automation/standin/session.h"
 
 namespace zarnel::e2e {

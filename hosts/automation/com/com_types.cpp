@@ -2,15 +2,13 @@
 
 namespace zarnel::com {
 
-Bstr::Bstr(automation::TextView text) {
+Bstr MakeBstr(automation::TextView text) {
   // A BSTR's length prefix counts bytes in 32 bits.
-  if (text.size() > 0x7FFFFFFF / sizeof(OLECHAR) - 1) return;
+  if (text.size() > 0x7FFFFFFF / sizeof(OLECHAR) - 1) return nullptr;
   // SysAllocStringLen copies exactly `size` code units, NULs included; the
   // string it makes is terminated after them.
-  s_ = SysAllocStringLen(text.empty() ? L"" : AsOle(text.data()), static_cast<UINT>(text.size()));
+  return Bstr(SysAllocStringLen(text.empty() ? L"" : AsOle(text.data()), static_cast<UINT>(text.size())));
 }
-
-automation::Text Bstr::ToText() const { return TextOf(s_); }
 
 automation::Text TextOf(BSTR s) {
   if (!s) return {};

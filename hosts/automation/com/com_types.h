@@ -1,5 +1,6 @@
 // Owning holders for the COM resources that the binding handles: interface
-// pointers, BSTRs, VARIANTs and SAFEARRAYs. Each holder releases exactly what
+// pointers, BSTRs, VARIANTs and SAFEARRAYs (BSTRs and SAFEARRAYs in the same
+// holder template as every Win32 handle). Each holder releases exactly what
 // it took, once; none of them can be copied into a second owner by accident.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "hosts/automation/variant.h"
+#include "win32/handles.h"
 
 namespace zarnel::com {
 
@@ -90,44 +92,11 @@ class ComPtr {
 
 // A BSTR, freed with SysFreeString. Null stands for the empty string, as the
 // automation rules allow.
-class Bstr {
- public:
-  Bstr() = default;
-  // A copy of the code units, embedded NULs included. Null when out of memory
-  // (an empty text still gives a non-null BSTR).
-  explicit Bstr(automation::TextView text);
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  Bstr(Bstr&& other) noexcept : s_(std::exchange(other.s_, nullptr)) {}
-  Bstr& operator=(Bstr&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      s_ = std::exchange(other.s_, nullptr);
-    }
-    return *this;
-  }
-  ~Bstr() { Reset(); }
+using Bstr = win::UniqueOf<BSTR, &SysFreeString>;
 
-  static Bstr Adopt(BSTR s) {
-    Bstr b;
-    b.s_ = s;
-    return b;
-  }
-
-  BSTR Get() const { return s_; }
-  BSTR* Put() {
-    Reset();
-    return &s_;
-  }
-  BSTR Detach() { return std::exchange(s_, nullptr); }
-  void Reset() {
-    if (BSTR s = std::exchange(s_, nullptr)) SysFreeString(s);
-  }
-  automation::Text ToText() const;
-
- private:
-  BSTR s_ = nullptr;
-};
+// A BSTR holding a copy of the code units, embedded NULs included. Null when
+// out of memory (an empty text still gives a non-null BSTR).
+Bstr MakeBstr(automation::TextView text);
 
 // The code units of any BSTR, by its length prefix (null gives empty).
 automation::Text TextOf(BSTR s);
@@ -187,36 +156,7 @@ class VariantBlock {
 
 // A SAFEARRAY, destroyed with SafeArrayDestroy (which also clears VARIANT and
 // BSTR elements).
-class UniqueSafeArray {
- public:
-  UniqueSafeArray() = default;
-  static UniqueSafeArray Adopt(SAFEARRAY* a) {
-    UniqueSafeArray u;
-    u.a_ = a;
-    return u;
-  }
-  UniqueSafeArray(const UniqueSafeArray&) = delete;
-  UniqueSafeArray& operator=(const UniqueSafeArray&) = delete;
-  UniqueSafeArray(UniqueSafeArray&& other) noexcept : a_(std::exchange(other.a_, nullptr)) {}
-  UniqueSafeArray& operator=(UniqueSafeArray&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      a_ = std::exchange(other.a_, nullptr);
-    }
-    return *this;
-  }
-  ~UniqueSafeArray() { Reset(); }
-
-  SAFEARRAY* Get() const { return a_; }
-  explicit operator bool() const { return a_ != nullptr; }
-  SAFEARRAY* Detach() { return std::exchange(a_, nullptr); }
-  void Reset() {
-    if (SAFEARRAY* a = std::exchange(a_, nullptr)) SafeArrayDestroy(a);
-  }
-
- private:
-  SAFEARRAY* a_ = nullptr;
-};
+using UniqueSafeArray = win::UniqueOf<SAFEARRAY*, &SafeArrayDestroy>;
 
 // Access to a SAFEARRAY's elements for the holder's lifetime
 // (SafeArrayAccessData / SafeArrayUnaccessData).

@@ -6,10 +6,10 @@
 namespace zarnel::com {
 
 std::optional<std::int16_t> OleConversions::TextToI2(automation::TextView text) const {
-  Bstr s(text);
-  if (!s.Get()) return std::nullopt;
+  const Bstr s = MakeBstr(text);
+  if (!s) return std::nullopt;
   SHORT out = 0;
-  if (FAILED(VarI2FromStr(s.Get(), LOCALE_USER_DEFAULT, 0, &out))) return std::nullopt;
+  if (FAILED(VarI2FromStr(s.get(), LOCALE_USER_DEFAULT, 0, &out))) return std::nullopt;
   return out;
 }
 
@@ -25,8 +25,8 @@ std::optional<automation::Text> OleConversions::VariantToText(const automation::
 
 automation::Text OleConversions::SingleToText(float value) const {
   Bstr s;
-  if (FAILED(VarBstrFromR4(value, LOCALE_USER_DEFAULT, 0, s.Put()))) return {};
-  return s.ToText();
+  if (FAILED(VarBstrFromR4(value, LOCALE_USER_DEFAULT, 0, win::OutOf(s)))) return {};
+  return TextOf(s.get());
 }
 
 }  // namespace zarnel::com

@@ -39,14 +39,14 @@ HRESULT VectorOf(VARTYPE vt, const automation::Array<T>& array, SAFEARRAY*& out)
   if (count > static_cast<std::size_t>(LONG_MAX)) return E_INVALIDARG;
   if (count > 0 && static_cast<long long>(array.lowerBound) + static_cast<long long>(count) - 1 > LONG_MAX)
     return E_INVALIDARG;
-  UniqueSafeArray sa = UniqueSafeArray::Adopt(SafeArrayCreateVector(vt, array.lowerBound, static_cast<ULONG>(count)));
+  UniqueSafeArray sa(SafeArrayCreateVector(vt, array.lowerBound, static_cast<ULONG>(count)));
   if (!sa) return E_OUTOFMEMORY;
   if (count > 0) {
-    SafeArrayData data(sa.Get());
+    SafeArrayData data(sa.get());
     if (!data.Ok()) return E_UNEXPECTED;
     std::memcpy(data.Data(), array.elements.data(), count * sizeof(T));
   }
-  out = sa.Detach();
+  out = sa.release();
   return S_OK;
 }
 
@@ -56,11 +56,10 @@ HRESULT VectorOfVariants(const automation::VariantArray& array, const ObjectBrid
   if (count > static_cast<std::size_t>(LONG_MAX)) return E_INVALIDARG;
   if (count > 0 && static_cast<long long>(array.lowerBound) + static_cast<long long>(count) - 1 > LONG_MAX)
     return E_INVALIDARG;
-  UniqueSafeArray sa =
-      UniqueSafeArray::Adopt(SafeArrayCreateVector(VT_VARIANT, array.lowerBound, static_cast<ULONG>(count)));
+  UniqueSafeArray sa(SafeArrayCreateVector(VT_VARIANT, array.lowerBound, static_cast<ULONG>(count)));
   if (!sa) return E_OUTOFMEMORY;
   if (count > 0) {
-    SafeArrayData data(sa.Get());
+    SafeArrayData data(sa.get());
     if (!data.Ok()) return E_UNEXPECTED;
     auto* elements = static_cast<VARIANT*>(data.Data());
     for (std::size_t i = 0; i < count; ++i) {
@@ -70,7 +69,7 @@ HRESULT VectorOfVariants(const automation::VariantArray& array, const ObjectBrid
       if (FAILED(hr)) return hr;
     }
   }
-  out = sa.Detach();
+  out = sa.release();
   return S_OK;
 }
 
@@ -205,10 +204,10 @@ HRESULT ToVariant(const Variant& value, VARIANT& out, const ObjectBridge& bridge
             return S_OK;
           },
           [&](const automation::Text& x) {
-            Bstr s(x);
-            if (!s.Get()) return E_OUTOFMEMORY;
+            Bstr s = MakeBstr(x);
+            if (!s) return E_OUTOFMEMORY;
             V_VT(&v) = VT_BSTR;
-            V_BSTR(&v) = s.Detach();
+            V_BSTR(&v) = s.release();
             return S_OK;
           },
           [&](const automation::ObjectRef& x) {

@@ -8,7 +8,7 @@
 
 #include "hosts/automation/com/com_object.h"
 #include "hosts/automation/com/com_runtime.h"
-#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/com/server/dispatch_adapter.h"
 #include "hosts/automation/com/tests/test_support.h"
 
 namespace zarnel::com {

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "hosts/automation/com/com_object.h"
-#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/com/server/dispatch_adapter.h"
 #include "hosts/automation/com/tests/test_support.h"
 #include "hosts/automation/com/variant_convert.h"
 

@@ -231,7 +231,7 @@ TEST(VariantTranslation, IncomingByReferenceValuesAndArraysAreRead) {
   LONG i4 = -123456;
   double r8 = 2.75;
   BSTR text = SysAllocString(L"点");
-  Bstr owner = Bstr::Adopt(text);
+  const Bstr owner(text);
   VARIANT_BOOL flag = VARIANT_TRUE;
   UniqueVariant array;
   ASSERT_EQ(ToVariant(Variant(Array<double>{1, {7.0, 8.0, 9.0}}), array.Get()), S_OK);

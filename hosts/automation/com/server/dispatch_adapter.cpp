@@ -1,4 +1,4 @@
-#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/com/server/dispatch_adapter.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -1,6 +1,6 @@
 // A ComObject over a DispatchAdapter over an in-test automation object, in one
 // process: the whole binding there and back, and the adapter's own IDispatch.
-#include "e2e/servers/dispatch_adapter.h"
+#include "hosts/automation/com/server/dispatch_adapter.h"
 
 #include <gtest/gtest.h>
 
