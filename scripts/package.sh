@@ -55,12 +55,11 @@ rm -f "$dist/$msi" "$dist/$zip" "$dist/SHA256SUMS"
   >>"$log" 2>&1 || failed "making the MSI"
 mv "$stage/$msi" "$dist/$msi"
 
-# The zip: one folder of the product's name; names in UTF-8 (zip marks them so).
-folder=$stage/zip/Korvat表格输入输出工具
-mkdir -p "$folder"
-cp "$stage/files/zarnel2004.exe" "$stage/files/zarnel.exe" "docs/$guide_html" "docs/$guide_txt" "docs/$guide_png" "$folder/"
-touch -d "@$(git log -1 --format=%ct 2>/dev/null || date +%s)" "$folder" "$folder"/*
-(cd "$stage/zip" && zip -X -r -q "$dist/$zip" Korvat表格输入输出工具) >>"$log" 2>&1 || failed "making the zip"
+# The zip: one folder of the product's name; names in UTF-8, each marked so
+# (bit 11), dated at the last commit (packaging/make_zip.py).
+python3 "$root/packaging/make_zip.py" "$dist/$zip" Korvat表格输入输出工具 "$(git log -1 --format=%ct 2>/dev/null || date +%s)" \
+  "$stage/files/zarnel2004.exe" "$stage/files/zarnel.exe" "docs/$guide_html" "docs/$guide_txt" "docs/$guide_png" \
+  >>"$log" 2>&1 || failed "making the zip"
 
 (cd "$dist" && sha256sum "$msi" "$zip" >SHA256SUMS)
 for f in "$msi" "$zip" SHA256SUMS; do

@@ -156,7 +156,23 @@ else
   fail "an older version 0.9.0 made and installed (log: build/logs/package-msiexec.log)"
 fi
 
-# The zip.
+# The zip. Windows reads an entry's name in the OEM code page unless the
+# entry carries the UTF-8 flag (general-purpose bit 11): every name that is
+# not ASCII must carry it, and the names must read back as the product's.
+zip_names_as_windows_reads_them() {
+  python3 - "$zip" "$product" "${programs[@]/%/.exe}" "${guide[@]}" <<'PY'
+import sys, zipfile
+path, product, expected = sys.argv[1], sys.argv[2], sys.argv[3:]
+with zipfile.ZipFile(path) as archive:
+    entries = archive.infolist()
+unflagged = [e.filename for e in entries if not e.filename.isascii() and not e.flag_bits & 0x800]
+names = sorted(e.filename for e in entries)
+wanted = sorted([product + "/"] + [product + "/" + name for name in expected])
+if unflagged or names != wanted:
+    sys.exit("unflagged: %r; names: %r; wanted: %r" % (unflagged, names, wanted))
+PY
+}
+check "the zip's names carry the UTF-8 flag and read as the product's" zip_names_as_windows_reads_them
 unpacked=$(mktemp -d)
 if (cd "$unpacked" && unzip -q "$zip"); then
   pass "the zip unpacks"
