@@ -45,6 +45,12 @@ cp "$build/app/win32/zarnel2004.exe" "$build/app/win32/zarnel.exe" "$build/app/w
 cp "docs/$guide_html" "$stage/files/guide.html"
 cp "docs/$guide_txt" "$stage/files/guide.txt"
 cp "docs/$guide_png" "$stage/files/"
+# Every package is dated at the last commit, so that the same sources give
+# the same bytes: the staged files (the MSI's cabinet keeps their times), the
+# MSI's summary information and the zip's entries.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+export SOURCE_DATE_EPOCH
+touch -d "@$SOURCE_DATE_EPOCH" "$stage/files"/*
 
 msi=zarnel-$version.msi
 zip=zarnel-$version.zip
@@ -57,7 +63,7 @@ mv "$stage/$msi" "$dist/$msi"
 
 # The zip: one folder of the product's name; names in UTF-8, each marked so
 # (bit 11), dated at the last commit (packaging/make_zip.py).
-python3 "$root/packaging/make_zip.py" "$dist/$zip" Korvat表格输入输出工具 "$(git log -1 --format=%ct 2>/dev/null || date +%s)" \
+python3 "$root/packaging/make_zip.py" "$dist/$zip" Korvat表格输入输出工具 "$SOURCE_DATE_EPOCH" \
   "$stage/files/zarnel2004.exe" "$stage/files/zarnel.exe" "docs/$guide_html" "docs/$guide_txt" "docs/$guide_png" \
   >>"$log" 2>&1 || failed "making the zip"
 

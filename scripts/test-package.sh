@@ -36,6 +36,32 @@ zip=$ZARNEL_ROOT/dist/zarnel-$version.zip
 check "SHA256SUMS holds both packages and matches them" \
   bash -c "cd dist && [ \$(wc -l <SHA256SUMS) -eq 2 ] && sha256sum --quiet -c SHA256SUMS"
 
+# The same sources give the same packages: made again, byte for byte.
+again=$(mktemp -d)
+cp "$msi" "$zip" "$again/"
+if bash scripts/package.sh >/dev/null; then
+  check "made again, the MSI is byte-identical" cmp -s "$again/${msi##*/}" "$msi"
+  check "made again, the zip is byte-identical" cmp -s "$again/${zip##*/}" "$zip"
+else
+  fail "scripts/package.sh made dist/ a second time"
+fi
+rm -rf "$again"
+# The ProductCode is the version's own, so a rebuild of it is the same product.
+product_code=$(python3 -c 'import sys; sys.path.insert(0, "packaging"); import make_msi
+print(make_msi.code("ProductCode", sys.argv[1]))' "$version")
+check "the MSI's ProductCode is the one of version $version ($product_code)" \
+  bash -c "msiinfo export '$msi' Property | tr -d '\r' | grep -qx 'ProductCode	$product_code'"
+
+# The text guide as older Notepad reads it: a byte-order mark and CRLF lines.
+crlf_with_bom() { # crlf_with_bom <file>
+  python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+lines = data.split(b"\n")[:-1]
+sys.exit(not (data.startswith(b"\xef\xbb\xbf") and data.endswith(b"\r\n") and all(l.endswith(b"\r") for l in lines)))' "$1"
+}
+check "使用说明.txt starts with a UTF-8 byte-order mark and has CRLF line endings" crlf_with_bom "docs/使用说明.txt"
+
 # The version that the programs' version resources carry (their fixed file
 # information) and the one that the MSI carries.
 resource_version() { # resource_version <exe>
@@ -100,11 +126,60 @@ for p in "${programs[@]}"; do
   # name is sure to read back in any locale.
   check "the shortcut \"${shortcut_of[$p]}\" starts $p.exe" grep -aqF "\\$p.exe" "$menu/${shortcut_of[$p]}.lnk"
 done
-check "Start menu holds just the two shortcuts" test "$(find "$menu" -type f 2>/dev/null | wc -l)" -eq 2
+lnk_holds() { # lnk_holds <shortcut> <text>...: every text, as UTF-16 (as the link keeps its paths) or ASCII
+  python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(not all(t.encode("utf-16-le") in data or t.encode("ascii", "ignore") == t.encode() and t.encode() in data
+                 for t in sys.argv[2:]))' "$@"
+}
+check "Start-menu shortcut \"使用说明\" opens the installed guide" lnk_holds "$menu/使用说明.lnk" "使用说明.html"
+check "Start-menu shortcut \"卸载 $product\" runs msiexec /x with the ProductCode" \
+  lnk_holds "$menu/卸载 $product.lnk" "msiexec.exe" "/x $product_code"
+check "Start menu holds just the four shortcuts" test "$(find "$menu" -type f 2>/dev/null | wc -l)" -eq 4
 check "the registry holds the product's entries" grep -q Korvat "$WINEPREFIX/system.reg"
 check "the version in the installed database is $version" \
   bash -c "DISPLAY= wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall' /s 2>/dev/null |
     tr -d '\\r' | grep -q 'DisplayVersion.*$version'"
+
+# How many products of this publisher the registry names (each appears in
+# more than one key, always with its own uninstall command).
+installed_products() {
+  awk '/^\[/ { if (korvat && cmd != "") seen[cmd] = 1; korvat = 0; cmd = "" }
+       /^"Publisher"="Korvat"/ { korvat = 1 }
+       /^"UninstallString"=/ { cmd = $0 }
+       END { if (korvat && cmd != "") seen[cmd] = 1; n = 0; for (c in seen) n++; print n }' "$WINEPREFIX/system.reg"
+}
+
+# The uninstall entry names the folder and links to the installed guide.
+uninstall_entry() { # uninstall_entry <value>: that value of the product's uninstall entry, from
+  # the registry file itself (wine reg prints what is not ASCII as "?" here)
+  python3 - "$WINEPREFIX/system.reg" "$product_code" "$1" <<'PY'
+import re, sys
+path, code, name = sys.argv[1:]
+text, block = open(path, encoding="ascii", errors="replace").read(), None
+for m in re.finditer(r"^\[(.*?)\][^\n]*\n(.*?)(?=^\[|\Z)", text, re.S | re.M):
+    if m.group(1).lower().endswith(r"\\uninstall\\" + code.lower()):
+        block = m.group(2)
+value = re.search(r'^"%s"="((?:[^"\\]|\\.)*)"' % name, block or "", re.M)
+if value:
+    raw = value.group(1)
+    print(re.sub(r"\\x([0-9a-fA-F]{1,4})|\\(.)", lambda e: chr(int(e.group(1), 16)) if e.group(1) else e.group(2), raw))
+PY
+}
+ends_with() { [[ "$1" == *"$2" ]]; }
+check "the uninstall entry's InstallLocation is the install folder" \
+  ends_with "$(uninstall_entry InstallLocation)" "Program Files (x86)\\$product\\"
+check "the uninstall entry's HelpLink is the installed guide" \
+  ends_with "$(uninstall_entry HelpLink)" "Program Files (x86)\\$product\\使用说明.html"
+
+# A same-version package installed again (the same bytes, as a rebuild gives
+# them) changes what is there: one product, the same files.
+check "msiexec /i /qn of the same version again" msiexec /i "$msi"
+check "one product installed after installing the same version again" test "$(installed_products)" -eq 1
+for p in "${programs[@]}"; do
+  check "after installing again, $p.exe is the build's" cmp -s "$installed/$p.exe" "build/win32/app/win32/$p.exe"
+done
 
 # The installed programs, run from where the MSI put them.
 # In the prefix they were installed in, in one Wine session.
@@ -132,15 +207,6 @@ nothing_left() { # nothing_left <label>
   check "$1: no registry entry of the product is left" bash -c "! grep -q Korvat '$WINEPREFIX/system.reg'"
 }
 nothing_left "uninstall"
-
-# How many products of this publisher the registry names (each appears in
-# more than one key, always with its own uninstall command).
-installed_products() {
-  awk '/^\[/ { if (korvat && cmd != "") seen[cmd] = 1; korvat = 0; cmd = "" }
-       /^"Publisher"="Korvat"/ { korvat = 1 }
-       /^"UninstallString"=/ { cmd = $0 }
-       END { if (korvat && cmd != "") seen[cmd] = 1; n = 0; for (c in seen) n++; print n }' "$WINEPREFIX/system.reg"
-}
 
 # A later version replaces an earlier one: the same files as an older
 # version first, then this package over it.

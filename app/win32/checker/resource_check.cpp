@@ -78,7 +78,8 @@ void CheckVersion(Report& report, const std::wstring& path, const std::wstring& 
       {L"InternalName", program},
       {L"OriginalFilename", program + L".exe"},
       {L"ProductName", std::wstring(kCaption)},
-      {L"FileDescription", std::wstring(kCaption)},
+      {L"FileDescription", std::wstring(kCaption) + (program == L"zarnel2004" ? L"（用于 AutoCAD 2004、2005、2006）"
+                                                                              : L"（用于 AutoCAD 2000、2000i、2002）")},
   }};
   for (const auto& [name, expected] : strings) {
     const std::wstring found = VersionString(block, name);
