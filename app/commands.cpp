@@ -27,7 +27,7 @@ class RunningMark {
 void Commands::TransferClicked(transfer::Direction direction) {
   if (transferRunning_) return;
   const RunningMark mark(transferRunning_);
-  transfer::RunTransfer({window_, profile_, runtime_, conversions_, waitClock_, diagnostics_}, direction);
+  transfer::RunTransfer({window_, profile_, runtime_, conversions_, waitClock_, diagnostics_, callWatch_}, direction);
 }
 
 void Commands::ExitClicked() { window_.EndProgram(); }

@@ -7,6 +7,7 @@
 #include "transfer/transfer_window.h"
 
 namespace zarnel::hosts {
+class CallWatch;
 class Diagnostics;
 class WaitClock;
 }
@@ -32,6 +33,9 @@ class Commands {
   // Where the transfers write their diagnostic lines when it is on; null, as
   // at the start: nowhere.
   void UseDiagnostics(hosts::Diagnostics* diagnostics) { diagnostics_ = diagnostics; }
+  // What is told of every host call, to report one the host does not answer;
+  // null, as at the start: nothing.
+  void UseCallWatch(hosts::CallWatch* watch) { callWatch_ = watch; }
 
  private:
   transfer::TransferWindow& window_;
@@ -44,6 +48,7 @@ class Commands {
   bool transferRunning_ = false;
   hosts::WaitClock* waitClock_ = nullptr;
   hosts::Diagnostics* diagnostics_ = nullptr;
+  hosts::CallWatch* callWatch_ = nullptr;
 };
 
 }  // namespace zarnel::app

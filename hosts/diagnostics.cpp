@@ -33,6 +33,8 @@ const char* FailureWord(automation::Failure failure) {
       return "stopped";
     case automation::Failure::Gone:
       return "gone";
+    case automation::Failure::Unanswered:
+      return "unanswered";
   }
   return "?";
 }

@@ -1,5 +1,7 @@
 #include "hosts/host_calls.h"
 
+#include "hosts/call_watch.h"
+
 #include <array>
 #include <thread>
 
@@ -29,7 +31,31 @@ HostCalls::HostCalls(HostKind host, BusyPolicy policy)
     : host_(host),
       clock_(policy.clock ? *policy.clock : SystemWaitClock()),
       askRetry_(std::move(policy.askRetry)),
-      diagnostics_(policy.diagnostics) {}
+      diagnostics_(policy.diagnostics),
+      watch_(policy.watch) {}
+
+namespace {
+
+// A point prompt waits in the host for the user's pick, however long.
+bool WaitsForTheUser(const automation::Member& member) { return member.name == "GetPoint"; }
+
+// Tells the watch of one try of a call, begun and ended.
+class WatchedTry {
+ public:
+  WatchedTry(CallWatch* watch, HostKind host, const automation::Member& member) : watch_(watch) {
+    if (watch_) watch_->CallBegins(host, WaitsForTheUser(member));
+  }
+  WatchedTry(const WatchedTry&) = delete;
+  WatchedTry& operator=(const WatchedTry&) = delete;
+  ~WatchedTry() {
+    if (watch_) watch_->CallEnds();
+  }
+
+ private:
+  CallWatch* watch_;
+};
+
+}  // namespace
 
 CallResult HostCalls::Invoke(const automation::ObjectRef& object, const automation::Member& member,
                              automation::CallKind kind, std::span<automation::Variant> args) {
@@ -48,7 +74,11 @@ CallResult HostCalls::Attempt(automation::Object& object, const automation::Memb
   auto roundStart = firstTry;
   bool waited = false;
   for (;;) {
-    CallResult result = object.Invoke(member, kind, args);
+    CallResult result = [&] {
+      const WatchedTry watched(watch_, host_, member);
+      return object.Invoke(member, kind, args);
+    }();
+    if (result.failure() == Failure::Unanswered && !result) unanswered_ = true;
     if (result && waited && diagnostics_) {
       const auto waitedFor = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - firstTry);
       Log(member, kind, "answered after waiting " + std::to_string(waitedFor.count()) + " ms");

@@ -22,6 +22,8 @@ namespace zarnel::hosts {
 
 enum class HostKind { Cad, Sheet };
 
+class CallWatch;
+
 inline constexpr std::chrono::milliseconds kQuietRetryBound{5000};
 inline constexpr std::chrono::milliseconds kBusyRetryPause{100};
 
@@ -44,6 +46,9 @@ struct BusyPolicy {
   std::function<bool(HostKind)> askRetry;
   // Where failed and waited-for calls are written; null: nowhere.
   Diagnostics* diagnostics = nullptr;
+  // Told when each call begins and ends, so that a call the host does not
+  // answer can be reported and stopped (call_watch.h); null: none.
+  CallWatch* watch = nullptr;
 };
 
 // "AutoCAD" or "Excel", as the messages and the diagnostic log name them.
@@ -58,6 +63,8 @@ class HostCalls {
   bool Gone() const { return gone_; }
   // The host stayed busy and the user chose to stop.
   bool Stopped() const { return stopped_; }
+  // The host did not answer a call and the user stopped waiting for it.
+  bool Unanswered() const { return unanswered_; }
   // The transfer is ending after a stop: each later call is made once, and a
   // busy answer is not waited for (nor asked about).
   void StopWaiting() { waiting_ = false; }
@@ -87,7 +94,9 @@ class HostCalls {
   WaitClock& clock_;
   std::function<bool(HostKind)> askRetry_;
   Diagnostics* diagnostics_;
+  CallWatch* watch_;
   bool gone_ = false;
+  bool unanswered_ = false;
   bool stopped_ = false;
   bool waiting_ = true;
 };

@@ -23,6 +23,8 @@ class SheetHost {
   bool Gone() const { return calls_.Gone(); }
   // It stayed busy and the user chose to stop the transfer.
   bool Stopped() const { return calls_.Stopped(); }
+  // It did not answer a call and the user stopped waiting for it.
+  bool Unanswered() const { return calls_.Unanswered(); }
   // Each later call is made once; a busy answer is not waited for.
   void StopWaiting() { calls_.StopWaiting(); }
 

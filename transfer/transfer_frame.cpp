@@ -96,7 +96,8 @@ class Transfer {
  private:
   BusyPolicy Busy() {
     return BusyPolicy{context_.waitClock,
-                      [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }, log_};
+                      [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }, log_,
+                      context_.callWatch};
   }
 
   // Attach by ProgID: the profile's first, then its retries, in a row.
@@ -197,6 +198,7 @@ class Transfer {
     // A host found gone by the teardown itself ends nothing more: the
     // transfer's work was done, or its own message already shown.
     const bool gone = cad_.Gone() || sheet_.Gone();
+    const bool unanswered = cad_.Unanswered() || sheet_.Unanswered();
     const std::string ending = Ending();
     // After the user stopped, each call is made once, without waiting.
     if (Halted()) {
@@ -210,6 +212,9 @@ class Transfer {
     if (gone) {
       context_.window.Message(
           HostGoneMessage(cad_.Gone() ? HostKind::Cad : HostKind::Sheet, direction_, lastSheetRow_));
+    } else if (unanswered) {
+      context_.window.Message(HostUnansweredMessage(cad_.Unanswered() ? HostKind::Cad : HostKind::Sheet, direction_,
+                                                    lastSheetRow_));
     }
     if (progressUp_) context_.window.Progress().End();
     context_.window.Show();
@@ -222,7 +227,9 @@ class Transfer {
     for (const HostKind host : {HostKind::Cad, HostKind::Sheet}) {
       const bool gone = host == HostKind::Cad ? cad_.Gone() : sheet_.Gone();
       const bool stopped = host == HostKind::Cad ? cad_.Stopped() : sheet_.Stopped();
+      const bool unanswered = host == HostKind::Cad ? cad_.Unanswered() : sheet_.Unanswered();
       if (gone) return std::string(hosts::HostName(host)) + " has gone";
+      if (unanswered) return std::string(hosts::HostName(host)) + " did not answer and the user stopped waiting";
       if (stopped) return std::string(hosts::HostName(host)) + " stayed busy and the user stopped";
     }
     return ending_.empty() ? std::string("ended before the walk") : ending_;
@@ -243,7 +250,10 @@ class Transfer {
     undoGroupStarted_ = true;
   }
 
-  bool Halted() const { return cad_.Gone() || sheet_.Gone() || cad_.Stopped() || sheet_.Stopped(); }
+  bool Halted() const {
+    return cad_.Gone() || sheet_.Gone() || cad_.Stopped() || sheet_.Stopped() || cad_.Unanswered() ||
+           sheet_.Unanswered();
+  }
 
   // A fetched reference replaces the one held; a failed fetch keeps it and
   // sets the failure record. True when the fetch succeeded.
@@ -292,10 +302,12 @@ class Transfer {
 
 }  // namespace
 
-std::u16string HostGoneMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
+namespace {
+
+// How far the transfer got: the last worksheet row written, or read, if any.
+std::u16string HowFar(Direction direction, std::optional<std::int16_t> lastSheetRow) {
   const bool drawingToSheet = direction == Direction::DrawingToSheet;
-  std::u16string message =
-      host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。";
+  std::u16string message;
   if (!lastSheetRow) {
     message += drawingToSheet ? u"尚未写入任何工作表行。" : u"尚未读取任何工作表行。";
     return message;
@@ -304,6 +316,18 @@ std::u16string HostGoneMessage(HostKind host, Direction direction, std::optional
   message += automation::FromUtf8(std::to_string(*lastSheetRow));
   message += u" 行。";
   return message;
+}
+
+}  // namespace
+
+std::u16string HostGoneMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
+  return (host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。") +
+         HowFar(direction, lastSheetRow);
+}
+
+std::u16string HostUnansweredMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
+  return (host == HostKind::Cad ? u"AutoCAD 没有响应，传送已中止。" : u"Excel 没有响应，传送已中止。") +
+         HowFar(direction, lastSheetRow);
 }
 
 void RunTransfer(const TransferContext& context, Direction direction) { Transfer(context, direction).Run(); }

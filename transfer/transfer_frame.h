@@ -41,6 +41,10 @@ inline constexpr std::u16string_view kSheetBusyQuestion =
 // The message after a host has gone: which application, and how far the
 // transfer got (the last worksheet row written, or read, if any).
 std::u16string HostGoneMessage(hosts::HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow);
+// The message after the user stopped waiting for a host that did not answer
+// a call: which application, and how far the transfer got.
+std::u16string HostUnansweredMessage(hosts::HostKind host, Direction direction,
+                                     std::optional<std::int16_t> lastSheetRow);
 
 struct TransferContext {
   TransferWindow& window;
@@ -51,6 +55,9 @@ struct TransferContext {
   hosts::WaitClock* waitClock = nullptr;
   // Where the transfer's diagnostic lines go, when it says it is on; null: nowhere.
   hosts::Diagnostics* diagnostics = nullptr;
+  // Told of every host call, to report and stop one the host does not
+  // answer; null: none.
+  hosts::CallWatch* callWatch = nullptr;
 };
 
 // One transfer, "CAD-->Excel" or "Excel-->CAD", run to its end. The host

@@ -48,6 +48,8 @@ class Win32MainWindow final : public transfer::TransferWindow {
   bool AskRetry(std::u16string_view text) override;
   void EndProgram() override;
   transfer::TransferProgress& Progress() override { return progress_; }
+  // The progress window, which also shows the notice of a host that does not answer.
+  ProgressWindow& ProgressWindowOf() { return progress_; }
 
   // Every message box of the program goes through here, so that a box shown
   // while the window is hidden stands in front of the CAD window: topmost,

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace zarnel::app::win32 {
 
@@ -49,6 +50,7 @@ void ProgressWindow::Begin(transfer::Direction direction, std::int32_t totalRows
   direction_ = direction;
   totalRows_ = totalRows;
   cancelled_ = false;
+  noticeOnly_ = false;
   if (!Create()) {
     // Without its window the walk runs as it would have without progress.
     window_.reset();
@@ -85,10 +87,15 @@ bool ProgressWindow::Create() {
   font_ = MakeMessageFont();
   HFONT font = font_ ? font_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
-  // Wide enough for the longest line the walk can show, at this resolution.
+  // Wide enough for the longest line the walk can show, and for the notice
+  // of a host that does not answer, at this resolution.
+  std::vector<std::wstring> lines;
+  for (const auto direction : transfer::kDirections) lines.push_back(Wide(transfer::ProgressLine(direction, 65536, 65536)));
+  for (const auto host : {hosts::HostKind::Cad, hosts::HostKind::Sheet})
+    lines.push_back(Wide(hosts::NotAnsweringNotice(host)));
   SIZE text{0, 0};
-  for (const auto direction : transfer::kDirections) {
-    const SIZE size = TextSize(window, font, Wide(transfer::ProgressLine(direction, 65536, 65536)));
+  for (const auto& line : lines) {
+    const SIZE size = TextSize(window, font, line);
     text.cx = std::max(text.cx, size.cx);
     text.cy = std::max(text.cy, size.cy);
   }
@@ -135,6 +142,7 @@ bool ProgressWindow::Create() {
 }
 
 void ProgressWindow::Row(std::int32_t rowNumber) {
+  row_ = rowNumber;
   if (!window_) return;
   const std::wstring line = Wide(transfer::ProgressLine(direction_, std::max<std::int32_t>(rowNumber, 1), totalRows_));
   SetWindowTextW(line_, line.c_str());
@@ -151,6 +159,31 @@ void ProgressWindow::End() {
   if (window_) DestroyWindow(window_.get());
   window_.reset();
   line_ = bar_ = nullptr;
+  noticeOnly_ = false;
+}
+
+void ProgressWindow::ShowNotAnswering(std::u16string_view notice) {
+  if (!window_) {
+    // Outside the walk: a window of the same kind for the notice alone.
+    totalRows_ = 0;
+    cancelled_ = false;
+    if (!Create()) {
+      window_.reset();
+      return;
+    }
+    noticeOnly_ = true;
+  }
+  const std::wstring line = Wide(notice);
+  SetWindowTextW(line_, line.c_str());
+  Pump();
+}
+
+void ProgressWindow::ClearNotAnswering() {
+  if (noticeOnly_) {
+    End();
+    return;
+  }
+  if (window_) Row(row_);
 }
 
 // The messages of this window and its controls only: painting, the mouse on

@@ -4,11 +4,14 @@
 // 行，共 m 行", a progress bar and a 取消 button. It lives from the walk's
 // begin to the teardown and pumps its own messages between cells, so that it
 // paints and hears 取消 (or Esc, once the user has given it the focus).
+// While a host does not answer a call it shows that instead of the row; before
+// the walk (or after it) a window of the same kind comes up for the notice.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "hosts/call_watch.h"
 #include "transfer/transfer_progress.h"
 #include "win32/handles.h"
 
@@ -21,7 +24,7 @@ inline constexpr int kProgressBarId = 202;
 inline constexpr int kProgressCancelId = IDCANCEL;  // 取消; Esc sends it too
 inline constexpr std::wstring_view kProgressCancelText = L"取消";
 
-class ProgressWindow final : public transfer::TransferProgress {
+class ProgressWindow final : public transfer::TransferProgress, public hosts::NoticeWindow {
  public:
   ProgressWindow(HINSTANCE instance, std::u16string_view applicationName);
   ~ProgressWindow() override;
@@ -32,6 +35,10 @@ class ProgressWindow final : public transfer::TransferProgress {
   void Row(std::int32_t rowNumber) override;
   bool Cancelled() override;
   void End() override;
+
+  void ShowNotAnswering(std::u16string_view notice) override;
+  void ClearNotAnswering() override;
+  bool CancelPressed() override { return Cancelled(); }
 
   // The window while it is up, else null: the owner of the boxes shown meanwhile.
   HWND Handle() const { return window_.get(); }
@@ -46,7 +53,10 @@ class ProgressWindow final : public transfer::TransferProgress {
   std::wstring applicationName_;
   transfer::Direction direction_ = transfer::Direction::DrawingToSheet;
   std::int32_t totalRows_ = 0;
+  std::int32_t row_ = 0;
   bool cancelled_ = false;
+  // The window is up for a notice only, outside the walk.
+  bool noticeOnly_ = false;
   // Declared before the window so that it outlives it.
   win::UniqueFont font_;
   win::UniqueWindow window_;

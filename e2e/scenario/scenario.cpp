@@ -73,7 +73,7 @@ std::size_t ParseCallRef(const Record& r, std::size_t first, bool allowEvery, Ca
   return i + 1;
 }
 
-// "after <call> busy <n>|busy-ms <ms>|die": a fault of the host's process.
+// "after <call> busy <n>|busy-ms <ms>|hold-ms <ms>|die": a fault of the host's process.
 std::optional<HostFaultRule> ParseHostFault(const Record& r) {
   HostFaultRule f;
   const std::size_t i = ParseCallRef(r, 0, false, f.call);
@@ -84,10 +84,12 @@ std::optional<HostFaultRule> ParseHostFault(const Record& r) {
     f.kind = HostFaultRule::Kind::Die;
     return f;
   }
-  if ((action == "busy" || action == "busy-ms") && rest == 1) {
+  if ((action == "busy" || action == "busy-ms" || action == "hold-ms") && rest == 1) {
     const int amount = Integer(r, i + 1);
     if (amount < 1) Fail(r, "a busy period needs a count of 1 or more");
-    f.kind = action == "busy" ? HostFaultRule::Kind::BusyCalls : HostFaultRule::Kind::BusyTime;
+    f.kind = action == "busy"      ? HostFaultRule::Kind::BusyCalls
+             : action == "busy-ms" ? HostFaultRule::Kind::BusyTime
+                                   : HostFaultRule::Kind::Hold;
     f.amount = static_cast<std::uint32_t>(amount);
     return f;
   }

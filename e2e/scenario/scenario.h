@@ -36,10 +36,12 @@
 //   after <Object>.<Member> [get|put|call] nth <n> activate-document <document>
 //   after <Object>.<Member> [get|put|call] nth <n> undo
 //                                     the user undoes one step in the active drawing
-//   after <Object>.<Member> [get|put|call] nth <n> busy <calls>|busy-ms <ms>|die
+//   after <Object>.<Member> [get|put|call] nth <n> busy <calls>|busy-ms <ms>|hold-ms <ms>|die
 //                                     (either host) from then on the server's message
 //                                     filter rejects that many automation calls, or all
-//                                     of them for that long; "die": the server writes its
+//                                     of them for that long; "hold-ms": the host holds
+//                                     that call that long before it answers (a slow
+//                                     regeneration); "die": the server writes its
 //                                     state and its process ends at once, mid-call
 //   after <Object>.<Member> [get|put|call] nth <n> progress|progress-cancel|progress-escape
 //                                     the host holds that call while the driver

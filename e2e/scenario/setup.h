@@ -38,7 +38,7 @@ struct EventRule {
 
 // A fault of a whole host process, served by the stand-in server itself.
 struct HostFaultRule {
-  enum class Kind { BusyCalls, BusyTime, Die };
+  enum class Kind { BusyCalls, BusyTime, Hold, Die };
   CallRef call;
   Kind kind = Kind::Die;
   std::uint32_t amount = 0;  // calls, or milliseconds

@@ -116,9 +116,15 @@ void InstallHostFaults(const std::vector<HostFaultRule>& faults, standin::Sessio
     switch (f.kind) {
       case HostFaultRule::Kind::BusyCalls: action = [&filter, n = f.amount] { filter.RejectCalls(n); }; break;
       case HostFaultRule::Kind::BusyTime: action = [&filter, ms = f.amount] { filter.RejectFor(ms); }; break;
+      // The call has run; its answer waits, as a host busy regenerating keeps it.
+      case HostFaultRule::Kind::Hold: action = [ms = f.amount] { Sleep(ms); }; break;
       case HostFaultRule::Kind::Die: action = die; break;
     }
-    session.AfterNth(MatchOf(f.call), f.call.nth, std::move(action));
+    // A hold comes before the scenario's other events of that call, so that
+    // the driver can look at the program while the call is still unanswered.
+    session.AfterNth(MatchOf(f.call), f.call.nth, std::move(action),
+                     f.kind == HostFaultRule::Kind::Hold ? standin::Session::EventOrder::BeforeTheOthers
+                                                         : standin::Session::EventOrder::Added);
   }
 }
 

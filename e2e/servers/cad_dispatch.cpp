@@ -166,6 +166,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
       case automation::Failure::Busy: return RPC_E_CALL_REJECTED;
       case automation::Failure::Gone: return RPC_E_DISCONNECTED;
       case automation::Failure::Stopped: return E_FAIL;
+      case automation::Failure::Unanswered: return RPC_E_CALL_CANCELED;
       case automation::Failure::Refused: break;
     }
     // A failure the test injected is no host refusal in particular.

@@ -213,6 +213,7 @@ progid AutoCAD.Application
 document D active
 after AcadUtility.GetPoint nth 3 busy-ms 7000
 after AcadSelectionSet.Clear call nth 2 busy 4
+after AcadSelectionSet.SelectByPolygon call nth 5 hold-ms 2000
 after AcadUtility.GetPoint nth 1 exit
 [sheet]
 workbook B active
@@ -228,7 +229,9 @@ outcome back
 question "忙" 重试
 )",
                                    "zarnel");
-  ASSERT_EQ(s.cad->hostFaults.size(), 2u);
+  ASSERT_EQ(s.cad->hostFaults.size(), 3u);
+  EXPECT_EQ(s.cad->hostFaults[2].kind, HostFaultRule::Kind::Hold);
+  EXPECT_EQ(s.cad->hostFaults[2].amount, 2000u);
   EXPECT_EQ(s.cad->hostFaults[0].kind, HostFaultRule::Kind::BusyTime);
   EXPECT_EQ(s.cad->hostFaults[0].amount, 7000u);
   EXPECT_EQ(s.cad->hostFaults[0].call.member, "GetPoint");
@@ -242,7 +245,7 @@ question "忙" 重试
   EXPECT_EQ(s.answers, (std::vector<std::string>{"重试", "取消"}));
   EXPECT_TRUE(s.secondClick);
   for (const char* bad : {"after AcadUtility.GetPoint nth 1 busy 0", "after AcadUtility.GetPoint nth 1 busy-ms",
-                          "after AcadUtility.GetPoint nth 1 die now"}) {
+                          "after AcadUtility.GetPoint nth 1 die now", "after AcadUtility.GetPoint nth 1 hold-ms 0"}) {
     const std::string text = std::string("name x\n[cad]\nprogid AutoCAD.Application\n") + bad + "\n";
     EXPECT_THROW(ParseScenario(text, "zarnel"), ParseError) << bad;
   }

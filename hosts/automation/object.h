@@ -48,7 +48,9 @@ struct Member {
 //  Stopped: the host stayed busy and the user chose to stop.
 //  Gone:    the host's process has ended or cut the connection; no later call
 //           to it can succeed.
-enum class Failure : std::uint8_t { Refused, Busy, Stopped, Gone };
+//  Unanswered: the host took the call and did not answer it, and the user
+//           stopped waiting (RPC_E_CALL_CANCELED); it may still be running it.
+enum class Failure : std::uint8_t { Refused, Busy, Stopped, Gone, Unanswered };
 
 // What the host said of a call that failed, where it said anything: the
 // call's HRESULT and, for an exception the host raised (DISP_E_EXCEPTION),

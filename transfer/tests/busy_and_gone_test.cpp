@@ -189,6 +189,51 @@ INSTANTIATE_TEST_SUITE_P(
                  "Excel 已关闭，传送已中止。尚未读取任何工作表行。", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+struct UnansweredCase {
+  const char* name;
+  Direction dir;
+  CallMatch call;  // the call the user stopped waiting for
+  std::uint32_t nth;
+  std::string message;
+  bool walked;  // the walk began
+};
+
+class UnansweredTest : public ::testing::TestWithParam<UnansweredCase> {};
+
+// A call the host did not answer, whose wait the user ended with 取消: a
+// stop like any other. The walk ends after that cell, the teardown makes
+// each of its calls once, the window comes back, and one message says which
+// application did not answer and how far the transfer got.
+TEST_P(UnansweredTest, TheTransferStopsAndSaysWhichHostDidNotAnswer) {
+  const UnansweredCase& c = GetParam();
+  Transfer w(c.dir);
+  w.session->FailNth(c.call, c.nth, automation::Failure::Unanswered);
+  w.Go();
+  EXPECT_EQ(w.Messages(), std::vector<std::string>{c.message}) << w.session->Transcript();
+  EXPECT_TRUE(w.WindowBack());
+  EXPECT_TRUE(w.window.RetryQuestions().empty());
+  EXPECT_LE(w.session->CountOf(kFirstSelection), 5u);
+  EXPECT_EQ(w.session->CountOf(Match("Delete")), 1u);
+  EXPECT_TRUE(w.SetsLeft().empty());
+  if (c.dir == Direction::SheetToDrawing && c.walked) {
+    EXPECT_EQ(w.session->CountOf(Match("EndUndoMark")), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, UnansweredTest,
+    ::testing::Values(
+        UnansweredCase{"CadMidWalkD2S", Direction::DrawingToSheet, Match("SelectByPolygon"), 4,
+                       "AutoCAD 没有响应，传送已中止。最后写入的工作表行：第 2 行。", true},
+        UnansweredCase{"SheetMidWalkD2S", Direction::DrawingToSheet, Match("Value"), 3,
+                       "Excel 没有响应，传送已中止。最后写入的工作表行：第 2 行。", true},
+        UnansweredCase{"CadMidWalkS2D", Direction::SheetToDrawing,
+                       Match("textString", "", automation::CallKind::PropertyPut), 2,
+                       "AutoCAD 没有响应，传送已中止。最后读取的工作表行：第 2 行。", true},
+        UnansweredCase{"SheetBeforeWalkS2D", Direction::SheetToDrawing, Match("Count", "Workbooks"), 1,
+                       "Excel 没有响应，传送已中止。尚未读取任何工作表行。", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // A refused Clear or selection leaves its cell alone: nothing is written into
 // the wrong cell, nor a second text added over an existing one.
 TEST(FailedSelection, ACellWhoseSetFailedKeepsItsTextAndTheOthersTheirValues) {

@@ -29,7 +29,8 @@ bool IsGone(HRESULT hr) {
 #endif
 class BusyMessageFilter final : public RefCounted<BusyMessageFilter, IMessageFilter> {
  public:
-  explicit BusyMessageFilter(RetryTiming timing) : RefCounted(IID_IMessageFilter), timing_(timing) {}
+  BusyMessageFilter(RetryTiming timing, PendingCallCheck pending)
+      : RefCounted(IID_IMessageFilter), timing_(timing), pending_(std::move(pending)) {}
 
   DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {
     return SERVERCALL_ISHANDLED;
@@ -37,10 +38,11 @@ class BusyMessageFilter final : public RefCounted<BusyMessageFilter, IMessageFil
   DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD tickCount, DWORD rejectType) override {
     return RetryRejectedCallDecision(tickCount, rejectType, timing_);
   }
-  DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
+  DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return MessagePendingDecision(pending_); }
 
  private:
   RetryTiming timing_;
+  PendingCallCheck pending_;
 };
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
@@ -57,6 +59,8 @@ automation::Failure FailureOf(HRESULT hr, const EXCEPINFO* exception) {
   }
   if (IsBusy(hr)) return automation::Failure::Busy;
   if (IsGone(hr)) return automation::Failure::Gone;
+  // The message filter ended the wait for a call the host did not answer.
+  if (hr == RPC_E_CALL_CANCELED) return automation::Failure::Unanswered;
   return automation::Failure::Refused;
 }
 
@@ -66,8 +70,12 @@ DWORD RetryRejectedCallDecision(DWORD elapsedMilliseconds, DWORD rejectType, con
   return static_cast<DWORD>(timing.pause.count());
 }
 
-ComPtr<IMessageFilter> MakeBusyMessageFilter(RetryTiming timing) {
-  return ComPtr<IMessageFilter>::Adopt(new BusyMessageFilter(timing));
+DWORD MessagePendingDecision(const PendingCallCheck& check) {
+  return check && check() ? PENDINGMSG_CANCELCALL : PENDINGMSG_WAITDEFPROCESS;
+}
+
+ComPtr<IMessageFilter> MakeBusyMessageFilter(RetryTiming timing, PendingCallCheck pending) {
+  return ComPtr<IMessageFilter>::Adopt(new BusyMessageFilter(timing, std::move(pending)));
 }
 
 MessageFilterRegistration::MessageFilterRegistration(ComPtr<IMessageFilter> filter) : filter_(std::move(filter)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "hosts/automation/object.h"
 #include "hosts/automation/com/com_types.h"
@@ -16,7 +17,8 @@ inline constexpr HRESULT kExcelBusy = static_cast<HRESULT>(0x800AC472L);
 // the scode of a DISP_E_EXCEPTION). Gone: the codes of a server that has ended
 // or cut its connection (RPC_E_DISCONNECTED, RPC_S_SERVER_UNAVAILABLE,
 // RPC_S_CALL_FAILED and _DNE, RPC_E_SERVER_DIED and _DNE,
-// CO_E_OBJNOTCONNECTED). Anything else: Refused.
+// CO_E_OBJNOTCONNECTED). Unanswered: RPC_E_CALL_CANCELED, a call whose wait
+// the message filter ended. Anything else: Refused.
 automation::Failure FailureOf(HRESULT hr, const EXCEPINFO* exception = nullptr);
 
 // How long a rejected call is tried again quietly, and the pause between tries.
@@ -31,9 +33,18 @@ struct RetryTiming {
 // program's own policy asks the user.
 DWORD RetryRejectedCallDecision(DWORD elapsedMilliseconds, DWORD rejectType, const RetryTiming& timing);
 
-// The message filter of the window thread, with that decision; every incoming
-// call is handled and every pending message processed as usual.
-ComPtr<IMessageFilter> MakeBusyMessageFilter(RetryTiming timing);
+// Asked by the message filter each time a message arrives while an outgoing
+// call waits for its answer: true ends the wait (PENDINGMSG_CANCELCALL, and
+// the call fails with RPC_E_CALL_CANCELED). Empty: always wait.
+using PendingCallCheck = std::function<bool()>;
+
+// MessagePending's answer: cancel the call when the check says so, else wait
+// and let COM process the message as it does by default.
+DWORD MessagePendingDecision(const PendingCallCheck& check);
+
+// The message filter of the window thread, with those decisions; every
+// incoming call is handled.
+ComPtr<IMessageFilter> MakeBusyMessageFilter(RetryTiming timing, PendingCallCheck pending = {});
 
 // Registers a message filter on the calling thread for its lifetime and puts
 // back the one before.

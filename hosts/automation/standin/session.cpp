@@ -72,9 +72,14 @@ void Session::FailEvery(CallMatch match, automation::Failure kind, automation::C
   failures_.push_back({std::move(match), 0, 0, kind, std::move(error)});
 }
 
-void Session::AfterNth(CallMatch match, std::uint32_t nth, std::function<void()> action) {
+void Session::AfterNth(CallMatch match, std::uint32_t nth, std::function<void()> action, EventOrder order) {
   if (nth == 0 || !action) return;
-  events_.push_back({std::move(match), nth, 0, std::move(action)});
+  EventRule rule{std::move(match), nth, 0, std::move(action)};
+  if (order == EventOrder::BeforeTheOthers) {
+    events_.insert(events_.begin(), std::move(rule));
+  } else {
+    events_.push_back(std::move(rule));
+  }
 }
 
 std::vector<CallRecord> Session::Calls(const CallMatch& match) const {

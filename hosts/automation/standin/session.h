@@ -110,7 +110,11 @@ class Session {
   // The action may change the models, add rules and make calls. It should
   // not own the models (capture them by reference or weak_ptr) so as not to
   // tie them to the session they hold.
-  void AfterNth(CallMatch match, std::uint32_t nth, std::function<void()> action);
+  // Actions due after the same call run in the order they were added, except
+  // that one added BeforeTheOthers runs ahead of those added before it.
+  enum class EventOrder { Added, BeforeTheOthers };
+  void AfterNth(CallMatch match, std::uint32_t nth, std::function<void()> action,
+                EventOrder order = EventOrder::Added);
 
   const std::vector<CallRecord>& Log() const { return log_; }
   std::vector<CallRecord> Calls(const CallMatch& match) const;

@@ -72,7 +72,7 @@ TEST(CallFailure, CodesOfBusyAndGoneServers) {
                        Case{0x800706BFUL, Failure::Gone}, Case{0x80010007UL, Failure::Gone},
                        Case{0x80010012UL, Failure::Gone}, Case{0x800401FDUL, Failure::Gone},
                        Case{0x80020009UL, Failure::Refused}, Case{0x80020006UL, Failure::Refused},
-                       Case{0x80004005UL, Failure::Refused}, Case{0x80010002UL, Failure::Refused}}) {
+                       Case{0x80004005UL, Failure::Refused}, Case{0x80010002UL, Failure::Unanswered}}) {
     EXPECT_EQ(FailureOf(static_cast<HRESULT>(c.hr)), c.expected) << std::hex << c.hr;
   }
   // Excel's busy answer can also come as the scode of an exception.
@@ -115,6 +115,27 @@ TEST(BusyMessageFilter, RetriesQuietlyUpToTheBoundThenGivesUp) {
     const MessageFilterRegistration registration(filter);
     EXPECT_TRUE(registration.Registered());
   }
+}
+
+// While a call waits, each message that arrives asks the filter: it waits,
+// processing as COM does by default, until the program's check says to end
+// the wait; the call then fails with RPC_E_CALL_CANCELED.
+TEST(BusyMessageFilter, MessagePendingEndsTheWaitWhenTheCheckSaysSo) {
+  EXPECT_EQ(MessagePendingDecision({}), static_cast<DWORD>(PENDINGMSG_WAITDEFPROCESS));
+  EXPECT_EQ(MessagePendingDecision([] { return false; }), static_cast<DWORD>(PENDINGMSG_WAITDEFPROCESS));
+  EXPECT_EQ(MessagePendingDecision([] { return true; }), static_cast<DWORD>(PENDINGMSG_CANCELCALL));
+  const Apartment apartment;
+  ASSERT_TRUE(apartment.Entered());
+  int asked = 0;
+  bool cancel = false;
+  ComPtr<IMessageFilter> filter = MakeBusyMessageFilter({hosts::kQuietRetryBound, hosts::kBusyRetryPause}, [&] {
+    ++asked;
+    return cancel;
+  });
+  EXPECT_EQ(filter->MessagePending(nullptr, 0, PENDINGTYPE_TOPLEVEL), static_cast<DWORD>(PENDINGMSG_WAITDEFPROCESS));
+  cancel = true;
+  EXPECT_EQ(filter->MessagePending(nullptr, 0, PENDINGTYPE_TOPLEVEL), static_cast<DWORD>(PENDINGMSG_CANCELCALL));
+  EXPECT_EQ(asked, 2);
 }
 
 TEST(KilledServer, CallsFindTheServerGone) {

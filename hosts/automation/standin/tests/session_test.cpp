@@ -115,6 +115,19 @@ TEST_F(SessionTest, ScriptedEventsRunRightAfterTheNthCall) {
   EXPECT_EQ(run.cad->FocusRequests(), 1);
 }
 
+// Actions due after the same call run in the order added, except one added
+// to run before the others (a host that holds the call before anything else).
+TEST_F(SessionTest, EventsOfOneCallRunInOrderUnlessOneGoesFirst) {
+  const CallMatch put{.member = "Value", .kind = CallKind::PropertyPut};
+  std::vector<std::string> ran;
+  run.session->AfterNth(put, 1, [&] { ran.push_back("first added"); });
+  run.session->AfterNth(put, 1, [&] { ran.push_back("second added"); });
+  run.session->AfterNth(put, 1, [&] { ran.push_back("ahead"); }, Session::EventOrder::BeforeTheOthers);
+  const ObjectRef book = sheetHost.ActiveWorkbook(sheetHost.Attach(u"excel.Application"));
+  ASSERT_TRUE(sheetHost.PutValue(Cell(book, 2, 1), Variant(std::int32_t{1})));
+  EXPECT_EQ(ran, (std::vector<std::string>{"ahead", "first added", "second added"}));
+}
+
 TEST_F(SessionTest, LogRecordsBothHostsInterleavedWithTypesAndValues) {
   const auto text = run.cad->AddText(kDrawing, 101, 191, 5, u"AB");
   const ObjectRef cadApp = cadHost.Attach(u"AutoCAD.Application");

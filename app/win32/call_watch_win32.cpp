@@ -1,0 +1,35 @@
+#include "app/win32/call_watch_win32.h"
+
+namespace zarnel::app::win32 {
+
+Win32CallWatch::Win32CallWatch(hosts::WaitClock& clock)
+    : watch_(clock),
+      windowThread_(GetCurrentThreadId()),
+      stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      ticker_(stop_ ? CreateThread(nullptr, 0, &Win32CallWatch::Tick, this, 0, nullptr) : nullptr) {}
+
+Win32CallWatch::~Win32CallWatch() {
+  if (!ticker_) return;
+  SetEvent(stop_.get());
+  WaitForSingleObject(ticker_.get(), INFINITE);
+}
+
+void Win32CallWatch::CallBegins(hosts::HostKind host, bool waitsForUser) {
+  watch_.CallBegins(host, waitsForUser);
+  calling_ = !waitsForUser;
+}
+
+void Win32CallWatch::CallEnds() {
+  calling_ = false;
+  watch_.CallEnds();
+}
+
+DWORD WINAPI Win32CallWatch::Tick(void* self) {
+  auto& watch = *static_cast<Win32CallWatch*>(self);
+  while (WaitForSingleObject(watch.stop_.get(), 250) == WAIT_TIMEOUT) {
+    if (watch.calling_) PostThreadMessageW(watch.windowThread_, WM_NULL, 0, 0);
+  }
+  return 0;
+}
+
+}  // namespace zarnel::app::win32
