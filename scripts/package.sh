@@ -3,10 +3,13 @@
 #   zarnel-<version>.msi        the installer (per machine, Program Files and a
 #                               Start-menu folder), made with wixl
 #   zarnel-<version>.zip        the same programs and the user guide, portable
-#   SHA256SUMS                  of both
+#   zarnel-<version>-setup.exe  the Chinese installer (NSIS), the same files
+#                               into the same folder
+#   SHA256SUMS                  of the three
 # The programs come from build/win32 (built here, or brought up to date when
-# the suite has built them already); the version from that build.
-# Needs the packages of scripts/setup-windows.sh (wixl, msitools, zip).
+# the suite has built them already); the version from that build. The same
+# sources give the same bytes (every package is dated at the last commit).
+# Needs the packages of scripts/setup-windows.sh (wixl, msitools, nsis).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -67,7 +70,16 @@ python3 "$root/packaging/make_zip.py" "$dist/$zip" Korvat表格输入输出工�
   "$stage/files/zarnel2004.exe" "$stage/files/zarnel.exe" "docs/$guide_html" "docs/$guide_txt" "docs/$guide_png" \
   >>"$log" 2>&1 || failed "making the zip"
 
-(cd "$dist" && sha256sum "$msi" "$zip" >SHA256SUMS)
-for f in "$msi" "$zip" SHA256SUMS; do
+# The Chinese setup.exe, made with NSIS: the same files into the same folder
+# as the MSI, with its own uninstaller (packaging/zarnel.nsi). makensis keeps
+# the staged files' times and no time of its own.
+setup=zarnel-$version-setup.exe
+rm -f "$dist/$setup"
+makensis -V2 -WX -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$stage/files" -DOUTFILE="$stage/$setup" \
+  "$root/packaging/zarnel.nsi" >>"$log" 2>&1 || failed "making the setup.exe"
+mv "$stage/$setup" "$dist/$setup"
+
+(cd "$dist" && sha256sum "$msi" "$zip" "$setup" >SHA256SUMS)
+for f in "$msi" "$zip" "$setup" SHA256SUMS; do
   printf 'package: dist/%s (%s bytes)\n' "$f" "$(stat -c %s "$dist/$f")"
 done

@@ -3,8 +3,8 @@
 # the mingw-w64 cross compilers, CMake and Ninja, Python (the icon is written
 # at build time), Wine, Xvfb, ImageMagick and the CJK fonts; then makes the
 # project's Wine prefix (not with --packages). Quick when everything is
-# already there. wixl, msitools, zip and unzip make and test the packages
-# (scripts/package.sh, scripts/test-package.sh).
+# already there. wixl, msitools, NSIS, zip and unzip make and test the
+# packages (scripts/package.sh, scripts/test-package.sh).
 #
 # ZARNEL_WINE32=1 also installs 32-bit Wine (wine32:i386, about 45 s; it
 # upgrades many amd64 packages to matching versions) so that the smoke test
@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 need=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev wine wine64 fonts-wine
       libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3 libgnutls30
       xvfb xdotool imagemagick fonts-wqy-microhei fonts-arphic-uming cmake make ninja-build python3 locales
-      wixl msitools zip unzip)
+      wixl msitools zip unzip nsis)
 wine32=${ZARNEL_WINE32:-0}
 if [ "$wine32" = 1 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386 && [ "$(id -u)" -eq 0 ]; then

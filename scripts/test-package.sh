@@ -33,8 +33,8 @@ if bash scripts/package.sh; then pass "scripts/package.sh made dist/"; else fail
 version=$(tr -d '[:space:]' <build/win32/zarnel-version.txt)
 msi=$ZARNEL_ROOT/dist/zarnel-$version.msi
 zip=$ZARNEL_ROOT/dist/zarnel-$version.zip
-check "SHA256SUMS holds both packages and matches them" \
-  bash -c "cd dist && [ \$(wc -l <SHA256SUMS) -eq 2 ] && sha256sum --quiet -c SHA256SUMS"
+check "SHA256SUMS holds the three packages and matches them" \
+  bash -c "cd dist && [ \$(wc -l <SHA256SUMS) -eq 3 ] && sha256sum --quiet -c SHA256SUMS"
 
 # The same sources give the same packages: made again, byte for byte.
 again=$(mktemp -d)
@@ -251,4 +251,6 @@ else
   fail "the zip unpacks"
 fi
 rm -rf "$unpacked"
+# The Chinese setup.exe, in the same prefix: one install and uninstall.
+. scripts/test-setup-exe.sh
 finish
