@@ -1,5 +1,7 @@
 #include "transfer/copy_cell_to_drawing.h"
 
+#include "transfer/drawing_codes.h"
+
 namespace zarnel::transfer {
 
 hosts::HostPoint NewTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight) {
@@ -30,7 +32,9 @@ void CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t column
   auto value = sheet_.GetValue(source);
   if (!value) return;
   lastRowRead_ = cell.SheetRow;
-  // The value goes over as the sheet gave it; the CAD host makes the string.
+  // A string goes over as the drawing must hold it to show exactly that text;
+  // any other value as the sheet gave it, and the CAD host makes the string.
+  if (const auto* shown = value->Get<automation::Text>()) *value = automation::Variant(DrawingString(*shown));
   cad_.SetTextString(text, std::move(*value));
 }
 
@@ -42,7 +46,7 @@ void CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
     if (const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber)) {
       if (const auto value = sheet_.GetValue(source)) {
         lastRowRead_ = cell.SheetRow;
-        if (auto converted = conversions_.VariantToText(*value)) string = std::move(*converted);
+        if (auto converted = conversions_.VariantToText(*value)) string = DrawingString(*converted);
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "transfer/drawing_codes.h"
 #include "transfer/sheet_text.h"
 
 namespace zarnel::transfer {
@@ -28,6 +29,8 @@ void CopyCellToSheet::Run(const grid::CellVisit& cell) {
   if (!string) return;
   const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
   if (!target) return;
+  // The sheet gets what the drawing shows, not its control codes.
+  if (const auto* raw = string->Get<automation::Text>()) *string = automation::Variant(ShownText(*raw));
   if (sheet_.PutValue(target, SheetValueOf(std::move(*string)))) lastRowWritten_ = cell.SheetRow;
 }
 
