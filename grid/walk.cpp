@@ -41,9 +41,11 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
       const float left = grid.ColumnEdges[index];
       const float right = grid.ColumnEdges[index + 1];
       const hosts::CellWindow window = MakeCellWindow(left, right, grid.RowTopY, grid.RowBottomY);
-      if (cad.Clear(workingSelectionSet) && cad.SelectTextsInside(workingSelectionSet, window))
-        action.Run(CellVisit{workingSelectionSet, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
-      if (observer.StopAfterCell()) return;
+      observer.CellBegins(sheetRow, column);
+      const bool done =
+          cad.Clear(workingSelectionSet) && cad.SelectTextsInside(workingSelectionSet, window) &&
+          action.Run(CellVisit{workingSelectionSet, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
+      if (observer.StopAfterCell(done)) return;
     }
     if (!StepToNextRow(grid, sheetRow)) return;
   }

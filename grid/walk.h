@@ -23,7 +23,9 @@ struct CellVisit {
 class CellAction {
  public:
   virtual ~CellAction() = default;
-  virtual void Run(const CellVisit& cell) = 0;
+  // True when the cell went over, or had nothing to go; false when a step of
+  // it failed and the cell was left as it was.
+  virtual bool Run(const CellVisit& cell) = 0;
 };
 
 // What the walk tells while it runs, and how it is asked to stop.
@@ -32,8 +34,12 @@ class WalkObserver {
   virtual ~WalkObserver() = default;
   // A row is about to be visited; rows count from 1.
   virtual void RowBegins(std::int32_t rowNumber) = 0;
-  // Asked after each cell: true ends the walk after this cell.
-  virtual bool StopAfterCell() = 0;
+  // A cell is about to be visited (its selection, then its action): the
+  // worksheet row and the column (0 for the leftmost) it maps to.
+  virtual void CellBegins(std::int16_t sheetRow, std::int16_t columnIndex) = 0;
+  // Asked after each cell, with whether it went over (a cell whose selection
+  // failed did not): true ends the walk after this cell.
+  virtual bool StopAfterCell(bool cellDone) = 0;
 };
 
 // The outline of a cell from two column lines and the row's two lines.

@@ -32,7 +32,8 @@ HostCalls::HostCalls(HostKind host, BusyPolicy policy)
       clock_(policy.clock ? *policy.clock : SystemWaitClock()),
       askRetry_(std::move(policy.askRetry)),
       diagnostics_(policy.diagnostics),
-      watch_(policy.watch) {}
+      watch_(policy.watch),
+      refusals_(policy.refusals) {}
 
 namespace {
 
@@ -63,6 +64,7 @@ CallResult HostCalls::Invoke(const automation::ObjectRef& object, const automati
   if (!object) return Failure::Refused;
   CallResult result = Attempt(*object, member, kind, args);
   if (!result && diagnostics_) Log(member, kind, "failed: " + FailureWords(result));
+  if (!result && result.failure() == Failure::Refused && refusals_) refusals_->Refused(host_);
   return result;
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,22 @@ namespace zarnel::hosts {
 enum class HostKind { Cad, Sheet };
 
 class CallWatch;
+
+// The calls that the hosts refused (each answered with an error; a call on
+// nothing, which never reaches a host, is not one), so that a transfer can
+// tell which of its cells a host refused.
+class RefusalTally {
+ public:
+  void Refused(HostKind host) {
+    if (!firstSinceMark_) firstSinceMark_ = host;
+  }
+  // From now on: FirstSinceMark names the host of the first refusal after this.
+  void Mark() { firstSinceMark_.reset(); }
+  std::optional<HostKind> FirstSinceMark() const { return firstSinceMark_; }
+
+ private:
+  std::optional<HostKind> firstSinceMark_;
+};
 
 inline constexpr std::chrono::milliseconds kQuietRetryBound{5000};
 inline constexpr std::chrono::milliseconds kBusyRetryPause{100};
@@ -49,6 +66,8 @@ struct BusyPolicy {
   // Told when each call begins and ends, so that a call the host does not
   // answer can be reported and stopped (call_watch.h); null: none.
   CallWatch* watch = nullptr;
+  // Told of every call the host refused; null: none.
+  RefusalTally* refusals = nullptr;
 };
 
 // "AutoCAD" or "Excel", as the messages and the diagnostic log name them.
@@ -95,6 +114,7 @@ class HostCalls {
   std::function<bool(HostKind)> askRetry_;
   Diagnostics* diagnostics_;
   CallWatch* watch_;
+  RefusalTally* refusals_;
   bool gone_ = false;
   bool unanswered_ = false;
   bool stopped_ = false;

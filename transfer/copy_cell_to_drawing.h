@@ -25,14 +25,14 @@ class CopyCellToDrawing final : public grid::CellAction {
                     const hosts::ObjectRef& sheetWorkbook, const automation::Conversions& conversions)
       : cad_(cad), sheet_(sheet), cadDocument_(cadDocument), sheetWorkbook_(sheetWorkbook), conversions_(conversions) {}
 
-  void Run(const grid::CellVisit& cell) override;
+  bool Run(const grid::CellVisit& cell) override;
 
   // The worksheet row of the latest value read, if any.
   std::optional<std::int16_t> LastRowRead() const { return lastRowRead_; }
 
  private:
-  void Replace(const grid::CellVisit& cell, std::int16_t columnNumber);
-  void Add(const grid::CellVisit& cell, std::int16_t columnNumber);
+  bool Replace(const grid::CellVisit& cell, std::int16_t columnNumber);
+  bool Add(const grid::CellVisit& cell, std::int16_t columnNumber);
 
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;

@@ -7,7 +7,7 @@
 
 namespace zarnel::transfer {
 
-void CopyCellToSheet::Run(const grid::CellVisit& cell) {
+bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   const auto columnNumber = static_cast<std::int16_t>(cell.ColumnIndex + 1);
 
   if (const auto count = cad_.Count(cell.WorkingSelectionSet); count && *count > 1) {
@@ -18,20 +18,22 @@ void CopyCellToSheet::Run(const grid::CellVisit& cell) {
   }
 
   // The count is read again; a count that cannot be read still tries the copy.
-  if (const auto count = cad_.Count(cell.WorkingSelectionSet); count && *count <= 0) return;
+  if (const auto count = cad_.Count(cell.WorkingSelectionSet); count && *count <= 0) return true;
 
   // The copy is one unit: the first call that fails abandons the rest.
   const hosts::ObjectRef text = cad_.Item(cell.WorkingSelectionSet, 0);
-  if (!text) return;
+  if (!text) return false;
   const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
-  if (!sheet) return;
+  if (!sheet) return false;
   auto string = cad_.TextString(text);
-  if (!string) return;
+  if (!string) return false;
   const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
-  if (!target) return;
+  if (!target) return false;
   // The sheet gets what the drawing shows, not its control codes.
   if (const auto* raw = string->Get<automation::Text>()) *string = automation::Variant(ShownText(*raw));
-  if (sheet_.PutValue(target, SheetValueOf(std::move(*string)))) lastRowWritten_ = cell.SheetRow;
+  if (!sheet_.PutValue(target, SheetValueOf(std::move(*string)))) return false;
+  lastRowWritten_ = cell.SheetRow;
+  return true;
 }
 
 }  // namespace zarnel::transfer

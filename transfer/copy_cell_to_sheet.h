@@ -22,7 +22,7 @@ class CopyCellToSheet final : public grid::CellAction {
                   TransferWindow& window)
       : cad_(cad), sheet_(sheet), sheetWorkbook_(sheetWorkbook), window_(window) {}
 
-  void Run(const grid::CellVisit& cell) override;
+  bool Run(const grid::CellVisit& cell) override;
 
   // The worksheet row of the latest value written, if any.
   std::optional<std::int16_t> LastRowWritten() const { return lastRowWritten_; }

@@ -31,23 +31,38 @@ std::u16string_view BusyQuestion(HostKind host) {
 // user asked it to.
 class ProgressObserver final : public grid::WalkObserver {
  public:
-  ProgressObserver(TransferProgress& progress, std::function<bool()> halted)
-      : progress_(progress), halted_(std::move(halted)) {}
+  ProgressObserver(TransferProgress& progress, std::function<bool()> halted, hosts::RefusalTally& refusals)
+      : progress_(progress), halted_(std::move(halted)), refusals_(refusals) {}
   void RowBegins(std::int32_t rowNumber) override { progress_.Row(rowNumber); }
-  bool StopAfterCell() override {
+  void CellBegins(std::int16_t sheetRow, std::int16_t columnIndex) override {
+    refusals_.Mark();
+    cell_ = {sheetRow, columnIndex};
+  }
+  bool StopAfterCell(bool cellDone) override {
     ++cellsVisited_;
+    // A cell left as it was after a host refused one of its calls (the
+    // selection, the read, the write).
+    if (const auto host = refusals_.FirstSinceMark(); host && !cellDone) {
+      if (refusedCells_++ == 0) firstRefused_ = RefusedCell{*host, cell_.first, cell_.second};
+    }
     if (halted_()) return true;
     cancelled_ = progress_.Cancelled();
     return cancelled_;
   }
   std::int64_t CellsVisited() const { return cellsVisited_; }
   bool CancelledByUser() const { return cancelled_; }
+  std::int64_t RefusedCells() const { return refusedCells_; }
+  const std::optional<RefusedCell>& FirstRefused() const { return firstRefused_; }
 
  private:
   TransferProgress& progress_;
   std::function<bool()> halted_;
+  hosts::RefusalTally& refusals_;
+  std::pair<std::int16_t, std::int16_t> cell_{0, 0};
   std::int64_t cellsVisited_ = 0;
   bool cancelled_ = false;
+  std::int64_t refusedCells_ = 0;
+  std::optional<RefusedCell> firstRefused_;
 };
 
 // One transfer. Each step is one unit: a host call that fails abandons the
@@ -97,7 +112,7 @@ class Transfer {
   BusyPolicy Busy() {
     return BusyPolicy{context_.waitClock,
                       [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }, log_,
-                      context_.callWatch};
+                      context_.callWatch, &refusals_};
   }
 
   // Attach by ProgID: the profile's first, then its retries, in a row.
@@ -174,7 +189,7 @@ class Transfer {
     TransferProgress& progress = context_.window.Progress();
     progress.Begin(direction_, grid::CountWalkRows(grid, parameters.FirstSheetRow));
     progressUp_ = true;
-    ProgressObserver observer(progress, [this] { return Halted(); });
+    ProgressObserver observer(progress, [this] { return Halted(); }, refusals_);
     auto walk = [&](grid::CellAction& action) {
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
                           observer);
@@ -191,6 +206,8 @@ class Transfer {
       lastSheetRow_ = action.LastRowRead();
     }
     cellsVisited_ = observer.CellsVisited();
+    refusedCells_ = observer.RefusedCells();
+    firstRefused_ = observer.FirstRefused();
     ending_ = observer.CancelledByUser() ? "cancelled by the user" : "complete";
   }
 
@@ -215,6 +232,9 @@ class Transfer {
     } else if (unanswered) {
       context_.window.Message(HostUnansweredMessage(cad_.Unanswered() ? HostKind::Cad : HostKind::Sheet, direction_,
                                                     lastSheetRow_));
+    } else if (firstRefused_) {
+      // Cells skipped because a host refused them are said, not passed over.
+      context_.window.Message(RefusedCellsMessage(refusedCells_, *firstRefused_));
     }
     if (progressUp_) context_.window.Progress().End();
     context_.window.Show();
@@ -239,7 +259,9 @@ class Transfer {
     if (log_) log_->Write(line);
   }
   void LogEnd(std::string_view ending) {
-    Log("transfer end: " + std::string(ending) + ", " + std::to_string(cellsVisited_) + " cells visited");
+    std::string line = "transfer end: " + std::string(ending) + ", " + std::to_string(cellsVisited_) + " cells visited";
+    if (refusedCells_ > 0) line += ", " + std::to_string(refusedCells_) + " refused";
+    Log(line);
   }
 
   // The drawing's changes of one walk form one undo step in the CAD
@@ -298,6 +320,10 @@ class Transfer {
   // ended where no host went or was stopped.
   std::int64_t cellsVisited_ = 0;
   std::string ending_;
+  // The cells of the walk that a host refused, and the first of them.
+  hosts::RefusalTally refusals_;
+  std::int64_t refusedCells_ = 0;
+  std::optional<RefusedCell> firstRefused_;
 };
 
 }  // namespace
@@ -323,6 +349,20 @@ std::u16string HowFar(Direction direction, std::optional<std::int16_t> lastSheet
 std::u16string HostGoneMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
   return (host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。") +
          HowFar(direction, lastSheetRow);
+}
+
+std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex) {
+  std::u16string letters;
+  for (int column = columnIndex + 1; column > 0; column = (column - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char16_t>(u'A' + (column - 1) % 26));
+  return letters + automation::FromUtf8(std::to_string(sheetRow));
+}
+
+std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first) {
+  std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（被 ";
+  message += first.host == HostKind::Cad ? u"AutoCAD" : u"Excel";
+  message += u" 拒绝），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
+  return message;
 }
 
 std::u16string HostUnansweredMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {

@@ -46,6 +46,21 @@ std::u16string HostGoneMessage(hosts::HostKind host, Direction direction, std::o
 std::u16string HostUnansweredMessage(hosts::HostKind host, Direction direction,
                                      std::optional<std::int16_t> lastSheetRow);
 
+// A cell of the walk that a host refused: which host, and the worksheet row
+// and column the cell maps to.
+struct RefusedCell {
+  hosts::HostKind host;
+  std::int16_t sheetRow;
+  std::int16_t columnIndex;
+};
+
+// The A1 address of a worksheet cell ("B3" for row 3, column index 1).
+std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex);
+
+// The message after a walk in which hosts refused cells: how many, which host
+// refused the first, and its worksheet address.
+std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first);
+
 struct TransferContext {
   TransferWindow& window;
   const EditionProfile& profile;

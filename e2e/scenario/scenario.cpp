@@ -189,6 +189,13 @@ SheetSetup& FindSheet(SpreadsheetSetup& s, const Record& r, const std::string& b
   Fail(r, "no sheet " + book + " " + name + " declared before");
 }
 
+// The optional "layer <name>" at the end of an entity line, from field `at`.
+std::string EntityLayer(const Record& r, std::size_t at) {
+  if (r.fields.size() == at) return {};
+  if (r.fields.size() != at + 2 || Word(r, at) != "layer") Fail(r, "expected layer <name> at the end");
+  return Word(r, at + 1);
+}
+
 void ParseCad(CadSetup& cad, const Record& r) {
   const std::string& k = r.keyword;
   if (k == "generations") {
@@ -211,13 +218,18 @@ void ParseCad(CadSetup& cad, const Record& r) {
       if (other.name == d.name) Fail(r, "document declared twice");
     cad.documents.push_back(std::move(d));
   } else if (k == "text" || k == "mtext") {
-    Arity(r, 5, 5);
+    Arity(r, 5, 7);
     FindDocument(cad, r, Word(r, 0))
-        .entities.push_back({k == "text" ? "TEXT" : "MTEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4)});
+        .entities.push_back({k == "text" ? "TEXT" : "MTEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4),
+                             EntityLayer(r, 5)});
   } else if (k == "entity") {
-    Arity(r, 6, 6);
+    Arity(r, 6, 8);
     FindDocument(cad, r, Word(r, 0))
-        .entities.push_back({Word(r, 1), Number(r, 2), Number(r, 3), Number(r, 4), String(r, 5)});
+        .entities.push_back({Word(r, 1), Number(r, 2), Number(r, 3), Number(r, 4), String(r, 5), EntityLayer(r, 6)});
+  } else if (k == "layer") {
+    Arity(r, 3, 3);
+    if (Word(r, 2) != "locked") Fail(r, "expected layer <document> <name> locked");
+    FindDocument(cad, r, Word(r, 0)).lockedLayers.push_back(Word(r, 1));
   } else if (k == "set") {
     Arity(r, 2, 2);
     FindDocument(cad, r, Word(r, 0)).sets.push_back(Word(r, 1));
@@ -273,6 +285,14 @@ void ParseSheet(SpreadsheetSetup& s, const Record& r) {
     for (const SheetSetup& other : w.sheets)
       if (other.name == sh.name) Fail(r, "sheet declared twice");
     w.sheets.push_back(std::move(sh));
+  } else if (k == "protect") {
+    Arity(r, 2, 2);
+    FindSheet(s, r, Word(r, 0), Word(r, 1)).protectedSheet = true;
+  } else if (k == "unlock") {
+    Arity(r, 4, 4);
+    const int row = Integer(r, 2), column = Integer(r, 3);
+    if (row < 1 || column < 1) Fail(r, "rows and columns start at 1");
+    FindSheet(s, r, Word(r, 0), Word(r, 1)).unlocked.emplace_back(row, column);
   } else if (k == "cell") {
     Arity(r, 5, 6);
     SheetSetup& sh = FindSheet(s, r, Word(r, 0), Word(r, 1));

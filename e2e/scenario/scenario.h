@@ -26,9 +26,12 @@
 //   generations 2004|2000|both        AcadApplication interfaces it offers
 //   progid <ProgID>                   one line per ProgID it is registered under
 //   document <name> [active]
-//   text <document> <x> <y> <height> "<string>"
-//   mtext <document> <x> <y> <height> "<string>"
-//   entity <document> <TYPE> <x> <y> <height> "<string>"
+//   text <document> <x> <y> <height> "<string>" [layer <name>]
+//   mtext <document> <x> <y> <height> "<string>" [layer <name>]
+//   entity <document> <TYPE> <x> <y> <height> "<string>" [layer <name>]
+//                                     (default layer "0")
+//   layer <document> <name> locked    its entities cannot be edited (setting a
+//                                     text's string is refused); adding still works
 //   set <document> <name>             a selection set that already exists
 //   pick <x> <y> [<z>] | pick cancel  the answers to the point prompts, in order
 //   fail <Object>.<Member> [get|put|call] nth <n>|every
@@ -52,6 +55,9 @@
 //   progid <ProgID>                   default excel.Application
 //   workbook <name> [active]
 //   sheet <workbook> <name> [active]
+//   protect <workbook> <sheet>        every cell locked: writing a locked cell's
+//                                     value is refused (0x800A03EC), as Excel does
+//   unlock <workbook> <sheet> <row> <column>   one cell of a protected sheet left open
 //   cell <workbook> <sheet> <row> <column> "<string>"|<number>|empty
 //        | date <serial>|currency <amount>|bool true|false|error <code>
 //   fail ... / after ... exit         as above

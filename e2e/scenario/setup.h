@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/scenario/record.h"
@@ -48,6 +49,7 @@ struct EntitySetup {
   std::string type;  // TEXT, MTEXT, LINE, ...
   double x = 0, y = 0, height = 0;
   std::string string;
+  std::string layer;  // empty: the layer "0"
 };
 
 struct DocumentSetup {
@@ -55,6 +57,7 @@ struct DocumentSetup {
   bool active = false;
   std::vector<EntitySetup> entities;
   std::vector<std::string> sets;
+  std::vector<std::string> lockedLayers;
 };
 
 struct PickSetup {
@@ -98,6 +101,9 @@ struct SheetSetup {
   std::string name;
   bool active = false;
   std::vector<CellSetup> cells;
+  // Protected: every cell locked but the unlocked ones (row, column).
+  bool protectedSheet = false;
+  std::vector<std::pair<int, int>> unlocked;
 };
 
 struct WorkbookSetup {

@@ -169,6 +169,11 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
       case automation::Failure::Unanswered: return RPC_E_CALL_CANCELED;
       case automation::Failure::Refused: break;
     }
+    // A refusal the model describes itself (an entity on a locked layer).
+    if (const automation::CallError& error = answer.error(); error.exceptionCode != 0) {
+      const std::wstring description(error.description.begin(), error.description.end());
+      return Fail(static_cast<HRESULT>(error.exceptionCode), description.empty() ? nullptr : description.c_str());
+    }
     // A failure the test injected is no host refusal in particular.
     const auto& log = shared_->session->Log();
     if (logged < log.size() && log[logged].injected) return E_FAIL;

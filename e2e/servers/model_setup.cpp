@@ -51,7 +51,11 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
   for (const DocumentSetup& d : setup.documents) {
     model->OpenDocument(U(d.name));
     if (d.active) active = d.name;
-    for (const EntitySetup& e : d.entities) model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string));
+    for (const EntitySetup& e : d.entities) {
+      const std::uint64_t id = model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string));
+      if (!e.layer.empty()) model->SetLayer(U(d.name), id, U(e.layer));
+    }
+    for (const std::string& layer : d.lockedLayers) model->LockLayer(U(d.name), U(layer));
   }
   for (const DocumentSetup& d : setup.documents)
     for (const std::string& set : d.sets) model->AddSelectionSet(U(d.name), U(set));
@@ -109,6 +113,8 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
       for (const CellSetup& c : s.cells) {
         model->SetCell(U(w.name), U(s.name), {c.row, c.column}, CellVariant(c.value));
       }
+      if (s.protectedSheet) model->Protect(U(w.name), U(s.name));
+      for (const auto& [row, column] : s.unlocked) model->Unlock(U(w.name), U(s.name), {row, column});
     }
     if (w.active) activeBook = &w;
   }

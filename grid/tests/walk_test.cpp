@@ -20,9 +20,10 @@ struct Visit {
 
 class Recorder final : public CellAction {
  public:
-  void Run(const CellVisit& cell) override {
+  bool Run(const CellVisit& cell) override {
     visits.push_back({cell.ColumnIndex, cell.SheetRow, cell.LeftEdge, cell.RightEdge, cell.RowBottomY,
                       cell.RowHeight});
+    return true;
   }
   std::vector<std::int16_t> SheetRows() const {
     std::vector<std::int16_t> rows;
@@ -36,7 +37,8 @@ class Recorder final : public CellAction {
 class NoObserver final : public WalkObserver {
  public:
   void RowBegins(std::int32_t) override {}
-  bool StopAfterCell() override { return false; }
+  void CellBegins(std::int16_t, std::int16_t) override {}
+  bool StopAfterCell(bool) override { return false; }
 };
 
 struct Walk {
@@ -195,8 +197,14 @@ TEST(WalkPrecision, RoundingAccumulatesFromRowToRow) {
 class RowObserver final : public WalkObserver {
  public:
   void RowBegins(std::int32_t rowNumber) override { rows.push_back(rowNumber); }
-  bool StopAfterCell() override { return ++cells == stopAfter; }
+  void CellBegins(std::int16_t sheetRow, std::int16_t columnIndex) override { begun.emplace_back(sheetRow, columnIndex); }
+  bool StopAfterCell(bool done) override {
+    dones.push_back(done);
+    return ++cells == stopAfter;
+  }
+  std::vector<bool> dones;
   std::vector<std::int32_t> rows;
+  std::vector<std::pair<std::int16_t, std::int16_t>> begun;
   int cells = 0;
   int stopAfter = -1;
 };
@@ -264,6 +272,20 @@ TEST(WalkStop, TheWalkStopsAfterTheCellItWasAskedAt) {
   // No host call after the last cell's own.
   EXPECT_EQ(w.world.session->CountOf(testing::Match("SelectByPolygon")), 8u);
   EXPECT_EQ(w.world.session->CountOf(testing::Match("Clear")), 8u);
+}
+
+// Every cell is announced before its selection, whether or not the selection
+// then works, with the worksheet row and the column it maps to.
+TEST(WalkCells, EachCellIsAnnouncedWithItsSheetRowAndColumnBeforeItsSelection) {
+  Walk w({0, 30, 60}, 100, 10, 75);
+  w.world.session->FailNth(testing::Match("Clear"), 2);
+  RowObserver observer;
+  WalkTableGrid(w.cad, w.grid, 2, 7, w.set, w.recorder, observer);
+  using Cell = std::pair<std::int16_t, std::int16_t>;
+  EXPECT_EQ(observer.begun, (std::vector<Cell>{{7, 0}, {7, 1}, {8, 0}, {8, 1}, {9, 0}, {9, 1}}));
+  EXPECT_EQ(w.recorder.visits.size(), 5u);
+  // The cell whose selection failed did not go over.
+  EXPECT_EQ(observer.dones, (std::vector<bool>{true, false, true, true, true, true}));
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST(FailedSelection, ACellWhoseSetFailedKeepsItsTextAndTheOthersTheirValues) {
     for (const auto& t : w.cad->Texts(kDrawing)) strings.push_back(U8(t.string));
     EXPECT_EQ(strings, (std::vector<std::string>{"v00", "t01", "v02", "v10", "v11", "v12", "v20", "v21", "v22"}))
         << member << "\n" << w.session->Transcript();
-    EXPECT_TRUE(w.Messages().empty());
+    EXPECT_EQ(w.Messages(), std::vector<std::string>{"有 1 个单元格未能传送（被 AutoCAD 拒绝），第一个是工作表的 B2。"});
   }
 }
 

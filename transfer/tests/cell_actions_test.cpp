@@ -87,7 +87,8 @@ TEST(CopyCellToSheet, ARefusedAddressSkipsOnlyThatCell) {
   EXPECT_EQ(w.At(2, 2), "r0c1");
   EXPECT_EQ(w.At(3, 1), "-");
   EXPECT_EQ(w.At(3, 2), "r1c1");
-  EXPECT_TRUE(w.Messages().empty());
+  // The skipped cell is said, not passed over.
+  EXPECT_EQ(w.Messages(), std::vector<std::string>{"有 1 个单元格未能传送（被 Excel 拒绝），第一个是工作表的 A3。"});
 }
 
 // Row 0 would lose the table's first row and shift the rest up: the field is

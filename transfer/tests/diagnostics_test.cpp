@@ -65,7 +65,7 @@ TEST(DiagnosticLog, AFailedCallIsLoggedWithWhatTheHostSaidAndTheTransferWithHowI
   w.DrawingToSheet();
   ASSERT_GE(w.log.lines.size(), 3u) << w.log.All();
   EXPECT_EQ(w.log.lines.front(), "transfer start: CAD-->Excel");
-  EXPECT_EQ(w.log.lines.back(), "transfer end: complete, 4 cells visited");
+  EXPECT_EQ(w.log.lines.back(), "transfer end: complete, 4 cells visited, 1 refused");
   const std::string failed =
       "Excel Value (put) failed: refused, hresult 0x80020009, exception 0x800A03EC, "
       "\"无法设置 Range 类的 Value 属性  \"";

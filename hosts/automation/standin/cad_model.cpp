@@ -69,7 +69,7 @@ CadModel::SetState* CadModel::SetIn(std::uint64_t document, std::uint64_t id) {
 
 void CadModel::OpenDocument(TextView name) {
   if (DocumentNamed(name)) throw std::invalid_argument("a drawing named " + automation::ToUtf8(name) + " is open");
-  documents_.push_back({nextId_++, Text(name), {}, {}, {}, false});
+  documents_.push_back({nextId_++, Text(name), {}, {}, {}, {}, false});
   active_ = documents_.back().id;
 }
 
@@ -125,6 +125,19 @@ bool CadModel::Undo(TextView document) {
 std::size_t CadModel::UndoSteps(TextView document) const { return RequireDocument(document).undoSteps.size(); }
 
 bool CadModel::UndoGroupOpen(TextView document) const { return RequireDocument(document).undoGroupOpen; }
+
+void CadModel::SetLayer(TextView document, std::uint64_t entity, TextView layer) {
+  for (auto& e : RequireDocument(document).entities)
+    if (e.id == entity) {
+      e.layer = Text(layer);
+      return;
+    }
+  throw std::invalid_argument("no such entity");
+}
+
+void CadModel::LockLayer(TextView document, TextView layer) {
+  RequireDocument(document).lockedLayers.push_back(Text(layer));
+}
 
 void CadModel::AddSelectionSet(TextView document, TextView name) {
   if (!NewSet(RequireDocument(document), name))

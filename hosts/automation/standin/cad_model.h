@@ -98,6 +98,7 @@ struct Entity {
   double y = 0;
   double height = 0;
   Text string;
+  Text layer = u"0";
 
   Box Extent() const { return EntityBox(x, y, height, string); }
 };
@@ -137,6 +138,11 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   std::uint64_t AddMText(TextView document, double x, double y, double height, TextView string);
   std::uint64_t AddEntity(TextView document, std::string_view typeName, double x, double y, double height,
                           TextView string);
+  // Puts an entity on a layer; a locked layer's entities cannot be edited
+  // (setting a text's string is refused as the host refuses it), though new
+  // entities can still be added.
+  void SetLayer(TextView document, std::uint64_t entity, TextView layer);
+  void LockLayer(TextView document, TextView layer);
   // A selection set that the document already holds when the run starts,
   // as an earlier command would have left it.
   void AddSelectionSet(TextView document, TextView name);
@@ -203,6 +209,7 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
     Text name;
     std::vector<Entity> entities;
     std::vector<SetState> sets;
+    std::vector<Text> lockedLayers;
     // Each step holds the entities as they were before it, oldest first.
     std::vector<std::vector<Entity>> undoSteps;
     bool undoGroupOpen = false;

@@ -84,6 +84,16 @@ std::vector<std::string> TypeNames(TextView list) {
 }  // namespace
 
 // A view of one object of the model; see cad_model.h for what it answers.
+// The host's refusal to edit an entity on a locked layer (ObjectARX's
+// eOnLockedLayer): modelled as DISP_E_EXCEPTION with the AutoCAD code
+// 0x8021003D (61, the status's number); the code the real host gives through
+// ActiveX is not confirmed.
+automation::CallResult OnLockedLayerRefusal() {
+  return automation::CallResult(automation::Failure::Refused,
+                                {static_cast<std::int32_t>(0x80020009), static_cast<std::int32_t>(0x8021003D),
+                                 u"On locked layer"});
+}
+
 class CadObject final : public automation::Object {
  public:
   CadObject(std::shared_ptr<CadModel> model, CadKind kind, const hosts::CadGeneration* generation,
@@ -158,7 +168,7 @@ class CadObject final : public automation::Object {
     return std::make_shared<CadObject>(model_, kind, generation, document, item, std::move(entityType));
   }
 
-  std::optional<Variant> Answer(const Member& member, CallKind kind, std::span<Variant> args) {
+  automation::CallResult Answer(const Member& member, CallKind kind, std::span<Variant> args) {
     if (!Alive()) return std::nullopt;
     const auto bound = Bind(member);
     if (!bound) return std::nullopt;
@@ -283,6 +293,10 @@ class CadObject final : public automation::Object {
         if (!IsTextType(entity.typeName)) return std::nullopt;
         if (exactly("textString", CallKind::PropertyGet, 0)) return Variant(entity.string);
         if (exactly("textString", CallKind::PropertyPut, 1)) {
+          const auto& locked = m.Document(document_)->lockedLayers;
+          if (std::find_if(locked.begin(), locked.end(), [&](const Text& l) { return SameName(l, entity.layer); }) !=
+              locked.end())
+            return OnLockedLayerRefusal();
           // A string as it is, VT_EMPTY as the empty string, anything else by
           // the standard conversion, as the host does.
           const auto string = m.conversions_->VariantToText(args[0]);

@@ -44,6 +44,14 @@ bool HoldsObject(const Variant& v) {
 
 }  // namespace
 
+// Excel's refusal to write a locked cell of a protected sheet: the VBA error
+// 1004 as the exception of DISP_E_EXCEPTION.
+automation::CallResult LockedCellRefusal() {
+  return automation::CallResult(automation::Failure::Refused,
+                                {static_cast<std::int32_t>(0x80020009), static_cast<std::int32_t>(0x800A03EC),
+                                 u"无法设置 Range 类的 Value 属性"});
+}
+
 class SheetObject final : public automation::Object {
  public:
   SheetObject(std::shared_ptr<SheetModel> model, SheetKind kind, std::uint64_t workbook = 0, std::uint64_t sheet = 0,
@@ -88,7 +96,7 @@ class SheetObject final : public automation::Object {
     return kind_ != SheetKind::Application || member.owner->iid == hosts::Sheet().application.iid;
   }
 
-  std::optional<Variant> Answer(const Member& member, CallKind kind, std::span<Variant> args) {
+  automation::CallResult Answer(const Member& member, CallKind kind, std::span<Variant> args) {
     if (!Alive() || !Binds(member)) return std::nullopt;
     const auto exactly = [&](std::string_view name, CallKind want, std::size_t count) {
       return kind == want && args.size() == count && SameName(member.name, name);
@@ -148,6 +156,7 @@ class SheetObject final : public automation::Object {
           return it == cells.end() ? Variant() : it->second;
         }
         if (exactly("Value", CallKind::PropertyPut, 1)) {
+          if (state.protectedSheet && !state.unlocked.contains(cell_)) return LockedCellRefusal();
           Variant value = args[0];
           if (HoldsObject(value)) return std::nullopt;
           if (const auto* ref = value.Get<automation::I2Ref>()) {
@@ -256,7 +265,7 @@ void SheetModel::OpenWorkbook(TextView name, const std::vector<Text>& sheets) {
   for (const auto& s : sheets) {
     for (const auto& other : book.sheets)
       if (SameName(TextView(other.name), TextView(s))) throw std::invalid_argument("two sheets named " + automation::ToUtf8(s));
-    book.sheets.push_back({nextId_++, s, {}, {}});
+    book.sheets.push_back({nextId_++, s, {}, {}, false, {}});
   }
   book.activeSheet = book.sheets.front().id;
   workbooks_.push_back(std::move(book));
@@ -274,6 +283,16 @@ void SheetModel::CloseWorkbook(TextView name) {
   const std::uint64_t id = RequireWorkbook(name).id;
   std::erase_if(workbooks_, [&](const WorkbookState& b) { return b.id == id; });
   if (active_ == id) active_ = workbooks_.empty() ? std::nullopt : std::optional(workbooks_.back().id);
+}
+
+void SheetModel::Protect(TextView workbook, TextView sheet) {
+  auto& book = RequireWorkbook(workbook);
+  Sheet(book.id, RequireSheet(book, sheet).id)->protectedSheet = true;
+}
+
+void SheetModel::Unlock(TextView workbook, TextView sheet, CellAddress at) {
+  auto& book = RequireWorkbook(workbook);
+  Sheet(book.id, RequireSheet(book, sheet).id)->unlocked.insert(at);
 }
 
 void SheetModel::SetCell(TextView workbook, TextView sheet, CellAddress at, Variant value) {

@@ -36,6 +36,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,6 +82,11 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
   void CloseWorkbook(TextView name);
   // Writes a cell as the user would; VT_EMPTY clears it. No address check.
   void SetCell(TextView workbook, TextView sheet, CellAddress at, Variant value);
+  // The sheet's owner protects it: every cell is locked but those unlocked,
+  // and writing the value of a locked cell is refused as the spreadsheet
+  // refuses it (0x800A03EC through an exception).
+  void Protect(TextView workbook, TextView sheet);
+  void Unlock(TextView workbook, TextView sheet, CellAddress at);
   // The year that a typed month and day without a year falls in.
   void SetCurrentYear(int year) { currentYear_ = year; }
   // The application quits: its ProgID answers nothing, its views fail.
@@ -126,6 +132,8 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
     Text name;
     std::map<CellAddress, Variant> cells;
     std::map<CellAddress, Text> formulas;
+    bool protectedSheet = false;
+    std::set<CellAddress> unlocked;
   };
   struct WorkbookState {
     std::uint64_t id = 0;

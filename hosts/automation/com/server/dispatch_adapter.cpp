@@ -102,11 +102,14 @@ class DispatchAdapter final : public com::RefCounted<DispatchAdapter, IDispatch>
 
     // Keep the object alive through the call even if a client lets go of us.
     const automation::ObjectRef object = object_;
-    std::optional<Variant> answer = object->Invoke(automation::Member::Named(name), kind, args);
+    automation::CallResult answer = object->Invoke(automation::Member::Named(name), kind, args);
     if (!answer) {
       if (!exception) return E_FAIL;
+      // The exception the object's host raised, where it named one.
+      const automation::CallError& error = answer.error();
       *exception = EXCEPINFO{};
-      exception->scode = E_FAIL;
+      exception->scode = error.exceptionCode != 0 ? static_cast<HRESULT>(error.exceptionCode) : E_FAIL;
+      if (!error.description.empty()) exception->bstrDescription = com::MakeBstr(error.description).release();
       return DISP_E_EXCEPTION;
     }
     if (result) {
