@@ -181,16 +181,20 @@ for p in "${programs[@]}"; do
   check "after installing again, $p.exe is the build's" cmp -s "$installed/$p.exe" "build/win32/app/win32/$p.exe"
 done
 
-# The installed programs, run from where the MSI put them.
-# In the prefix they were installed in, in one Wine session.
-if ZARNEL_E2E_PROGRAMS=$installed ZARNEL_E2E_JOBS=1 ZARNEL_E2E_WORK=$ZARNEL_ROOT/build/win64/e2e-work-installed \
-  bash scripts/test-scenarios.sh --tag installed; then
-  pass "the installed programs pass the default-table scenarios"
-else
-  fail "the installed programs pass the default-table scenarios"
-fi
-wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
+# The installed programs, run from where a package put them: in the prefix
+# they were installed in, in one Wine session.
+installed_programs_pass() { # installed_programs_pass <label> <work folder>
+  if ZARNEL_E2E_PROGRAMS=$installed ZARNEL_E2E_JOBS=1 ZARNEL_E2E_WORK=$2 \
+    bash scripts/test-scenarios.sh --tag installed; then
+    pass "$1"
+  else
+    fail "$1"
+  fi
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+}
+installed_programs_pass "the installed programs pass the default-table scenarios" \
+  "$ZARNEL_ROOT/build/win64/e2e-work-installed"
 
 # Uninstall.
 check "msiexec /x /qn uninstalls" msiexec /x "$msi"

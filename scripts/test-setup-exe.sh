@@ -141,14 +141,8 @@ check "setup.exe: the entry offers neither change nor repair" \
   test "$(setup_entry NoModify) $(setup_entry NoRepair)" = "1 1"
 
 # The installed programs, run from where setup.exe put them.
-if ZARNEL_E2E_PROGRAMS=$installed ZARNEL_E2E_JOBS=1 ZARNEL_E2E_WORK=$ZARNEL_ROOT/build/win64/e2e-work-setup \
-  bash scripts/test-scenarios.sh --tag installed; then
-  pass "setup.exe: the installed programs pass the default-table scenarios"
-else
-  fail "setup.exe: the installed programs pass the default-table scenarios"
-fi
-wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
+installed_programs_pass "setup.exe: the installed programs pass the default-table scenarios" \
+  "$ZARNEL_ROOT/build/win64/e2e-work-setup"
 
 # Uninstall as Windows' Programs and Features would, silently: the entry's
 # QuietUninstallString, "<uninstaller>" /S. The uninstaller runs a copy of

@@ -81,9 +81,6 @@ std::vector<std::string> TypeNames(TextView list) {
   return names;
 }
 
-}  // namespace
-
-// A view of one object of the model; see cad_model.h for what it answers.
 // The host's refusal to edit an entity on a locked layer (ObjectARX's
 // eOnLockedLayer): modelled as DISP_E_EXCEPTION with the AutoCAD code
 // 0x8021003D (61, the status's number); the code the real host gives through
@@ -94,6 +91,9 @@ automation::CallResult OnLockedLayerRefusal() {
                                  u"On locked layer"});
 }
 
+}  // namespace
+
+// A view of one object of the model; see cad_model.h for what it answers.
 class CadObject final : public automation::Object {
  public:
   CadObject(std::shared_ptr<CadModel> model, CadKind kind, const hosts::CadGeneration* generation,

@@ -42,8 +42,6 @@ bool HoldsObject(const Variant& v) {
   return false;
 }
 
-}  // namespace
-
 // Excel's refusal to write a locked cell of a protected sheet: the VBA error
 // 1004 as the exception of DISP_E_EXCEPTION.
 automation::CallResult LockedCellRefusal() {
@@ -51,6 +49,8 @@ automation::CallResult LockedCellRefusal() {
                                 {static_cast<std::int32_t>(0x80020009), static_cast<std::int32_t>(0x800A03EC),
                                  u"无法设置 Range 类的 Value 属性"});
 }
+
+}  // namespace
 
 class SheetObject final : public automation::Object {
  public:
