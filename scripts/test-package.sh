@@ -94,6 +94,27 @@ listing() {
   (cd "$WINEPREFIX" && find drive_c -path 'drive_c/users/*/Temp' -prune -o -path 'drive_c/windows' -prune -o -print |
     LC_ALL=C sort)
 }
+# A value of a registry key as `wine reg export` writes the key: UTF-16
+# whatever the locale (wine reg query prints what is not ASCII as "?").
+reg_export_value() { # reg_export_value <export file> <name>
+  python3 - "$1" "$2" <<'PY'
+import re, sys
+text = open(sys.argv[1], "rb").read().decode("utf-16")
+m = re.search(r'^"%s"=(?:"((?:[^"\\]|\\.)*)"|dword:([0-9a-f]{8}))\r?$' % re.escape(sys.argv[2]), text, re.M)
+if m:
+    print(re.sub(r"\\(.)", r"\1", m.group(1)) if m.group(1) is not None else int(m.group(2), 16))
+PY
+}
+# Every file a package installs is the build's or the repository's.
+installed_files_match() { # installed_files_match <label prefix>
+  local p g
+  for p in "${programs[@]}"; do
+    check "${1}installed $p.exe is the build's" cmp -s "$installed/$p.exe" "build/win32/app/win32/$p.exe"
+  done
+  for g in "${guide[@]}"; do
+    check "${1}installed guide file $g" cmp -s "$installed/$g" "docs/$g"
+  done
+}
 msiexec() { # msiexec <option> <msi>: waits until the session has written everything
   local status=0
   DISPLAY= wine msiexec "$1" "$(zarnel_e2e_winpath "$2")" /qn >>"$ZARNEL_ROOT/build/logs/package-msiexec.log" 2>&1 || status=$?
@@ -112,12 +133,7 @@ before=$(listing)
 
 # Install.
 check "msiexec /i /qn installs (log: build/logs/package-msiexec.log)" msiexec /i "$msi"
-for p in "${programs[@]}"; do
-  check "installed $p.exe is the build's" cmp -s "$installed/$p.exe" "build/win32/app/win32/$p.exe"
-done
-for g in "${guide[@]}"; do
-  check "installed guide file $g" cmp -s "$installed/$g" "docs/$g"
-done
+installed_files_match ""
 menu=$(find "$drive/users" -type d -path '*Start Menu/Programs/'"$product" -print -quit 2>/dev/null)
 check "Start-menu folder $product" test -n "$menu"
 for p in "${programs[@]}"; do
@@ -152,26 +168,15 @@ installed_products() {
 }
 
 # The uninstall entry names the folder and links to the installed guide.
-uninstall_entry() { # uninstall_entry <value>: that value of the product's uninstall entry, from
-  # the registry file itself (wine reg prints what is not ASCII as "?" here)
-  python3 - "$WINEPREFIX/system.reg" "$product_code" "$1" <<'PY'
-import re, sys
-path, code, name = sys.argv[1:]
-text, block = open(path, encoding="ascii", errors="replace").read(), None
-for m in re.finditer(r"^\[(.*?)\][^\n]*\n(.*?)(?=^\[|\Z)", text, re.S | re.M):
-    if m.group(1).lower().endswith(r"\\uninstall\\" + code.lower()):
-        block = m.group(2)
-value = re.search(r'^"%s"="((?:[^"\\]|\\.)*)"' % name, block or "", re.M)
-if value:
-    raw = value.group(1)
-    print(re.sub(r"\\x([0-9a-fA-F]{1,4})|\\(.)", lambda e: chr(int(e.group(1), 16)) if e.group(1) else e.group(2), raw))
-PY
-}
+msi_entry=$(mktemp)
+DISPLAY= wine reg export "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code" \
+  "$(zarnel_e2e_winpath "$msi_entry")" /y >>build/logs/package-msiexec.log 2>&1
 ends_with() { [[ "$1" == *"$2" ]]; }
 check "the uninstall entry's InstallLocation is the install folder" \
-  ends_with "$(uninstall_entry InstallLocation)" "Program Files (x86)\\$product\\"
+  ends_with "$(reg_export_value "$msi_entry" InstallLocation)" "Program Files (x86)\\$product\\"
 check "the uninstall entry's HelpLink is the installed guide" \
-  ends_with "$(uninstall_entry HelpLink)" "Program Files (x86)\\$product\\使用说明.html"
+  ends_with "$(reg_export_value "$msi_entry" HelpLink)" "Program Files (x86)\\$product\\使用说明.html"
+rm -f "$msi_entry"
 
 # A same-version package installed again (the same bytes, as a rebuild gives
 # them) changes what is there: one product, the same files.

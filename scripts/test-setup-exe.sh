@@ -45,15 +45,7 @@ unix_path() { # unix_path <C:\ path>: where it is in the prefix
 # The uninstall entry's value of that name, as the registry holds it (read
 # from an export, which is UTF-16 whatever the locale).
 entry_export=$(mktemp)
-setup_entry() { # setup_entry <name>
-  python3 - "$entry_export" "$1" <<'PY'
-import re, sys
-text = open(sys.argv[1], "rb").read().decode("utf-16")
-m = re.search(r'^"%s"=(?:"((?:[^"\\]|\\.)*)"|dword:([0-9a-f]{8}))\r?$' % re.escape(sys.argv[2]), text, re.M)
-if m:
-    print(re.sub(r"\\(.)", r"\1", m.group(1)) if m.group(1) is not None else int(m.group(2), 16))
-PY
-}
+setup_entry() { reg_export_value "$entry_export" "$1"; }  # setup_entry <name>
 # How many uninstall entries, in either view of the registry, name the product.
 entries_of_product() {
   local view
@@ -87,12 +79,7 @@ copies_before=$(uninstaller_copies)
 # Install, silently: the defaults (the MSI's folder, the Start-menu folder of
 # the product's name, no desktop shortcut).
 check "setup.exe /S installs (log: build/logs/package-setup.log)" run_windows "$setup" /S
-for p in "${programs[@]}"; do
-  check "setup.exe: installed $p.exe is the build's" cmp -s "$installed/$p.exe" "build/win32/app/win32/$p.exe"
-done
-for g in "${guide[@]}"; do
-  check "setup.exe: installed guide file $g" cmp -s "$installed/$g" "docs/$g"
-done
+installed_files_match "setup.exe: "
 check "setup.exe: the uninstaller is in the install folder" test -f "$installed/uninst.exe"
 # All users' Start menu: the installer is per machine.
 menu=$(find "$drive/ProgramData" -type d -path '*Start Menu/Programs/'"$product" -print -quit 2>/dev/null)

@@ -360,7 +360,7 @@ std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex) {
 
 std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first) {
   std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（被 ";
-  message += first.host == HostKind::Cad ? u"AutoCAD" : u"Excel";
+  message += automation::FromUtf8(hosts::HostName(first.host));
   message += u" 拒绝），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
   return message;
 }

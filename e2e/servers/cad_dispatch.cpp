@@ -11,6 +11,7 @@
 #include "hosts/automation/com/com_object.h"
 #include "hosts/automation/com/ref_counted.h"
 #include "hosts/automation/com/variant_convert.h"
+#include "win32/handles.h"
 
 namespace zarnel::e2e {
 
@@ -171,7 +172,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     }
     // A refusal the model describes itself (an entity on a locked layer).
     if (const automation::CallError& error = answer.error(); error.exceptionCode != 0) {
-      const std::wstring description(error.description.begin(), error.description.end());
+      const std::wstring description = win::Wide(error.description);
       return Fail(static_cast<HRESULT>(error.exceptionCode), description.empty() ? nullptr : description.c_str());
     }
     // A failure the test injected is no host refusal in particular.
