@@ -1,5 +1,6 @@
 #include "grid/walk.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zarnel::grid {
@@ -7,6 +8,17 @@ namespace zarnel::grid {
 hosts::CellWindow MakeCellWindow(float left, float right, float top, float bottom) {
   const double l = left, r = right, t = top, b = bottom;
   return {l, t, 0.0, r, t, 0.0, r, b, 0.0, l, b, 0.0};
+}
+
+RowBox RowBoxOf(const TableGrid& grid, std::int16_t columnCount) {
+  RowBox box{0, 0, std::min(grid.RowTopY, grid.RowBottomY), std::max(grid.RowTopY, grid.RowBottomY)};
+  const auto edges = std::min(grid.ColumnEdges.size(), static_cast<std::size_t>(std::max<std::int16_t>(columnCount, 0)) + 1);
+  for (std::size_t i = 0; i < edges; ++i) {
+    const double x = grid.ColumnEdges[i];
+    box.left = i == 0 ? x : std::min(box.left, x);
+    box.right = i == 0 ? x : std::max(box.right, x);
+  }
+  return box;
 }
 
 bool StepToNextRow(TableGrid& grid, std::int16_t& sheetRow) {
@@ -32,10 +44,12 @@ std::int32_t CountWalkRows(TableGrid grid, std::int16_t firstSheetRow) {
 }
 
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer) {
+                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
+                   RowScreen& screen) {
   std::int16_t sheetRow = firstSheetRow;
   for (std::int32_t rowNumber = 1;; ++rowNumber) {
     observer.RowBegins(rowNumber);
+    screen.ShowRow(RowBoxOf(grid, columnCount));
     for (std::int16_t column = 0; column < columnCount; ++column) {
       const auto index = static_cast<std::size_t>(column);
       const float left = grid.ColumnEdges[index];

@@ -42,10 +42,32 @@ class WalkObserver {
   virtual bool StopAfterCell(bool cellDone) = 0;
 };
 
+// The box a row of the table takes, from its leftmost to its rightmost
+// column line, in drawing units.
+struct RowBox {
+  double left = 0;
+  double right = 0;
+  double bottom = 0;
+  double top = 0;
+};
+
+// Told of each row before its first cell is selected, so that the row can be
+// brought on screen: the CAD application's window selections find only what
+// its drawing area shows.
+class RowScreen {
+ public:
+  virtual ~RowScreen() = default;
+  virtual void ShowRow(const RowBox& row) = 0;
+};
+
+// The row's box: the grid's column lines 0 to columnCount and its two row lines.
+RowBox RowBoxOf(const TableGrid& grid, std::int16_t columnCount);
+
 // The outline of a cell from two column lines and the row's two lines.
 hosts::CellWindow MakeCellWindow(float left, float right, float top, float bottom);
 
-// Walks the captured grid to its end, reporting each row to `observer`. A
+// Walks the captured grid to its end, reporting each row to `observer` and
+// showing it on `screen` before its cells are selected. A
 // walk ends after the row whose next row's middle line lies below the last
 // pick, after the row at sheet row 32767, or, when the first row was picked
 // upside down (a negative height, which would climb without end), after the
@@ -55,7 +77,8 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
 // A cell whose set could not be cleared or filled is left alone: the set
 // would hold another cell's texts, or only some of this one's.
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer);
+                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
+                   RowScreen& screen);
 
 // The walk's step from one row to the next: moves the grid's lines down by
 // the row height and tells whether the walk goes on to that row, advancing

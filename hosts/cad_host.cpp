@@ -1,6 +1,7 @@
 #include "hosts/cad_host.h"
 
 #include <array>
+#include <cmath>
 
 namespace zarnel::hosts {
 
@@ -114,6 +115,31 @@ bool CadHost::StartUndoMark(const ObjectRef& document) {
 
 bool CadHost::EndUndoMark(const ObjectRef& document) {
   return calls_.Call(document, On(generation_.document, "EndUndoMark")).has_value();
+}
+
+std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
+  const ObjectRef viewport = AsObject(calls_.Get(document, On(generation_.document, "ActiveViewport")));
+  if (!viewport) return std::nullopt;
+  const auto center = calls_.Get(viewport, Member::Named("Center"));
+  if (!center) return std::nullopt;
+  const auto height = calls_.Get(viewport, Member::Named("Height"));
+  if (!height) return std::nullopt;
+  const auto width = calls_.Get(viewport, Member::Named("Width"));
+  if (!width) return std::nullopt;
+  const auto* point = center->Get<automation::Array<double>>();
+  const auto* h = height->Get<double>();
+  const auto* w = width->Get<double>();
+  if (!point || point->elements.size() < 2 || !h || !w) return std::nullopt;
+  const CadView view{point->elements[0], point->elements[1], *h, *w};
+  for (const double v : {view.centerX, view.centerY, view.height, view.width})
+    if (!std::isfinite(v)) return std::nullopt;
+  if (!(view.height > 0) || !(view.width > 0)) return std::nullopt;
+  return view;
+}
+
+bool CadHost::ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height) {
+  std::array<Variant, 2> args{Variant(automation::Array<double>{0, {centerX, centerY, 0.0}}), Variant(height)};
+  return calls_.Call(application, On(generation_.application, "ZoomCenter"), args).has_value();
 }
 
 }  // namespace zarnel::hosts

@@ -23,6 +23,16 @@ using automation::Variant;
 using CellWindow = std::array<double, 12>;
 using HostPoint = std::array<double, 3>;
 
+// What the drawing area shows: its center and its height and width, in
+// drawing units.
+struct CadView {
+  double centerX = 0;
+  double centerY = 0;
+  double height = 0;
+  double width = 0;
+  bool operator==(const CadView&) const = default;
+};
+
 class CadHost {
  public:
   CadHost(automation::Runtime& runtime, const CadGeneration& generation, BusyPolicy busy = {});
@@ -70,6 +80,13 @@ class CadHost {
   // made between the two is undone by one undo step of the user's.
   bool StartUndoMark(const ObjectRef& document);
   bool EndUndoMark(const ObjectRef& document);
+  // ActiveViewport of the document, fetched anew, then its "Center",
+  // "Height" and "Width", resolved by name; nullopt when any of them fails or
+  // gives no usable view (a height or width that is not above 0).
+  std::optional<CadView> ActiveView(const ObjectRef& document);
+  // ZoomCenter on the application: the active drawing then shows `height`
+  // drawing units around the center (a 3-double point, z 0).
+  bool ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height);
 
  private:
   automation::Runtime& runtime_;

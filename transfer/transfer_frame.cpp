@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "grid/capture.h"
+#include "grid/screen_pages.h"
 #include "grid/walk.h"
 #include "hosts/cad_host.h"
 #include "hosts/host_connection.h"
@@ -190,9 +191,13 @@ class Transfer {
     progress.Begin(direction_, grid::CountWalkRows(grid, parameters.FirstSheetRow));
     progressUp_ = true;
     ProgressObserver observer(progress, [this] { return Halted(); }, refusals_);
+    // The rows are brought on screen as the walk reaches them, from the
+    // view the user has when it begins; the teardown gives that view back.
+    screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument);
     auto walk = [&](grid::CellAction& action) {
+      screen_->Begin();
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
-                          observer);
+                          observer, *screen_);
     };
     if (direction_ == Direction::DrawingToSheet) {
       CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
@@ -222,7 +227,10 @@ class Transfer {
       cad_.StopWaiting();
       sheet_.StopWaiting();
     }
-    // Closes the walk's undo group; a CAD host that has gone gets no call.
+    // The user's view back, inside the walk's undo group; a CAD host that
+    // has gone gets no call.
+    if (screen_) screen_->Restore();
+    // Closes the walk's undo group.
     if (undoGroupStarted_) cad_.EndUndoMark(connection_.CadDocument);
     cad_.Delete(workingSelectionSet_);
     if (direction_ == Direction::DrawingToSheet) sheet_.SetFocus(sheet_.ActiveSheet(connection_.SheetWorkbook));
@@ -312,6 +320,8 @@ class Transfer {
   CadHost cad_;
   SheetHost sheet_;
   ObjectRef workingSelectionSet_;
+  // What keeps the walk's rows on screen, once the walk has begun.
+  std::optional<grid::ScreenPages> screen_;
   bool failed_ = false;
   bool undoGroupStarted_ = false;
   std::optional<std::int16_t> lastSheetRow_;

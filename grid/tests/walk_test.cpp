@@ -41,8 +41,16 @@ class NoObserver final : public WalkObserver {
   bool StopAfterCell(bool) override { return false; }
 };
 
+// Keeps every row as it is, and remembers the boxes it was shown.
+class StillScreen final : public RowScreen {
+ public:
+  void ShowRow(const RowBox& row) override { rows.push_back(row); }
+  std::vector<RowBox> rows;
+};
+
 struct Walk {
   StandinHosts world;
+  StillScreen screen;
   hosts::CadHost cad{world.runtime, hosts::Cad2004()};
   hosts::ObjectRef set;
   TableGrid grid;
@@ -61,7 +69,7 @@ struct Walk {
   }
   void Run(std::int16_t columns, std::int16_t firstSheetRow) {
     NoObserver observer;
-    WalkTableGrid(cad, grid, columns, firstSheetRow, set, recorder, observer);
+    WalkTableGrid(cad, grid, columns, firstSheetRow, set, recorder, observer, screen);
   }
 };
 
@@ -225,7 +233,7 @@ TEST_P(WalkCountTest, TheCountIsTheNumberOfRowsTheWalkVisits) {
   EXPECT_GE(count, c.minRows);
   EXPECT_LE(count, c.maxRows);
   RowObserver observer;
-  WalkTableGrid(w.cad, w.grid, 0, c.firstSheetRow, w.set, w.recorder, observer);
+  WalkTableGrid(w.cad, w.grid, 0, c.firstSheetRow, w.set, w.recorder, observer, w.screen);
   ASSERT_EQ(static_cast<std::int32_t>(observer.rows.size()), count);
   for (std::size_t i = 0; i < observer.rows.size(); ++i) EXPECT_EQ(observer.rows[i], static_cast<std::int32_t>(i) + 1);
 }
@@ -264,7 +272,7 @@ TEST(WalkStop, TheWalkStopsAfterTheCellItWasAskedAt) {
   Walk w({0, 10, 20, 30}, 100, 10, 50);
   RowObserver observer;
   observer.stopAfter = 3 + 3 + 2;
-  WalkTableGrid(w.cad, w.grid, 3, 2, w.set, w.recorder, observer);
+  WalkTableGrid(w.cad, w.grid, 3, 2, w.set, w.recorder, observer, w.screen);
   EXPECT_EQ(observer.rows, (std::vector<std::int32_t>{1, 2, 3}));
   ASSERT_EQ(w.recorder.visits.size(), 8u);
   EXPECT_EQ(w.recorder.visits.back().sheetRow, 4);
@@ -280,7 +288,7 @@ TEST(WalkCells, EachCellIsAnnouncedWithItsSheetRowAndColumnBeforeItsSelection) {
   Walk w({0, 30, 60}, 100, 10, 75);
   w.world.session->FailNth(testing::Match("Clear"), 2);
   RowObserver observer;
-  WalkTableGrid(w.cad, w.grid, 2, 7, w.set, w.recorder, observer);
+  WalkTableGrid(w.cad, w.grid, 2, 7, w.set, w.recorder, observer, w.screen);
   using Cell = std::pair<std::int16_t, std::int16_t>;
   EXPECT_EQ(observer.begun, (std::vector<Cell>{{7, 0}, {7, 1}, {8, 0}, {8, 1}, {9, 0}, {9, 1}}));
   EXPECT_EQ(w.recorder.visits.size(), 5u);

@@ -28,6 +28,16 @@ std::vector<std::size_t> Positions(const World& w, std::string_view member) {
   return out;
 }
 
+// The members called from just after `from` to just before `to`.
+std::vector<std::string> MembersBetween(const World& w, std::size_t from, std::size_t to) {
+  std::vector<std::string> out;
+  for (std::size_t i = from + 1; i < to && i < w.session->Log().size(); ++i) out.push_back(w.session->Log()[i].member);
+  return out;
+}
+
+// The walk's first calls, before the first cell's: it reads the user's view.
+const std::vector<std::string> kViewReads{"ActiveViewport", "Center", "Height", "Width"};
+
 bool ChangesTheDrawing(const CallRecord& c) {
   return c.member == "AddText" || (c.member == "textString" && c.kind == automation::CallKind::PropertyPut);
 }
@@ -69,9 +79,10 @@ TEST_P(FrameUndoGroup, EnclosesTheWalkAndOneUndoRestoresTheDrawing) {
   ASSERT_EQ(starts.size(), 1u) << w.session->Transcript();
   ASSERT_EQ(ends.size(), 1u) << w.session->Transcript();
   ASSERT_EQ(deletes.size(), 1u);
-  // The start mark right before the first call of the walk; the end mark
-  // after its last call and first in the teardown, before the set's Delete.
-  EXPECT_EQ(starts[0] + 1, clears.front());
+  // The start mark right before the walk (which reads the view before the
+  // first cell); the end mark after its last call and first in the
+  // teardown, before the set's Delete.
+  EXPECT_EQ(MembersBetween(w, starts[0], clears.front()), kViewReads);
   EXPECT_EQ(ends[0] + 1, deletes[0]);
   const auto& log = w.session->Log();
   for (std::size_t i = ends[0] + 1; i < log.size(); ++i) EXPECT_NE(log[i].member, "Clear");
@@ -150,7 +161,7 @@ TEST(FrameUndoCancelled, OneUndoTakesBackTheCancelledTransfer) {
   ASSERT_EQ(starts.size(), 1u);
   ASSERT_EQ(ends.size(), 1u) << w.session->Transcript();
   ASSERT_EQ(deletes.size(), 1u);
-  EXPECT_EQ(starts[0] + 1, clears.front());
+  EXPECT_EQ(MembersBetween(w, starts[0], clears.front()), kViewReads);
   EXPECT_EQ(ends[0] + 1, deletes[0]);
   EXPECT_GT(ends[0], clears.back());
   EXPECT_EQ(w.session->CountOf(Match("AddText")), 1u);  // row 3's second cell

@@ -69,7 +69,10 @@ CadModel::SetState* CadModel::SetIn(std::uint64_t document, std::uint64_t id) {
 
 void CadModel::OpenDocument(TextView name) {
   if (DocumentNamed(name)) throw std::invalid_argument("a drawing named " + automation::ToUtf8(name) + " is open");
-  documents_.push_back({nextId_++, Text(name), {}, {}, {}, {}, false});
+  DocumentState d;
+  d.id = nextId_++;
+  d.name = Text(name);
+  documents_.push_back(std::move(d));
   active_ = documents_.back().id;
 }
 
@@ -110,14 +113,27 @@ CadModel::SetState* CadModel::NewSet(DocumentState& document, TextView name) {
 }
 
 void CadModel::RecordUndoStep(DocumentState& document) {
-  if (!document.undoGroupOpen) document.undoSteps.push_back(document.entities);
+  if (!document.undoGroupOpen) document.undoSteps.push_back({document.entities, document.view});
 }
+
+void CadModel::Zoom(DocumentState& document, const View& view) {
+  RecordUndoStep(document);
+  document.previousViews.push_back(document.view);
+  if (document.previousViews.size() > kPreviousViewsKept)
+    document.previousViews.erase(document.previousViews.begin());
+  document.view = view;
+}
+
+void CadModel::SetView(TextView document, const View& view) { RequireDocument(document).view = view; }
+
+View CadModel::ViewOf(TextView document) const { return RequireDocument(document).view; }
 
 bool CadModel::Undo(TextView document) {
   auto& d = RequireDocument(document);
   d.undoGroupOpen = false;
   if (d.undoSteps.empty()) return false;
-  d.entities = std::move(d.undoSteps.back());
+  d.entities = std::move(d.undoSteps.back().entities);
+  d.view = d.undoSteps.back().view;
   d.undoSteps.pop_back();
   return true;
 }

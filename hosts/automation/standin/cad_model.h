@@ -11,13 +11,21 @@
 // member, call kind or argument shape fails):
 //   AcadApplication   Get Documents, Get ActiveDocument (fails with no
 //                     document). No SetFocus: a call of it fails, and is
-//                     counted.
+//                     counted. Zooms of the active document's view (see the
+//                     view below): Method ZoomCenter(center, VT_R8 height),
+//                     ZoomWindow(lower left, upper right), ZoomExtents,
+//                     ZoomPrevious; points are VT_ARRAY|VT_R8 of 2 or 3.
 //                     QueryInterface answers the AcadApplication IID of each
 //                     generation offered, and nothing else.
 //   AcadDocuments     Get Count (VT_I4).
 //   AcadDocument      Method Activate, Get SelectionSets, Get Utility,
 //                     Get ModelSpace, Method StartUndoMark, Method
-//                     EndUndoMark (see the undo history below).
+//                     EndUndoMark (see the undo history below), Get
+//                     ActiveViewport (the view as it is at the get).
+//   AcadViewport      Get Center (VT_ARRAY|VT_R8 {x, y} based at 0), Get
+//                     Height, Get Width (VT_R8): what the view showed when
+//                     the viewport was fetched; a later zoom does not change
+//                     it. Nothing can be put.
 //   AcadSelectionSets Method Add(VT_BSTR name): a new empty set, failing when
 //                     the document has a set of that name (names compare
 //                     case-insensitively); Method Item(VT_I2 0-based index in
@@ -53,6 +61,18 @@
 // platform's, which answer in the user locale), and a value without a string form
 // (an error value, an object, ...) makes the put fail with the text
 // unchanged.
+//
+// The view, per drawing: what its drawing area shows, a center and a height
+// in drawing units, the area 4:3 (its width 4/3 of its height). A drawing
+// opens with a view that shows everything. Window-polygon selections find
+// only the entities whose box also lies wholly inside the view (on its edge
+// counts), as the host finds only what it shows. ZoomCenter shows the height
+// around the center (a height that is not above 0 fails); ZoomWindow the
+// smallest view around the corners' middle that holds both (two corners that
+// are one point fail); ZoomExtents the smallest that holds every entity's box
+// (none: no change); ZoomPrevious the view before the last zoom, of up to 10
+// kept (none: no change). Each zoom is a step of the undo history, and an
+// undo gives the view back as well as the entities.
 //
 // Undo history, per drawing, as the application keeps it: every change to the
 // drawing's entities made through its objects (a textString put that takes,
@@ -103,6 +123,23 @@ struct Entity {
   Box Extent() const { return EntityBox(x, y, height, string); }
 };
 
+// The height of the view that a drawing opens with: it shows everything a
+// scenario draws.
+inline constexpr double kViewShowingEverything = 1e12;
+
+// What a drawing's area shows (see the view above).
+struct View {
+  double centerX = 0;
+  double centerY = 0;
+  double height = kViewShowingEverything;
+
+  double Width() const { return height * 4.0 / 3.0; }
+  Box Bounds() const {
+    return {centerX - Width() / 2, centerY - height / 2, centerX + Width() / 2, centerY + height / 2};
+  }
+  bool operator==(const View&) const = default;
+};
+
 // One answer to a point prompt: a point, or the user cancelling.
 struct Pick {
   std::optional<std::array<double, 3>> point;
@@ -143,6 +180,9 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // entities can still be added.
   void SetLayer(TextView document, std::uint64_t entity, TextView layer);
   void LockLayer(TextView document, TextView layer);
+  // What the drawing's area shows from then on, as the user zooms or pans
+  // (no undo step; the previous views are kept as they were).
+  void SetView(TextView document, const View& view);
   // A selection set that the document already holds when the run starts,
   // as an earlier command would have left it.
   void AddSelectionSet(TextView document, TextView name);
@@ -185,6 +225,7 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // The steps that undo could take back, an open group counted as one.
   std::size_t UndoSteps(TextView document) const;
   bool UndoGroupOpen(TextView document) const;
+  View ViewOf(TextView document) const;
 
   // The conversions by which a textString put makes a string of a value that
   // is not one.
@@ -210,8 +251,15 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
     std::vector<Entity> entities;
     std::vector<SetState> sets;
     std::vector<Text> lockedLayers;
-    // Each step holds the entities as they were before it, oldest first.
-    std::vector<std::vector<Entity>> undoSteps;
+    View view;
+    std::vector<View> previousViews;  // oldest first
+    // Each step holds the entities and the view as they were before it,
+    // oldest first.
+    struct UndoStep {
+      std::vector<Entity> entities;
+      View view;
+    };
+    std::vector<UndoStep> undoSteps;
     bool undoGroupOpen = false;
   };
 
@@ -230,6 +278,9 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // Called right before a change to the document's entities: the change
   // becomes a step of its own, or part of the open group.
   static void RecordUndoStep(DocumentState& document);
+  // A zoom to `view`: an undo step, the view before it kept for ZoomPrevious.
+  static void Zoom(DocumentState& document, const View& view);
+  static constexpr std::size_t kPreviousViewsKept = 10;
 
   std::shared_ptr<Session> session_;
   std::shared_ptr<const automation::Conversions> conversions_ = std::make_shared<automation::PortableConversions>();

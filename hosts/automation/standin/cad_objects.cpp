@@ -18,7 +18,17 @@ using automation::VariantArray;
 
 namespace {
 
-enum class CadKind { Application, Documents, Document, SelectionSets, SelectionSet, Utility, ModelSpace, Entity };
+enum class CadKind {
+  Application,
+  Documents,
+  Document,
+  SelectionSets,
+  SelectionSet,
+  Utility,
+  ModelSpace,
+  Entity,
+  Viewport,
+};
 
 bool IsMissing(const Variant& v) {
   const auto* e = v.Get<ErrorValue>();
@@ -46,6 +56,8 @@ const automation::InterfaceInfo* InterfaceOf(const hosts::CadGeneration& g, CadK
     case CadKind::Utility: return &g.utility;
     case CadKind::ModelSpace: return &g.modelSpace;
     case CadKind::Entity: return SameName(entityType, kTextType) ? &g.text : nullptr;
+    // Reached by name only.
+    case CadKind::Viewport: return nullptr;
   }
   return nullptr;
 }
@@ -60,6 +72,7 @@ const char* KindName(CadKind kind) {
     case CadKind::Utility: return "AcadUtility";
     case CadKind::ModelSpace: return "AcadModelSpace";
     case CadKind::Entity: return "AcadEntity";
+    case CadKind::Viewport: return "AcadViewport";
   }
   return "?";
 }
@@ -91,6 +104,26 @@ automation::CallResult OnLockedLayerRefusal() {
                                  u"On locked layer"});
 }
 
+// A point argument of a zoom: VT_ARRAY|VT_R8 of 2 or 3 finite doubles.
+std::optional<Point2> ZoomPoint(const Variant& v) {
+  const auto* point = v.Get<Array<double>>();
+  if (!point || (point->elements.size() != 2 && point->elements.size() != 3)) return std::nullopt;
+  for (const double d : point->elements)
+    if (!std::isfinite(d)) return std::nullopt;
+  return Point2{point->elements[0], point->elements[1]};
+}
+
+// The smallest 4:3 view around the box's middle that holds it.
+View ViewHolding(const Box& box) {
+  const double height = std::max(box.top - box.bottom, (box.right - box.left) * 3.0 / 4.0);
+  return {(box.left + box.right) / 2, (box.bottom + box.top) / 2, height};
+}
+
+bool BoxInside(const Box& inner, const Box& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
+         inner.top <= outer.top;
+}
+
 }  // namespace
 
 // A view of one object of the model; see cad_model.h for what it answers.
@@ -104,6 +137,12 @@ class CadObject final : public automation::Object {
         document_(document),
         item_(item),
         entityType_(std::move(entityType)) {}
+  // A viewport: the view as it was when it was fetched.
+  CadObject(std::shared_ptr<CadModel> model, const hosts::CadGeneration* generation, std::uint64_t document,
+            const View& view)
+      : CadObject(std::move(model), CadKind::Viewport, generation, document, 0, std::string()) {
+    view_ = view;
+  }
 
   automation::CallResult Invoke(const Member& member, CallKind kind, std::span<Variant> args) override {
     return model_->session_->Run(CallSite::Invoke, Name(), member, kind, args, [&]() -> automation::CallResult {
@@ -142,7 +181,8 @@ class CadObject final : public automation::Object {
       case CadKind::Document:
       case CadKind::SelectionSets:
       case CadKind::Utility:
-      case CadKind::ModelSpace: return model_->Document(document_) != nullptr;
+      case CadKind::ModelSpace:
+      case CadKind::Viewport: return model_->Document(document_) != nullptr;
       case CadKind::SelectionSet: return model_->SetIn(document_, item_) != nullptr;
       case CadKind::Entity: return model_->EntityIn(document_, item_) != nullptr;
     }
@@ -192,6 +232,7 @@ class CadObject final : public automation::Object {
           ++m.focusRequests_;
           return std::nullopt;
         }
+        if (kind == CallKind::Method) return Zoom(member, args);
         return std::nullopt;
 
       case CadKind::Documents:
@@ -206,6 +247,8 @@ class CadObject final : public automation::Object {
         if (exactly("SelectionSets", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::SelectionSets, g, document_));
         if (exactly("Utility", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::Utility, g, document_));
         if (exactly("ModelSpace", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::ModelSpace, g, document_));
+        if (exactly("ActiveViewport", CallKind::PropertyGet, 0))
+          return Variant(ObjectRef(std::make_shared<CadObject>(model_, g, document_, m.Document(document_)->view)));
         if (exactly("StartUndoMark", CallKind::Method, 0)) {
           auto& doc = *m.Document(document_);
           if (!doc.undoGroupOpen) {
@@ -288,6 +331,13 @@ class CadObject final : public automation::Object {
         }
         return std::nullopt;
 
+      case CadKind::Viewport:
+        if (exactly("Center", CallKind::PropertyGet, 0))
+          return Variant(Array<double>{0, {view_.centerX, view_.centerY}});
+        if (exactly("Height", CallKind::PropertyGet, 0)) return Variant(view_.height);
+        if (exactly("Width", CallKind::PropertyGet, 0)) return Variant(view_.Width());
+        return std::nullopt;
+
       case CadKind::Entity: {
         Entity& entity = *m.EntityIn(document_, item_);
         if (!IsTextType(entity.typeName)) return std::nullopt;
@@ -307,6 +357,46 @@ class CadObject final : public automation::Object {
         }
         return std::nullopt;
       }
+    }
+    return std::nullopt;
+  }
+
+  // The zooms of the application, on the active document's view.
+  automation::CallResult Zoom(const Member& member, std::span<Variant> args) {
+    CadModel& m = *model_;
+    auto* doc = m.active_ ? m.Document(*m.active_) : nullptr;
+    if (!doc) return std::nullopt;
+    if (SameName(member.name, "ZoomCenter") && args.size() == 2) {
+      const auto center = ZoomPoint(args[0]);
+      const auto* height = args[1].Get<double>();
+      if (!center || !height || !std::isfinite(*height) || !(*height > 0)) return std::nullopt;
+      CadModel::Zoom(*doc, View{center->x, center->y, *height});
+      return Variant();
+    }
+    if (SameName(member.name, "ZoomWindow") && args.size() == 2) {
+      const auto a = ZoomPoint(args[0]), b = ZoomPoint(args[1]);
+      if (!a || !b || *a == *b) return std::nullopt;
+      CadModel::Zoom(*doc, ViewHolding({std::min(a->x, b->x), std::min(a->y, b->y), std::max(a->x, b->x),
+                                        std::max(a->y, b->y)}));
+      return Variant();
+    }
+    if (SameName(member.name, "ZoomExtents") && args.empty()) {
+      if (doc->entities.empty()) return Variant();
+      Box all = doc->entities.front().Extent();
+      for (const Entity& e : doc->entities) {
+        const Box b = e.Extent();
+        all = {std::min(all.left, b.left), std::min(all.bottom, b.bottom), std::max(all.right, b.right),
+               std::max(all.top, b.top)};
+      }
+      CadModel::Zoom(*doc, ViewHolding(all));
+      return Variant();
+    }
+    if (SameName(member.name, "ZoomPrevious") && args.empty()) {
+      if (doc->previousViews.empty()) return Variant();
+      CadModel::RecordUndoStep(*doc);
+      doc->view = doc->previousViews.back();
+      doc->previousViews.pop_back();
+      return Variant();
     }
     return std::nullopt;
   }
@@ -369,8 +459,11 @@ class CadObject final : public automation::Object {
       });
     };
 
-    for (const auto& entity : model_->Document(document_)->entities) {
-      if (!passes(entity) || !BoxWhollyInside(polygon, entity.Extent())) continue;
+    // Only what the drawing area shows can be found.
+    const auto& doc = *model_->Document(document_);
+    const Box shown = doc.view.Bounds();
+    for (const auto& entity : doc.entities) {
+      if (!passes(entity) || !BoxWhollyInside(polygon, entity.Extent()) || !BoxInside(entity.Extent(), shown)) continue;
       if (std::find(set.members.begin(), set.members.end(), entity.id) == set.members.end())
         set.members.push_back(entity.id);
     }
@@ -384,6 +477,7 @@ class CadObject final : public automation::Object {
   std::uint64_t document_;
   std::uint64_t item_;          // the set or the entity
   std::string entityType_;      // for an entity view
+  View view_;                   // for a viewport
 };
 
 ObjectRef CadModel::ApplicationObject() {
