@@ -134,6 +134,10 @@ void Run::CloseMessageBox(HWND box) {
   }
 }
 
+void Run::SetOption(const std::string& name, bool on) {
+  Problem("option " + name + (on ? " on" : " off") + ": the program's window has no options menu");
+}
+
 // One click: waits until the transfer it starts has ended, the window being
 // back or the program gone, answering the message boxes on the way.
 void Run::RunClick(int button) {
@@ -378,6 +382,9 @@ int Run::Execute() {
         case Step::Kind::CloseSheet:
           for (Server& s : servers_)
             if (s.mode == L"sheet") StopServer(s);
+          break;
+        case Step::Kind::Option:
+          SetOption(step.text, step.on);
           break;
       }
     }

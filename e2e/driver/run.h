@@ -53,6 +53,8 @@ class Run {
   bool WaitServersReady();
   bool StartProgram();
   void RunClick(int button);
+  // Turns an option of the program's options menu on or off, as a user does.
+  void SetOption(const std::string& name, bool on);
   void CloseMessageBox(HWND box);
   // The retry questions (重试/取消): answered as the scenario says, recorded.
   bool IsQuestion(HWND box) const;

@@ -65,6 +65,8 @@ std::vector<std::string> Check(const Scenario& scenario, const std::vector<Recor
   if (!given["cell"] && scenario.sheet) exp["cell"] = CellRecords(*scenario.sheet);
   if (!given["sets"] && scenario.cad)
     for (const DocumentSetup& d : scenario.cad->documents) exp["sets"].push_back(SetsRecord(d.name, d.sets));
+  // The view: as the set-up left it, unless the scenario says otherwise.
+  if (!given["view"] && scenario.cad) exp["view"] = ViewRecords(*scenario.cad);
 
   std::vector<std::string> problems;
   struct Rule {
@@ -80,6 +82,7 @@ std::vector<std::string> Check(const Scenario& scenario, const std::vector<Recor
       {"question", true, true},
       {"progress", false, true},
       {"dispatch", false, true},
+      {"view", true, false},
   };
   for (const Rule& rule : rules) {
     if (!rule.always && !given[rule.category]) continue;

@@ -96,6 +96,13 @@ std::optional<HostFaultRule> ParseHostFault(const Record& r) {
   return std::nullopt;
 }
 
+// A view from field i: <center x> <center y> <height>, the height above 0.
+ViewSetup ParseView(const Record& r, std::size_t i) {
+  ViewSetup v{Number(r, i), Number(r, i + 1), Number(r, i + 2)};
+  if (!(v.height > 0)) Fail(r, "a view's height must be above 0");
+  return v;
+}
+
 EventRule ParseEvent(const Record& r, bool sheetActions) {
   EventRule e;
   std::size_t i = ParseCallRef(r, 0, false, e.call);
@@ -122,6 +129,9 @@ EventRule ParseEvent(const Record& r, bool sheetActions) {
     e.action = EventRule::Action::ProgressCancel;
   } else if (!sheetActions && action == "progress-escape" && rest == 0) {
     e.action = EventRule::Action::ProgressEscape;
+  } else if (!sheetActions && action == "view" && rest == 3) {
+    e.action = EventRule::Action::View;
+    e.view = ParseView(r, i + 1);
   } else {
     Fail(r, "unknown action or arguments: " + action);
   }
@@ -230,6 +240,11 @@ void ParseCad(CadSetup& cad, const Record& r) {
     Arity(r, 3, 3);
     if (Word(r, 2) != "locked") Fail(r, "expected layer <document> <name> locked");
     FindDocument(cad, r, Word(r, 0)).lockedLayers.push_back(Word(r, 1));
+  } else if (k == "view") {
+    Arity(r, 4, 4);
+    DocumentSetup& d = FindDocument(cad, r, Word(r, 0));
+    if (d.view) Fail(r, "a second view for the document");
+    d.view = ParseView(r, 1);
   } else if (k == "set") {
     Arity(r, 2, 2);
     FindDocument(cad, r, Word(r, 0)).sets.push_back(Word(r, 1));
@@ -342,6 +357,13 @@ void ParseRun(Scenario& s, const Record& r) {
     Arity(r, 1, 1);
     step.kind = Step::Kind::Click;
     step.button = ButtonOf(r, Word(r, 0));
+  } else if (k == "option") {
+    Arity(r, 2, 2);
+    step.kind = Step::Kind::Option;
+    step.text = Word(r, 0);
+    if (Word(r, 1) != "on" && Word(r, 1) != "off") Fail(r, "expected option <name> on|off");
+    if (step.text != "mtext" && step.text != "over-line") Fail(r, "unknown option " + step.text);
+    step.on = Word(r, 1) == "on";
   } else if (k == "close-sheet") {
     Arity(r, 0, 0);
     if (!s.sheet) Fail(r, "no spreadsheet runs");
@@ -396,6 +418,11 @@ void ParseExpect(Scenario& s, const Record& r) {
     String(r, 5);
   } else if (k == "sets") {
     if (r.fields.empty()) Fail(r, "expected a document");
+  } else if (k == "view") {
+    Arity(r, 4, 4);
+    // Numbers as the state lines write them.
+    s.expect.push_back(ViewRecord(Word(r, 0), Number(r, 1), Number(r, 2), Number(r, 3)));
+    return;
   } else if (k == "prompt" || k == "prompts") {
     Arity(r, 1, 1);
     if (k == "prompts" && Word(r, 0) != "none") Fail(r, "expected none");

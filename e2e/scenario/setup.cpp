@@ -77,6 +77,22 @@ Record SetsRecord(const std::string& document, const std::vector<std::string>& n
   return r;
 }
 
+Record ViewRecord(const std::string& document, double centerX, double centerY, double height) {
+  return {"view",
+          {{document, false}, {FormatNumber(centerX), false}, {FormatNumber(centerY), false},
+           {FormatNumber(height), false}},
+          0};
+}
+
+std::vector<Record> ViewRecords(const CadSetup& cad) {
+  std::vector<Record> out;
+  for (const DocumentSetup& d : cad.documents) {
+    const ViewSetup v = d.view.value_or(ViewSetup{0, 0, kOpeningViewHeight});
+    out.push_back(ViewRecord(d.name, v.centerX, v.centerY, v.height));
+  }
+  return out;
+}
+
 std::vector<Record> DrawingRecords(const CadSetup& cad) {
   std::vector<Record> out;
   for (const DocumentSetup& d : cad.documents)

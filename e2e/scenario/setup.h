@@ -25,16 +25,36 @@ struct CallRef {
   std::uint32_t nth = 0;  // 1-based; 0 means every call (failures only)
 };
 
+// The height of the view a drawing opens with when its scenario gives none,
+// around the origin: the stand-in's, which shows everything.
+inline constexpr double kOpeningViewHeight = 1e12;
+
+// What a drawing's area shows: its center and its height.
+struct ViewSetup {
+  double centerX = 0, centerY = 0, height = 0;
+};
+
 struct FailureRule {
   CallRef call;
 };
 
 struct EventRule {
-  enum class Action { Exit, ActivateSheet, ActivateWorkbook, ActivateDocument, Undo, Progress, ProgressCancel, ProgressEscape };
+  enum class Action {
+    Exit,
+    ActivateSheet,
+    ActivateWorkbook,
+    ActivateDocument,
+    Undo,
+    Progress,
+    ProgressCancel,
+    ProgressEscape,
+    View,
+  };
   CallRef call;
   Action action = Action::Exit;
   std::string workbook;  // or the document, for ActivateDocument
   std::string sheet;
+  ViewSetup view;  // for View: what the active drawing shows from then on
 };
 
 // A fault of a whole host process, served by the stand-in server itself.
@@ -58,6 +78,7 @@ struct DocumentSetup {
   std::vector<EntitySetup> entities;
   std::vector<std::string> sets;
   std::vector<std::string> lockedLayers;
+  std::optional<ViewSetup> view;  // absent: a view that shows everything
 };
 
 struct PickSetup {
@@ -121,10 +142,11 @@ struct SpreadsheetSetup {
 };
 
 struct Step {
-  enum class Kind { Text1, Text3, Click, CloseSheet };
+  enum class Kind { Text1, Text3, Click, CloseSheet, Option };
   Kind kind = Kind::Click;
-  std::string text;  // Text1 / Text3
+  std::string text;  // Text1 / Text3; the option's name
   int button = 0;    // 1, 2 or 3
+  bool on = false;   // Option: turned on, or off
 };
 
 struct Scenario {
@@ -159,5 +181,9 @@ Record EntityRecord(const std::string& document, const std::string& type, double
 Record CellRecord(const std::string& workbook, const std::string& sheet, int row, int column,
                   const CellValue& value);
 Record SetsRecord(const std::string& document, const std::vector<std::string>& names);
+// The view a document shows, as a state line: "view <document> <x> <y> <height>".
+Record ViewRecord(const std::string& document, double centerX, double centerY, double height);
+// What each document of the set-up shows before the run.
+std::vector<Record> ViewRecords(const CadSetup& cad);
 
 }  // namespace zarnel::e2e

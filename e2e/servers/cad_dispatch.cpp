@@ -33,6 +33,7 @@ const char* ObjectName(CadInterface i) {
     case CadInterface::Utility: return "AcadUtility";
     case CadInterface::ModelSpace: return "AcadModelSpace";
     case CadInterface::Text: return "AcadText";
+    case CadInterface::Viewport: return "AcadViewport";
   }
   return "?";
 }
@@ -217,6 +218,16 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     return com::ToVariant(*answer, *out, com::ClientBridge(), com::ByRef::Dereference);
   }
 
+  HRESULT DoubleAnswer(const char* member, double* out) {
+    if (!out) return E_POINTER;
+    automation::CallResult answer(std::nullopt);
+    if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
+    const auto* value = answer->Get<double>();
+    if (!value) return E_FAIL;
+    *out = *value;
+    return S_OK;
+  }
+
   HRESULT BstrAnswer(const char* member, BSTR* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -264,6 +275,20 @@ class TypedApplication final : public TypedObject {
                                          : Variant()};
     return Nothing("ActiveDocument", CallKind::PropertyPut, args);
   }
+  virtual HRESULT STDMETHODCALLTYPE ZoomExtents() { return Nothing("ZoomExtents", CallKind::Method); }
+  virtual HRESULT STDMETHODCALLTYPE ZoomWindow(VARIANT lowerLeft, VARIANT upperRight) {
+    auto a = In(lowerLeft), b = In(upperRight);
+    if (!a || !b) return DISP_E_TYPEMISMATCH;
+    std::array<Variant, 2> args{std::move(*a), std::move(*b)};
+    return Nothing("ZoomWindow", CallKind::Method, args);
+  }
+  virtual HRESULT STDMETHODCALLTYPE ZoomCenter(VARIANT center, double magnify) {
+    auto c = In(center);
+    if (!c) return DISP_E_TYPEMISMATCH;
+    std::array<Variant, 2> args{std::move(*c), Variant(magnify)};
+    return Nothing("ZoomCenter", CallKind::Method, args);
+  }
+  virtual HRESULT STDMETHODCALLTYPE ZoomPrevious() { return Nothing("ZoomPrevious", CallKind::Method); }
 };
 
 class TypedDocuments final : public TypedObject {
@@ -287,6 +312,9 @@ class TypedDocument final : public TypedObject {
   }
   virtual HRESULT STDMETHODCALLTYPE StartUndoMark() { return Nothing("StartUndoMark", CallKind::Method); }
   virtual HRESULT STDMETHODCALLTYPE EndUndoMark() { return Nothing("EndUndoMark", CallKind::Method); }
+  virtual HRESULT STDMETHODCALLTYPE get_ActiveViewport(IDispatch** out) {
+    return ObjectAnswer("ActiveViewport", CallKind::PropertyGet, {}, CadInterface::Viewport, out);
+  }
 };
 
 class TypedSelectionSets final : public TypedObject {
@@ -359,6 +387,16 @@ class TypedText final : public TypedObject {
   }
 };
 
+class TypedViewport final : public TypedObject {
+ public:
+  using TypedObject::TypedObject;
+  virtual HRESULT STDMETHODCALLTYPE get_Center(VARIANT* out) {
+    return VariantAnswer("Center", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_Height(double* out) { return DoubleAnswer("Height", out); }
+  virtual HRESULT STDMETHODCALLTYPE get_Width(double* out) { return DoubleAnswer("Width", out); }
+};
+
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
@@ -382,6 +420,7 @@ com::ComPtr<IDispatch> Make(CadInterface iface, const hosts::CadGeneration& g, O
     case CadInterface::Utility: return MakeOf<TypedUtility>(iface, g, std::move(inner), std::move(shared));
     case CadInterface::ModelSpace: return MakeOf<TypedModelSpace>(iface, g, std::move(inner), std::move(shared));
     case CadInterface::Text: return MakeOf<TypedText>(iface, g, std::move(inner), std::move(shared));
+    case CadInterface::Viewport: return MakeOf<TypedViewport>(iface, g, std::move(inner), std::move(shared));
   }
   return {};
 }

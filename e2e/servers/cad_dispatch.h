@@ -56,8 +56,18 @@
 
 namespace zarnel::e2e {
 
-enum class CadInterface { Application, Documents, Document, SelectionSets, SelectionSet, Utility, ModelSpace, Text };
-inline constexpr int kCadInterfaceCount = 8;
+enum class CadInterface {
+  Application,
+  Documents,
+  Document,
+  SelectionSets,
+  SelectionSet,
+  Utility,
+  ModelSpace,
+  Text,
+  Viewport,
+};
+inline constexpr int kCadInterfaceCount = 9;
 
 // The type information of both generations.
 class CadTypeLibraries {

@@ -45,7 +45,17 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
       {L"IAcadApplication",
        {{L"Documents", 0x20, INVOKE_PROPERTYGET, {}, Type::Object},
         {L"ActiveDocument", 0x5, INVOKE_PROPERTYGET, {}, Type::Object},
-        {L"ActiveDocument", 0x5, INVOKE_PROPERTYPUT, {{L"pActiveDoc", Type::Object}}, std::nullopt}}},
+        {L"ActiveDocument", 0x5, INVOKE_PROPERTYPUT, {{L"pActiveDoc", Type::Object}}, std::nullopt},
+        // The zooms' DISPIDs are the stand-in's own: the public reference
+        // gives none.
+        {L"ZoomExtents", 0x60030020, INVOKE_FUNC, {}, std::nullopt},
+        {L"ZoomWindow",
+         0x60030021,
+         INVOKE_FUNC,
+         {{L"LowerLeft", Type::Variant}, {L"UpperRight", Type::Variant}},
+         std::nullopt},
+        {L"ZoomCenter", 0x60030022, INVOKE_FUNC, {{L"Center", Type::Variant}, {L"Magnify", Type::Double}}, std::nullopt},
+        {L"ZoomPrevious", 0x60030023, INVOKE_FUNC, {}, std::nullopt}}},
       {L"IAcadDocuments", {{L"Count", kCount, INVOKE_PROPERTYGET, {}, Type::Long}}},
       {L"IAcadDocument",
        {{L"Activate", 0x39, INVOKE_FUNC, {}, std::nullopt},
@@ -53,7 +63,9 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
         {L"Utility", 0x29, INVOKE_PROPERTYGET, {}, Type::Object},
         {L"ModelSpace", 0x1, INVOKE_PROPERTYGET, {}, Type::Object},
         {L"StartUndoMark", 0x44, INVOKE_FUNC, {}, std::nullopt},
-        {L"EndUndoMark", 0x45, INVOKE_FUNC, {}, std::nullopt}}},
+        {L"EndUndoMark", 0x45, INVOKE_FUNC, {}, std::nullopt},
+        // The stand-in's own DISPID, as are its viewport's below.
+        {L"ActiveViewport", 0x60030030, INVOKE_PROPERTYGET, {}, Type::Object}}},
       {L"IAcadSelectionSets",
        {{L"Item", 0x0, INVOKE_FUNC, {{L"Index", Type::Variant}}, Type::Object},
         {L"Count", 0x60020001, INVOKE_PROPERTYGET, {}, Type::Long},
@@ -83,6 +95,10 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
       {L"IAcadText",
        {{L"TextString", 0x1, INVOKE_PROPERTYGET, {}, Type::Bstr},
         {L"TextString", 0x1, INVOKE_PROPERTYPUT, {{L"bstrText", Type::Bstr}}, std::nullopt}}},
+      {L"IAcadViewport",
+       {{L"Center", 0x60030031, INVOKE_PROPERTYGET, {}, Type::Variant},
+        {L"Height", 0x60030032, INVOKE_PROPERTYGET, {}, Type::Double},
+        {L"Width", 0x60030033, INVOKE_PROPERTYGET, {}, Type::Double}}},
   }};
   return d;
 }
@@ -211,6 +227,16 @@ const automation::InterfaceInfo& InterfaceOf(const hosts::CadGeneration& g, CadI
     case CadInterface::Utility: return g.utility;
     case CadInterface::ModelSpace: return g.modelSpace;
     case CadInterface::Text: return g.text;
+    case CadInterface::Viewport: {
+      // The programs reach the viewport by name only and never ask for its
+      // interface: the stand-in's own identifiers, one per generation.
+      // {7B0C5E30-3F2A-4C61-9E58-2A6D1C0E7F01}, {7B0C5E31-...}
+      static constexpr automation::InterfaceInfo k2004{"AcadViewport",
+                                                       automation::MakeGuid("{7B0C5E30-3F2A-4C61-9E58-2A6D1C0E7F01}")};
+      static constexpr automation::InterfaceInfo k2000{"AcadViewport",
+                                                       automation::MakeGuid("{7B0C5E31-3F2A-4C61-9E58-2A6D1C0E7F01}")};
+      return &g == &hosts::Cad2000() ? k2000 : k2004;
+    }
   }
   return g.application;
 }

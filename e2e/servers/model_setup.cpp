@@ -7,6 +7,9 @@
 
 namespace zarnel::e2e {
 
+static_assert(kOpeningViewHeight == standin::kViewShowingEverything,
+              "a scenario without a view expects the view the stand-in drawing opens with");
+
 using automation::Variant;
 using standin::CallKind;
 
@@ -56,6 +59,7 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
       if (!e.layer.empty()) model->SetLayer(U(d.name), id, U(e.layer));
     }
     for (const std::string& layer : d.lockedLayers) model->LockLayer(U(d.name), U(layer));
+    if (d.view) model->SetView(U(d.name), {d.view->centerX, d.view->centerY, d.view->height});
   }
   for (const DocumentSetup& d : setup.documents)
     for (const std::string& set : d.sets) model->AddSelectionSet(U(d.name), U(set));
@@ -85,6 +89,12 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
       session->AfterNth(MatchOf(e.call), e.call.nth, [weak] {
         if (auto m = weak.lock())
           if (const auto front = m->ActiveDocumentName()) m->Undo(*front);
+      });
+    } else if (e.action == EventRule::Action::View) {
+      // The user zooms or pans the drawing in front.
+      session->AfterNth(MatchOf(e.call), e.call.nth, [weak, v = e.view] {
+        if (auto m = weak.lock())
+          if (const auto front = m->ActiveDocumentName()) m->SetView(*front, {v.centerX, v.centerY, v.height});
       });
     } else if (e.action == EventRule::Action::Progress || e.action == EventRule::Action::ProgressCancel ||
                e.action == EventRule::Action::ProgressEscape) {
@@ -142,6 +152,7 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
         };
         break;
       case EventRule::Action::ActivateDocument:
+      case EventRule::Action::View:
       case EventRule::Action::Undo:
       case EventRule::Action::Progress:
       case EventRule::Action::ProgressCancel:
@@ -209,6 +220,10 @@ std::vector<Record> CadState(const standin::CadModel& model, const standin::Sess
   for (const auto& name : model.DocumentNames())
     for (const standin::Entity& e : model.Entities(name))
       out.push_back(EntityRecord(S(name), e.typeName, e.x, e.y, e.height, S(e.string)));
+  for (const auto& name : model.DocumentNames()) {
+    const standin::View v = model.ViewOf(name);
+    out.push_back(ViewRecord(S(name), v.centerX, v.centerY, v.height));
+  }
   for (const auto& name : model.DocumentNames()) {
     std::vector<std::string> sets;
     for (const auto& s : model.SelectionSetNames(name)) sets.push_back(S(s));

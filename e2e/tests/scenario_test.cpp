@@ -295,6 +295,7 @@ cell B S 2 1 "a"
 cell B S 1 1 "x"
 text D 1 2 3 "a"
 sets D
+view D 0 0 1e12
 document D active
 prompt "anything: not checked unless given"
 )"));
@@ -315,18 +316,19 @@ TEST_P(CheckFinds, TheDifference) {
   EXPECT_EQ(problems[0].rfind(GetParam().category, 0), 0u) << problems[0];
 }
 
-constexpr const char* kRest = "\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n";
+constexpr const char* kRest = "\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\nview D 0 0 1000000000000\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CheckFinds,
     ::testing::Values(
-        CheckCase{"window ended", "outcome ended\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n", "outcome"},
-        CheckCase{"wrong title", "outcome back\nmessage \"warn\" title \"zarnel\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n", "message"},
-        CheckCase{"extra message", "outcome back\nmessage \"warn\" title \"zarnel2004\"\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n", "message"},
-        CheckCase{"cell missing", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\n", "cell"},
-        CheckCase{"cell number, not string", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ncell B S 3 1 5\ntext D 1 2 3 \"a\"\nsets D\n", "cell"},
-        CheckCase{"text moved by one bit", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1.0000000000000002 2 3 \"a\"\nsets D\n", "drawing"},
-        CheckCase{"set left behind", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D Table_Date\n", "sets"}),
+        CheckCase{"window ended", "outcome ended\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\nview D 0 0 1000000000000\n", "outcome"},
+        CheckCase{"wrong title", "outcome back\nmessage \"warn\" title \"zarnel\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\nview D 0 0 1000000000000\n", "message"},
+        CheckCase{"extra message", "outcome back\nmessage \"warn\" title \"zarnel2004\"\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\nview D 0 0 1000000000000\n", "message"},
+        CheckCase{"cell missing", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\nview D 0 0 1000000000000\n", "cell"},
+        CheckCase{"cell number, not string", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ncell B S 3 1 5\ntext D 1 2 3 \"a\"\nsets D\nview D 0 0 1000000000000\n", "cell"},
+        CheckCase{"text moved by one bit", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1.0000000000000002 2 3 \"a\"\nsets D\nview D 0 0 1000000000000\n", "drawing"},
+        CheckCase{"view not given back", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D\nview D 0 -40 1000000000000\n", "view"},
+        CheckCase{"set left behind", "outcome back\nmessage \"warn\" title \"zarnel2004\"\ncell B S 2 1 \"a\"\ncell B S 1 1 \"x\"\ntext D 1 2 3 \"a\"\nsets D Table_Date\nview D 0 0 1000000000000\n", "sets"}),
     [](const auto& p) { return zarnel::test_names::CaseName(std::string_view(p.param.what)); });
 
 TEST(Check, GivenCategoriesAreChecked) {
@@ -371,10 +373,36 @@ sheet B S active
 cell B S 1 1 "x"
 )",
                                    "zarnel");
-  EXPECT_TRUE(Check(s, Lines("text D 1 2 3 \"a\"\ncell B S 1 1 \"x\"\nsets D Old\n")).empty());
-  EXPECT_EQ(Check(s, Lines("text D 1 2 3 \"a\"\ncell B S 1 1 \"y\"\nsets D Old\n")).size(), 1u);
-  EXPECT_EQ(Check(s, Lines("cell B S 1 1 \"x\"\nsets D Old\n")).size(), 1u);
-  EXPECT_EQ(Check(s, Lines("text D 1 2 3 \"a\"\ncell B S 1 1 \"x\"\nsets D\n")).size(), 1u);
+  EXPECT_TRUE(Check(s, Lines("text D 1 2 3 \"a\"\ncell B S 1 1 \"x\"\nsets D Old\nview D 0 0 1000000000000\n")).empty());
+  EXPECT_EQ(Check(s, Lines("text D 1 2 3 \"a\"\ncell B S 1 1 \"y\"\nsets D Old\nview D 0 0 1000000000000\n")).size(), 1u);
+  EXPECT_EQ(Check(s, Lines("cell B S 1 1 \"x\"\nsets D Old\nview D 0 0 1000000000000\n")).size(), 1u);
+  EXPECT_EQ(Check(s, Lines("text D 1 2 3 \"a\"\ncell B S 1 1 \"x\"\nsets D\nview D 0 0 1000000000000\n")).size(), 1u);
+}
+
+// A drawing's view: as its set-up gives it unless the scenario expects
+// another, numbers compared as numbers.
+TEST(Check, TheViewIsTheSetUpsUnlessExpectedOtherwise) {
+  const std::string setup = R"(
+name v
+[cad]
+progid AutoCAD.Application
+document D active
+view D 30 175.5 60
+after AcadUtility.GetPoint nth 2 view 30 -60 60
+)";
+  const Scenario kept = ParseScenario(setup, "zarnel");
+  ASSERT_EQ(kept.cad->events.size(), 1u);
+  EXPECT_EQ(kept.cad->events[0].action, EventRule::Action::View);
+  EXPECT_EQ(kept.cad->events[0].view.centerY, -60);
+  EXPECT_TRUE(Check(kept, Lines("sets D\nview D 30 175.5 60\n")).empty());
+  EXPECT_EQ(Check(kept, Lines("sets D\nview D 30 -60 60\n")).size(), 1u);
+  const Scenario moved = ParseScenario(setup + "[expect]\nview D 30 -6e1 60.0\n", "zarnel");
+  EXPECT_TRUE(Check(moved, Lines("sets D\nview D 30 -60 60\n")).empty());
+  // A height that shows nothing, and a second view of one drawing.
+  std::string flat = setup;
+  flat.replace(flat.find("175.5 60"), 8, "175.5 0");
+  EXPECT_THROW(ParseScenario(flat, "zarnel"), ParseError);
+  EXPECT_THROW(ParseScenario(setup + "view D 1 2 3\n", "zarnel"), ParseError);
 }
 
 }  // namespace
