@@ -32,6 +32,9 @@
 //                                     (default layer "0")
 //   layer <document> <name> locked    its entities cannot be edited (setting a
 //                                     text's string is refused); adding still works
+//   view <document> <x> <y> <height>  what its drawing area shows: a center and a
+//                                     height (4:3); window selections find only what
+//                                     it shows. Absent: a view that shows everything
 //   set <document> <name>             a selection set that already exists
 //   pick <x> <y> [<z>] | pick cancel  the answers to the point prompts, in order
 //   fail <Object>.<Member> [get|put|call] nth <n>|every
@@ -39,6 +42,8 @@
 //   after <Object>.<Member> [get|put|call] nth <n> activate-document <document>
 //   after <Object>.<Member> [get|put|call] nth <n> undo
 //                                     the user undoes one step in the active drawing
+//   after <Object>.<Member> [get|put|call] nth <n> view <x> <y> <height>
+//                                     the user zooms or pans the active drawing
 //   after <Object>.<Member> [get|put|call] nth <n> busy <calls>|busy-ms <ms>|hold-ms <ms>|die
 //                                     (either host) from then on the server's message
 //                                     filter rejects that many automation calls, or all
@@ -68,6 +73,8 @@
 //   text1 "<text>" | text3 "<text>"   typed into the window before the next click
 //   click Command1|Command2|Command3  (or the captions CAD-->Excel, Excel-->CAD, 退出程序)
 //   close-sheet                       the spreadsheet application quits
+//   option mtext|over-line on|off     an item of the window's options menu, set
+//                                     through the menu before the next click
 //   answer 重试|取消                   the answers to the retry questions, in order
 //                                     (a question beyond them is answered 取消)
 //   second-click                      while a message box of a transfer is up, both
@@ -81,6 +88,7 @@
 //                                     a typed value also as formula "<formula>"
 //   text/mtext/entity ... | drawing unchanged   every entity afterwards, in drawing order
 //   sets <document> [<name> ...]      the selection sets left in a document
+//   view <document> <x> <y> <height>  what a drawing shows afterwards (default: as set up)
 //   prompt "<text>"                   the prompts received, in order (checked when given)
 //   added <x> <y> <z> <height> "<string>"   AddText calls as received (checked when given)
 //   attach <ProgID> <iid> ok|refused  interface requests on the application (checked when given)
