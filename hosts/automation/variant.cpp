@@ -54,6 +54,7 @@ std::uint16_t Variant::Type() const {
                         [](bool) { return VtCode(VarType::Bool); },
                         [](Decimal) { return VtCode(VarType::Decimal); },
                         [](I2Ref) { return static_cast<std::uint16_t>(kByRef | VtCode(VarType::I2)); },
+                        [](VariantRef) { return static_cast<std::uint16_t>(kByRef | VtCode(VarType::Variant)); },
                         [](const Array<double>&) { return static_cast<std::uint16_t>(kArray | VtCode(VarType::R8)); },
                         [](const Array<std::int16_t>&) {
                           return static_cast<std::uint16_t>(kArray | VtCode(VarType::I2));
@@ -147,6 +148,7 @@ std::string Describe(const Variant& v) {
             s += x.target ? std::to_string(*x.target) : std::string("null");
             return s;
           },
+          [](VariantRef x) { return x.target ? "&" + Describe(*x.target) : std::string("&null"); },
           [](const Array<double>& a) { return Join(a, [](double x) { return Number(x); }); },
           [](const Array<std::int16_t>& a) { return Join(a, [](std::int16_t x) { return std::to_string(x); }); },
           [](const VariantArray& a) { return Join(a, [](const Variant& x) { return Describe(x); }); },

@@ -85,6 +85,16 @@ struct I2Ref {
   bool operator==(const I2Ref&) const = default;
 };
 
+class Variant;
+
+// A reference to the caller's VARIANT (VT_BYREF | VT_VARIANT), where a
+// member's out parameter puts its answer. The caller keeps ownership; the
+// callee may write it for the length of one call only.
+struct VariantRef {
+  Variant* target = nullptr;
+  bool operator==(const VariantRef&) const = default;
+};
+
 // A one-dimensional array with its lower bound (SAFEARRAY of one dimension).
 template <class T>
 struct Array {
@@ -119,6 +129,7 @@ class Variant {
                                bool,            // VT_BOOL
                                Decimal,         // VT_DECIMAL
                                I2Ref,           // VT_BYREF | VT_I2
+                               VariantRef,      // VT_BYREF | VT_VARIANT
                                Array<double>,   // VT_ARRAY | VT_R8
                                Array<std::int16_t>,  // VT_ARRAY | VT_I2
                                VariantArray>;        // VT_ARRAY | VT_VARIANT
@@ -138,6 +149,7 @@ class Variant {
   Variant(bool v) : value_(v) {}
   Variant(Decimal v) : value_(v) {}
   Variant(I2Ref v) : value_(v) {}
+  Variant(VariantRef v) : value_(v) {}
   Variant(Array<double> v) : value_(std::move(v)) {}
   Variant(Array<std::int16_t> v) : value_(std::move(v)) {}
   Variant(VariantArray v);

@@ -102,8 +102,18 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
 
   const std::size_t count = args.size();
   VariantBlock block(count);
+  // An out parameter (a VariantRef) refers to a VARIANT of ours for the call,
+  // whose answer then goes to the caller's Variant.
+  std::vector<UniqueVariant> outs(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (FAILED(ToVariant(args[i], block[count - 1 - i]))) return std::nullopt;
+    VARIANT& slot = block[count - 1 - i];
+    if (const auto* ref = args[i].Get<automation::VariantRef>()) {
+      if (!ref->target) return std::nullopt;
+      V_VT(&slot) = VT_BYREF | VT_VARIANT;
+      V_VARIANTREF(&slot) = outs[i].Put();
+    } else if (FAILED(ToVariant(args[i], slot))) {
+      return std::nullopt;
+    }
   }
   DISPID putId = DISPID_PROPERTYPUT;
   DISPPARAMS params{block.Data(), nullptr, static_cast<UINT>(count), 0};
@@ -136,6 +146,11 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
     }
     return automation::CallResult(FailureOf(hr, &exception.Get()), std::move(error));
   }
+  for (std::size_t i = 0; i < count; ++i)
+    if (const auto* ref = args[i].Get<automation::VariantRef>()) {
+      auto answer = FromVariant(outs[i].Get(), ByRef::Dereference);
+      *ref->target = answer ? std::move(*answer) : automation::Variant();
+    }
   return FromVariant(result.Get(), ByRef::Dereference);
 }
 

@@ -252,6 +252,9 @@ HRESULT ToVariant(const Variant& value, VARIANT& out, const ObjectBridge& bridge
             }
             return S_OK;
           },
+          // Only an argument of a call can refer to a VARIANT: the caller
+          // provides the VARIANT it refers to (ComObject::Invoke).
+          [&](automation::VariantRef) { return E_INVALIDARG; },
           [&](const automation::Array<double>& x) {
             SAFEARRAY* sa = nullptr;
             const HRESULT r = VectorOf(VT_R8, x, sa);

@@ -3,7 +3,8 @@
 // Supported in both directions: VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R4, VT_R8,
 // VT_CY, VT_DATE, VT_BSTR (code units kept exactly, embedded NULs and unpaired
 // surrogates included), VT_DISPATCH, VT_ERROR, VT_BOOL, VT_DECIMAL,
-// VT_BYREF|VT_I2 and one-dimensional SAFEARRAYs of VT_R8, VT_I2 and
+// VT_BYREF|VT_I2 (and, as a call's argument, VT_BYREF|VT_VARIANT: see
+// ComObject::Invoke) and one-dimensional SAFEARRAYs of VT_R8, VT_I2 and
 // VT_VARIANT with their lower bound.
 //
 // Incoming only:

@@ -36,23 +36,33 @@
 //                     set is gone and every view of it fails.
 //   AcadUtility       Method GetPoint([base point][, prompt]): the next
 //                     scripted pick as VT_ARRAY|VT_R8 {x, y, z} based at 0.
-//   AcadModelSpace    Method AddText(VT_BSTR, VT_ARRAY|VT_R8 of 3, VT_R8).
 //   AcadText, AcadMText
-//                     "textString" Get (VT_BSTR) and Put.
+//                     "textString" Get (VT_BSTR) and Put; an MTEXT's string is
+//                     its contents, formatting codes and all. "Height" Get
+//                     and Put (VT_R8 above 0). Every entity: "ObjectName" Get
+//                     ("AcDbText", "AcDbMText", "AcDbLine", "AcDbEntity"),
+//                     "GetBoundingBox"(out MinPoint, out MaxPoint): its box
+//                     (below) as two VT_ARRAY|VT_R8 {x, y, 0}.
+//   AcadModelSpace    Method AddText(VT_BSTR, VT_ARRAY|VT_R8 of 3, VT_R8);
+//                     Method AddMText(VT_ARRAY|VT_R8 of 3, VT_R8 width,
+//                     VT_BSTR contents): an MTEXT 2.5 high (the drawing's
+//                     default text height).
 // Members bound through the type library must name the interface of the
 // object in one of the offered generations; a view reached through one
 // generation's interface (by QueryInterface or from such a view) accepts only
 // that generation's. Members bound by name are accepted on any view.
 //
-// SelectByPolygon: mode 6 (window polygon, VT_I2 or VT_I4) only; the points a
+// SelectByPolygon: mode 6 (window polygon: the entities whose box lies wholly
+// inside) or 7 (crossing polygon: those whose box is inside or crosses the
+// outline, touching counts), VT_I2 or VT_I4; the points a
 // VT_ARRAY|VT_R8 of 3 * n doubles, n >= 3, the outline closed from the last
 // point to the first; filter types VT_ARRAY|VT_I2 and filter data
 // VT_ARRAY|VT_VARIANT of the same length, or both left out (absent or
 // VT_ERROR DISP_E_PARAMNOTFOUND). Group code 0 (entity type) with a VT_BSTR of
 // type names, comma-separated, compared case-insensitively, is the only
-// filter understood; several code-0 entries must all match. The entities
-// whose box (see geometry.h) lies wholly inside the outline and that pass the
-// filter are added to the set in the drawing's creation order, after what the
+// filter understood; several code-0 entries must all match. The entities that
+// the mode takes (their boxes: geometry.h), that the view shows whole and that
+// pass the filter are added to the set in the drawing's creation order, after what the
 // set held, leaving out those already in it.
 //
 // textString put: a VT_BSTR replaces the string as it is; VT_EMPTY gives the
@@ -120,7 +130,9 @@ struct Entity {
   Text string;
   Text layer = u"0";
 
-  Box Extent() const { return EntityBox(x, y, height, string); }
+  Box Extent() const {
+    return SameName(typeName, kMTextType) ? MTextBox(x, y, height, string) : EntityBox(x, y, height, string);
+  }
 };
 
 // The height of the view that a drawing opens with: it shows everything a

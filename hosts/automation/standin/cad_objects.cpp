@@ -42,6 +42,17 @@ std::string EntityKindName(std::string_view typeName) {
   return "AcadEntity";
 }
 
+// The class name the host gives an entity of the type.
+Text ObjectNameOf(std::string_view typeName) {
+  if (SameName(typeName, kTextType)) return u"AcDbText";
+  if (SameName(typeName, kMTextType)) return u"AcDbMText";
+  if (SameName(typeName, kLineType)) return u"AcDbLine";
+  return u"AcDbEntity";
+}
+
+// The height of a multi-line text as AddMText makes it: the drawing's default.
+constexpr double kDefaultTextHeight = 2.5;
+
 bool IsTextType(std::string_view typeName) { return SameName(typeName, kTextType) || SameName(typeName, kMTextType); }
 
 // The generation's interface of an object kind; only single-line texts have
@@ -329,6 +340,18 @@ class CadObject final : public automation::Object {
           doc.entities.push_back({id, std::string(kTextType), point->elements[0], point->elements[1], *height, *string});
           return Variant(Child(CadKind::Entity, g, document_, id, std::string(kTextType)));
         }
+        if (exactly("AddMText", CallKind::Method, 3)) {
+          const auto* point = args[0].Get<Array<double>>();
+          const auto* width = args[1].Get<double>();
+          const auto* contents = args[2].Get<Text>();
+          if (!contents || !point || point->elements.size() != 3 || !width || !(*width >= 0)) return std::nullopt;
+          auto& doc = *m.Document(document_);
+          CadModel::RecordUndoStep(doc);
+          const std::uint64_t id = m.nextId_++;
+          doc.entities.push_back(
+              {id, std::string(kMTextType), point->elements[0], point->elements[1], kDefaultTextHeight, *contents});
+          return Variant(Child(CadKind::Entity, g, document_, id, std::string(kMTextType)));
+        }
         return std::nullopt;
 
       case CadKind::Viewport:
@@ -340,13 +363,29 @@ class CadObject final : public automation::Object {
 
       case CadKind::Entity: {
         Entity& entity = *m.EntityIn(document_, item_);
+        if (exactly("ObjectName", CallKind::PropertyGet, 0)) return Variant(ObjectNameOf(entity.typeName));
+        if (exactly("GetBoundingBox", CallKind::Method, 2)) {
+          const auto* low = args[0].Get<automation::VariantRef>();
+          const auto* high = args[1].Get<automation::VariantRef>();
+          if (!low || !high || !low->target || !high->target) return std::nullopt;
+          const Box box = entity.Extent();
+          *low->target = Variant(Array<double>{0, {box.left, box.bottom, 0.0}});
+          *high->target = Variant(Array<double>{0, {box.right, box.top, 0.0}});
+          return Variant();
+        }
         if (!IsTextType(entity.typeName)) return std::nullopt;
+        if (exactly("Height", CallKind::PropertyGet, 0)) return Variant(entity.height);
+        if (exactly("Height", CallKind::PropertyPut, 1)) {
+          const auto* height = args[0].Get<double>();
+          if (!height || !std::isfinite(*height) || !(*height > 0)) return std::nullopt;
+          if (OnLockedLayer(entity)) return OnLockedLayerRefusal();
+          CadModel::RecordUndoStep(*m.Document(document_));
+          entity.height = *height;
+          return Variant();
+        }
         if (exactly("textString", CallKind::PropertyGet, 0)) return Variant(entity.string);
         if (exactly("textString", CallKind::PropertyPut, 1)) {
-          const auto& locked = m.Document(document_)->lockedLayers;
-          if (std::find_if(locked.begin(), locked.end(), [&](const Text& l) { return SameName(l, entity.layer); }) !=
-              locked.end())
-            return OnLockedLayerRefusal();
+          if (OnLockedLayer(entity)) return OnLockedLayerRefusal();
           // A string as it is, VT_EMPTY as the empty string, anything else by
           // the standard conversion, as the host does.
           const auto string = m.conversions_->VariantToText(args[0]);
@@ -359,6 +398,11 @@ class CadObject final : public automation::Object {
       }
     }
     return std::nullopt;
+  }
+
+  bool OnLockedLayer(const Entity& entity) const {
+    const auto& locked = model_->Document(document_)->lockedLayers;
+    return std::any_of(locked.begin(), locked.end(), [&](const Text& l) { return SameName(l, entity.layer); });
   }
 
   // The zooms of the application, on the active document's view.
@@ -426,7 +470,10 @@ class CadObject final : public automation::Object {
     // host's type-library dispatch hands it on as the 4-byte enum.
     const auto* mode16 = args[0].Get<std::int16_t>();
     const auto* mode32 = args[0].Get<std::int32_t>();
-    if (!(mode16 && *mode16 == 6) && !(mode32 && *mode32 == 6)) return false;
+    const int mode = mode16 ? *mode16 : mode32 ? *mode32 : -1;
+    // Window polygon (6): wholly inside; crossing polygon (7): inside or
+    // crossing the outline.
+    if (mode != 6 && mode != 7) return false;
     const auto* points = args[1].Get<Array<double>>();
     if (!points || points->elements.size() % 3 != 0 || points->elements.size() < 9) return false;
     std::vector<Point2> polygon;
@@ -463,7 +510,8 @@ class CadObject final : public automation::Object {
     const auto& doc = *model_->Document(document_);
     const Box shown = doc.view.Bounds();
     for (const auto& entity : doc.entities) {
-      if (!passes(entity) || !BoxWhollyInside(polygon, entity.Extent()) || !BoxInside(entity.Extent(), shown)) continue;
+      const bool taken = mode == 6 ? BoxWhollyInside(polygon, entity.Extent()) : BoxTouches(polygon, entity.Extent());
+      if (!passes(entity) || !taken || !BoxInside(entity.Extent(), shown)) continue;
       if (std::find(set.members.begin(), set.members.end(), entity.id) == set.members.end())
         set.members.push_back(entity.id);
     }

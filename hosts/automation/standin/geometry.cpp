@@ -19,6 +19,15 @@ bool OnSegment(Point2 a, Point2 b, Point2 p) {
          p.y <= std::max(a.y, b.y);
 }
 
+double Cross(Point2 o, Point2 a, Point2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// The segments a-b and c-d share a point.
+bool SegmentsMeet(Point2 a, Point2 b, Point2 c, Point2 d) {
+  const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  return OnSegment(c, d, a) || OnSegment(c, d, b) || OnSegment(a, b, c) || OnSegment(a, b, d);
+}
+
 }  // namespace
 
 double TextWidth(automation::TextView string, double height) {
@@ -30,6 +39,30 @@ double TextWidth(automation::TextView string, double height) {
 Box EntityBox(double x, double y, double height, automation::TextView string) {
   if (string.empty()) return Box{x, y, x, y};
   return Box{x, y, x + TextWidth(string, height), y + height};
+}
+
+Box MTextBox(double x, double y, double height, automation::TextView contents) {
+  std::size_t lines = 1;
+  double widest = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= contents.size(); ++i) {
+    std::size_t breakLength = 0;
+    if (i == contents.size()) breakLength = 1;
+    else if (contents[i] == u'\n') breakLength = 1;
+    else if (contents[i] == u'\\' && i + 1 < contents.size() && contents[i + 1] == u'\\') {
+      ++i;  // an escaped backslash, no code
+      continue;
+    } else if (contents[i] == u'\\' && i + 1 < contents.size() && contents[i + 1] == u'P') {
+      breakLength = 2;
+    }
+    if (breakLength == 0) continue;
+    widest = std::max(widest, TextWidth(contents.substr(start, i - start), height));
+    if (i < contents.size()) ++lines;
+    start = i + breakLength;
+    i += breakLength - 1;
+  }
+  const double tall = height + static_cast<double>(lines - 1) * height * 5.0 / 3.0;
+  return Box{x, y - tall, x + widest, y};
 }
 
 bool InsideOrOnBoundary(std::span<const Point2> polygon, Point2 p) {
@@ -53,6 +86,19 @@ bool InsideOrOnBoundary(std::span<const Point2> polygon, Point2 p) {
 bool BoxWhollyInside(std::span<const Point2> polygon, const Box& box) {
   const auto corners = box.Corners();
   return std::all_of(corners.begin(), corners.end(), [&](Point2 c) { return InsideOrOnBoundary(polygon, c); });
+}
+
+bool BoxTouches(std::span<const Point2> polygon, const Box& box) {
+  const auto corners = box.Corners();
+  if (std::any_of(corners.begin(), corners.end(), [&](Point2 c) { return InsideOrOnBoundary(polygon, c); }))
+    return true;
+  for (const Point2 v : polygon)
+    if (v.x >= box.left && v.x <= box.right && v.y >= box.bottom && v.y <= box.top) return true;
+  const std::size_t n = polygon.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = 0; k < 4; ++k)
+      if (SegmentsMeet(polygon[i], polygon[(i + 1) % n], corners[k], corners[(k + 1) % 4])) return true;
+  return false;
 }
 
 }  // namespace zarnel::standin

@@ -6,7 +6,14 @@
 //   w = h * (sum over the UTF-16 units of its string of 1.0 for a unit
 //            >= 0x2E80, i.e. CJK and full-width characters, and 0.6 otherwise).
 // An empty string gives the point (x, y). The rule is the same for every
-// entity type; types are told apart by the selection filter only.
+// entity type but the multi-line text.
+//
+// A multi-line text (MTEXT) hangs from its insertion point, its top-left
+// corner: its contents' lines (split at each "\P" paragraph code and each
+// line break) run down from there, each line `h` high and the lines 5/3 h
+// apart (the host's default spacing), so n lines take h + (n - 1) * 5/3 h;
+// its width is that of its widest line by the rule above, formatting codes
+// counted as characters (a little wide, never narrow).
 //
 // Wholly inside: all four corners of the box lie inside the polygon or on its
 // boundary. The polygon is closed from its last vertex back to its first, may
@@ -43,10 +50,14 @@ struct Box {
 // The width of a string of the given height, by the rule above.
 double TextWidth(automation::TextView string, double height);
 Box EntityBox(double x, double y, double height, automation::TextView string);
+Box MTextBox(double x, double y, double height, automation::TextView contents);
 
 // Inside the closed polygon or on one of its edges. Fewer than three vertices
 // enclose nothing; a point on such a degenerate outline still counts as on it.
 bool InsideOrOnBoundary(std::span<const Point2> polygon, Point2 p);
 bool BoxWhollyInside(std::span<const Point2> polygon, const Box& box);
+// The box and the polygon share a point: a corner inside, a vertex inside
+// the box, or two edges that meet (touching counts).
+bool BoxTouches(std::span<const Point2> polygon, const Box& box);
 
 }  // namespace zarnel::standin

@@ -27,6 +27,7 @@ namespace {
 // The value with references read and objects dropped, at any depth.
 Variant Detached(const Variant& v) {
   if (const auto* ref = v.Get<automation::I2Ref>()) return ref->target ? Variant(*ref->target) : Variant();
+  if (const auto* ref = v.Get<automation::VariantRef>()) return ref->target ? Detached(*ref->target) : Variant();
   if (v.Get<ObjectRef>()) return Variant(ObjectRef{});
   if (const auto* array = v.Get<automation::VariantArray>()) {
     automation::VariantArray copy{array->lowerBound, {}};

@@ -199,9 +199,9 @@ TEST_F(CadStandin, MalformedSelectByPolygonFailsAndLeavesTheSet) {
     std::vector<Variant> args;
   };
   const Case cases[] = {
-      {"crossing mode as VT_I4", {Variant(std::int32_t{7}), square}},
+      {"fence mode as VT_I4", {Variant(std::int32_t{2}), square}},
       {"mode as VT_R8", {Variant(6.0), square}},
-      {"crossing mode", {Variant(std::int16_t{7}), square}},
+      {"all mode", {Variant(std::int16_t{5}), square}},
       {"points as integers", {mode, Variant(Array<std::int16_t>{0, {0, 0, 0, 10, 0, 0, 10, 10, 0}})}},
       {"not whole points", {mode, Points({0, 0, 0, 10, 0, 0, 10, 10})}},
       {"two points", {mode, Points({0, 0, 0, 10, 10, 0})}},

@@ -135,3 +135,104 @@ TEST_F(CadView, AZoomWithNoDrawingOpenFails) {
 
 }  // namespace
 }  // namespace zarnel::standin::testing
+
+namespace zarnel::standin::testing {
+namespace {
+
+// What the entities tell of themselves beyond their string: their class, their
+// box, their height; and the multi-line texts that model space adds.
+class CadEntities : public CadView {
+ protected:
+  ObjectRef ItemOf(std::uint64_t id) {
+    Invoke(set, Cad(&G::selectionSet, "Clear"), CallKind::Method);
+    Invoke(set, Cad(&G::selectionSet, "SelectByPolygon"), CallKind::Method,
+           {Variant(std::int16_t{7}), Outline({{-1e6, 1e6}, {1e6, 1e6}, {1e6, -1e6}, {-1e6, -1e6}})});
+    const auto members = *run.cad->SelectionSetMembers(kDrawing, u"S");
+    for (std::size_t i = 0; i < members.size(); ++i)
+      if (members[i] == id)
+        return automation::AsObject(Invoke(set, Cad(&G::selectionSet, "Item"), CallKind::Method,
+                                           {Variant(static_cast<std::int16_t>(i))}));
+    return nullptr;
+  }
+  std::optional<std::pair<Variant, Variant>> BoundingBox(const ObjectRef& entity) {
+    Variant low, high;
+    if (!Invoke(entity, Member::Named("GetBoundingBox"), CallKind::Method,
+                {Variant(automation::VariantRef{&low}), Variant(automation::VariantRef{&high})}))
+      return std::nullopt;
+    return std::pair{low, high};
+  }
+};
+
+TEST_F(CadEntities, ClassBoxAndHeightOfEachKind) {
+  const auto text = run.cad->AddText(kDrawing, 10, 20, 2, u"AB");               // 10..12.4 by 20..22
+  const auto mtext = run.cad->AddMText(kDrawing, 10, 50, 3, u"ABC\\Pd");         // two lines from the top
+  const auto line = run.cad->AddEntity(kDrawing, "LINE", 0, 0, 0, u"");
+  struct Case {
+    std::uint64_t id;
+    const char16_t* objectName;
+    std::vector<double> low, high;
+  };
+  for (const Case& c : {Case{text, u"AcDbText", {10, 20, 0}, {12.4, 22, 0}},
+                        Case{mtext, u"AcDbMText", {10, 50 - 3 - 5, 0}, {10 + 3 * 0.6 * 3, 50, 0}},
+                        Case{line, u"AcDbLine", {0, 0, 0}, {0, 0, 0}}}) {
+    const ObjectRef entity = ItemOf(c.id);
+    ASSERT_TRUE(entity);
+    EXPECT_EQ(entity->Get(Member::Named("ObjectName")), Variant(Text(c.objectName)));
+    const auto box = BoundingBox(entity);
+    ASSERT_TRUE(box);
+    const auto* low = box->first.Get<Array<double>>();
+    const auto* high = box->second.Get<Array<double>>();
+    ASSERT_TRUE(low && high);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(low->elements[k], c.low[k], 1e-9) << automation::ToUtf8(c.objectName);
+      EXPECT_NEAR(high->elements[k], c.high[k], 1e-9) << automation::ToUtf8(c.objectName);
+    }
+  }
+  // A box wants two places to put its corners.
+  const ObjectRef entity = ItemOf(text);
+  EXPECT_FALSE(Invoke(entity, Member::Named("GetBoundingBox"), CallKind::Method, {Variant(), Variant()}));
+  // Height, of texts only, above 0, refused on a locked layer.
+  EXPECT_TRUE(entity->Put(Member::Named("Height"), Variant(4.0)));
+  EXPECT_EQ(run.cad->FindEntity(text)->height, 4.0);
+  EXPECT_FALSE(entity->Put(Member::Named("Height"), Variant(0.0)));
+  EXPECT_FALSE(ItemOf(line)->Put(Member::Named("Height"), Variant(1.0)));
+  run.cad->LockLayer(kDrawing, u"L");
+  run.cad->SetLayer(kDrawing, text, u"L");
+  EXPECT_FALSE(entity->Put(Member::Named("Height"), Variant(5.0)));
+  EXPECT_EQ(run.cad->FindEntity(text)->height, 4.0);
+}
+
+TEST_F(CadEntities, ModelSpaceAddsAMultiLineTextOfTheDefaultHeight) {
+  const ObjectRef space = automation::AsObject(Invoke(document, Cad(&G::document, "ModelSpace"), CallKind::PropertyGet));
+  const auto added = Invoke(space, Cad(&G::modelSpace, "AddMText"), CallKind::Method,
+                            {Points({5, 6, 0}), Variant(20.0), Variant(u"一\\P二")});
+  ASSERT_TRUE(added);
+  const auto entities = run.cad->Entities(kDrawing);
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(entities[0].typeName, "MTEXT");
+  EXPECT_EQ(automation::ToUtf8(entities[0].string), "一\\P二");
+  EXPECT_EQ(entities[0].height, 2.5);
+  EXPECT_EQ(run.cad->UndoSteps(kDrawing), 1u);
+  EXPECT_FALSE(Invoke(space, Cad(&G::modelSpace, "AddMText"), CallKind::Method,
+                      {Variant(u"一"), Points({5, 6, 0}), Variant(20.0)}));
+}
+
+// Crossing polygons take what lies inside or crosses the outline; window
+// polygons only what lies inside.
+TEST_F(CadEntities, CrossingTakesWhatTouchesTheOutline) {
+  const auto inside = run.cad->AddText(kDrawing, 2, 2, 2, u"A");     // 2..3.2 by 2..4
+  const auto across = run.cad->AddText(kDrawing, 8, 2, 2, u"ABCD");  // 8..12.8: over the line x = 10
+  const auto touching = run.cad->AddText(kDrawing, 10, 5, 2, u"A");  // from the line x = 10
+  run.cad->AddText(kDrawing, 20, 2, 2, u"A");                        // away
+  const auto select = [&](std::int16_t mode) {
+    Invoke(set, Cad(&G::selectionSet, "Clear"), CallKind::Method);
+    EXPECT_TRUE(Invoke(set, Cad(&G::selectionSet, "SelectByPolygon"), CallKind::Method,
+                       {Variant(mode), Outline({{0, 10}, {10, 10}, {10, 0}, {0, 0}})}));
+    return *run.cad->SelectionSetMembers(kDrawing, u"S");
+  };
+  EXPECT_EQ(select(6), (std::vector<std::uint64_t>{inside}));
+  EXPECT_EQ(select(7), (std::vector<std::uint64_t>{inside, across, touching}));
+}
+
+}  // namespace
+}  // namespace zarnel::standin::testing
