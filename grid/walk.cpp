@@ -45,7 +45,7 @@ std::int32_t CountWalkRows(TableGrid grid, std::int16_t firstSheetRow) {
 
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                    const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
-                   RowScreen& screen) {
+                   RowScreen& screen, const CellTextRule& rule) {
   std::int16_t sheetRow = firstSheetRow;
   for (std::int32_t rowNumber = 1;; ++rowNumber) {
     observer.RowBegins(rowNumber);
@@ -56,9 +56,19 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
       const float right = grid.ColumnEdges[index + 1];
       const hosts::CellWindow window = MakeCellWindow(left, right, grid.RowTopY, grid.RowBottomY);
       observer.CellBegins(sheetRow, column);
-      const bool done =
-          cad.Clear(workingSelectionSet) && cad.SelectTextsInside(workingSelectionSet, window) &&
-          action.Run(CellVisit{workingSelectionSet, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
+      const auto visit = [&](CellTexts& texts) {
+        return action.Run(CellVisit{texts, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
+      };
+      bool done = cad.Clear(workingSelectionSet) &&
+                  cad.SelectCellTexts(workingSelectionSet, window, rule.Selection());
+      if (done && rule.textsOverLines) {
+        auto owned = FindOwnedTexts(cad, workingSelectionSet, window);
+        OwnedTexts texts(owned ? std::move(*owned) : std::vector<hosts::ObjectRef>{});
+        done = owned && visit(texts);
+      } else if (done) {
+        SelectedTexts texts(cad, workingSelectionSet);
+        done = visit(texts);
+      }
       if (observer.StopAfterCell(done)) return;
     }
     if (!StepToNextRow(grid, sheetRow)) return;

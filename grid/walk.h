@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "grid/cell_texts.h"
 #include "grid/table_grid.h"
 #include "hosts/cad_host.h"
 
@@ -11,7 +12,7 @@ namespace zarnel::grid {
 
 // What the walk hands the per-cell action for one cell.
 struct CellVisit {
-  const hosts::ObjectRef& WorkingSelectionSet;  // just filled with the cell's texts
+  CellTexts& Texts;                             // the cell's texts, just found
   std::int16_t ColumnIndex;                     // 0 for the leftmost column
   std::int16_t& SheetRow;                       // the walk's counter; the action only reads it
   float LeftEdge;                               // ColumnEdges[ColumnIndex]
@@ -74,11 +75,12 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
 // first row. It also ends after any cell once the observer says so (a host
 // has gone, or the user stopped).
 //
-// A cell whose set could not be cleared or filled is left alone: the set
-// would hold another cell's texts, or only some of this one's.
+// A cell's texts are found by `rule` (see cell_texts.h). A cell whose set
+// could not be cleared or filled, or whose texts could not be told, is left
+// alone: the set would hold another cell's texts, or only some of this one's.
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                    const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
-                   RowScreen& screen);
+                   RowScreen& screen, const CellTextRule& rule = {});
 
 // The walk's step from one row to the next: moves the grid's lines down by
 // the row height and tells whether the walk goes on to that row, advancing

@@ -66,14 +66,20 @@ bool CadHost::Clear(const ObjectRef& selectionSet) {
 }
 
 bool CadHost::SelectTextsInside(const ObjectRef& selectionSet, const CellWindow& window) {
-  // acSelectionSetWindowPolygon.
+  return SelectCellTexts(selectionSet, window, {});
+}
+
+bool CadHost::SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& window,
+                              const CellTextSelection& selection) {
+  // acSelectionSetWindowPolygon, acSelectionSetCrossingPolygon.
   constexpr std::int16_t kWindowPolygonMode = 6;
-  // The filter is built anew for each selection: entity type (group code 0) "TEXT".
+  constexpr std::int16_t kCrossingPolygonMode = 7;
+  // The filter is built anew for each selection: entity type (group code 0).
   std::array<Variant, 4> args{
-      Variant(kWindowPolygonMode),
+      Variant(selection.crossing ? kCrossingPolygonMode : kWindowPolygonMode),
       Variant(automation::Array<double>{0, std::vector<double>(window.begin(), window.end())}),
       Variant(automation::Array<std::int16_t>{0, {std::int16_t{0}}}),
-      Variant(automation::VariantArray{0, {Variant(u"TEXT")}}),
+      Variant(automation::VariantArray{0, {Variant(selection.multiLineTexts ? u"TEXT,MTEXT" : u"TEXT")}}),
   };
   return calls_.Call(selectionSet, On(generation_.selectionSet, "SelectByPolygon"), args).has_value();
 }
@@ -115,6 +121,49 @@ bool CadHost::StartUndoMark(const ObjectRef& document) {
 
 bool CadHost::EndUndoMark(const ObjectRef& document) {
   return calls_.Call(document, On(generation_.document, "EndUndoMark")).has_value();
+}
+
+std::optional<automation::Text> CadHost::ObjectName(const ObjectRef& entity) {
+  const auto name = calls_.Get(entity, Member::Named("ObjectName"));
+  if (!name) return std::nullopt;
+  if (const auto* text = name->Get<automation::Text>()) return *text;
+  return std::nullopt;
+}
+
+namespace {
+
+std::optional<HostPoint> PointOf(const Variant& v) {
+  const auto* point = v.Get<automation::Array<double>>();
+  if (!point || point->elements.size() < 2) return std::nullopt;
+  HostPoint p{point->elements[0], point->elements[1], point->elements.size() > 2 ? point->elements[2] : 0.0};
+  for (const double d : p)
+    if (!std::isfinite(d)) return std::nullopt;
+  return p;
+}
+
+}  // namespace
+
+std::optional<HostBox> CadHost::BoundingBox(const ObjectRef& entity) {
+  Variant low, high;
+  std::array<Variant, 2> args{Variant(automation::VariantRef{&low}), Variant(automation::VariantRef{&high})};
+  if (!calls_.Call(entity, Member::Named("GetBoundingBox"), args)) return std::nullopt;
+  const auto a = PointOf(low), b = PointOf(high);
+  if (!a || !b) return std::nullopt;
+  return HostBox{*a, *b};
+}
+
+bool CadHost::SetHeight(const ObjectRef& text, double height) {
+  return calls_.Put(text, Member::Named("Height"), Variant(height));
+}
+
+ObjectRef CadHost::AddMText(const ObjectRef& document, const HostPoint& insertion, double width, TextView contents) {
+  const ObjectRef modelSpace = AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
+  std::array<Variant, 3> args{
+      Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
+      Variant(width),
+      Variant(automation::Text(contents)),
+  };
+  return AsObject(calls_.Call(modelSpace, On(generation_.modelSpace, "AddMText"), args));
 }
 
 std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {

@@ -33,6 +33,20 @@ struct CadView {
   bool operator==(const CadView&) const = default;
 };
 
+// Which texts a cell's selection takes: the single-line texts only, or the
+// multi-line ones too; those wholly inside the cell's outline, or those
+// inside or crossing it.
+struct CellTextSelection {
+  bool multiLineTexts = false;
+  bool crossing = false;
+};
+
+// An entity's extents as the host gives them: lower-left and upper-right.
+struct HostBox {
+  HostPoint low{};
+  HostPoint high{};
+};
+
 class CadHost {
  public:
   CadHost(automation::Runtime& runtime, const CadGeneration& generation, BusyPolicy busy = {});
@@ -68,11 +82,26 @@ class CadHost {
   // window-polygon mode (6, as VT_I2), the outline as 12 doubles, the filter
   // {0} / {"TEXT"}, all arrays based at 0.
   bool SelectTextsInside(const ObjectRef& selectionSet, const CellWindow& window);
+  // The same with the kinds and the reach asked for: the filter {"TEXT"} or
+  // {"TEXT,MTEXT"}; the window-polygon mode (6) or the crossing-polygon
+  // mode (7). The default selection is SelectTextsInside's, call for call.
+  bool SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& window, const CellTextSelection& selection);
   std::optional<std::int32_t> Count(const ObjectRef& selectionSet);
   ObjectRef Item(const ObjectRef& selectionSet, std::int16_t index);
   // "textString" of a text, resolved by name.
   std::optional<Variant> TextString(const ObjectRef& text);
   bool SetTextString(const ObjectRef& text, Variant value);
+  // "ObjectName" of an entity, resolved by name ("AcDbText", "AcDbMText", ...).
+  std::optional<automation::Text> ObjectName(const ObjectRef& entity);
+  // "GetBoundingBox" of an entity, resolved by name, its two corners given
+  // back through out parameters; nullopt when the call fails or a corner is
+  // not a point.
+  std::optional<HostBox> BoundingBox(const ObjectRef& entity);
+  // "Height" of a text, resolved by name, put.
+  bool SetHeight(const ObjectRef& text, double height);
+  // ModelSpace of the document, fetched anew, then AddMText(insertion, width,
+  // contents): a multi-line text hanging from the insertion point.
+  ObjectRef AddMText(const ObjectRef& document, const HostPoint& insertion, double width, TextView contents);
   // ModelSpace of the document, fetched anew, then AddText.
   ObjectRef AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height);
   bool Delete(const ObjectRef& selectionSet);

@@ -1,6 +1,7 @@
 #include "transfer/copy_cell_to_drawing.h"
 
 #include "transfer/drawing_codes.h"
+#include "transfer/mtext_text.h"
 
 namespace zarnel::transfer {
 
@@ -11,9 +12,19 @@ hosts::HostPoint NewTextInsertion(float leftEdge, float rightEdge, float rowBott
 
 double NewTextHeight(float rowHeight) { return static_cast<double>(rowHeight) / double{2.0f}; }
 
+hosts::HostPoint NewMTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight) {
+  hosts::HostPoint point = NewTextInsertion(leftEdge, rightEdge, rowBottomY, rowHeight);
+  point[1] += NewTextHeight(rowHeight);
+  return point;
+}
+
+double NewMTextWidth(float leftEdge, float rightEdge) {
+  return (static_cast<double>(rightEdge) - static_cast<double>(leftEdge)) * 0.8;
+}
+
 bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
   const auto columnNumber = static_cast<std::int16_t>(cell.ColumnIndex + 1);
-  const auto count = cad_.Count(cell.WorkingSelectionSet);
+  const auto count = cell.Texts.Count();
   // A count that cannot be read still tries the replacement, never an add.
   if (!count || *count > 0) return Replace(cell, columnNumber);
   return Add(cell, columnNumber);
@@ -22,13 +33,24 @@ bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
 bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t columnNumber) {
   const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
   if (!sheet) return false;
-  const hosts::ObjectRef text = cad_.Item(cell.WorkingSelectionSet, 0);
+  const hosts::ObjectRef text = cell.Texts.First();
   if (!text) return false;
   const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
   if (!source) return false;
   auto value = sheet_.GetValue(source);
   if (!value) return false;
   lastRowRead_ = cell.SheetRow;
+  if (multiLineTexts_) {
+    const auto kind = cad_.ObjectName(text);
+    if (!kind) return false;
+    // A multi-line text shows the value as the sheet shows it, formatting
+    // codes escaped: its own formatting goes.
+    if (IsMultiLineText(*kind)) {
+      const auto shown = conversions_.VariantToText(*value);
+      if (!shown) return false;
+      return cad_.SetTextString(text, automation::Variant(MTextContents(*shown)));
+    }
+  }
   // A string goes over as the drawing must hold it to show exactly that text;
   // any other value as the sheet gave it, and the CAD host makes the string.
   if (const auto* shown = value->Get<automation::Text>()) *value = automation::Variant(DrawingString(*shown));
@@ -38,17 +60,27 @@ bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t column
 bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumber) {
   // A read that fails leaves the new text empty rather than carrying another
   // cell's string into this one.
-  automation::Text string;
+  automation::Text shown;
   bool read = false;
   if (const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_)) {
     if (const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber)) {
       if (const auto value = sheet_.GetValue(source)) {
         read = true;
         lastRowRead_ = cell.SheetRow;
-        if (auto converted = conversions_.VariantToText(*value)) string = DrawingString(*converted);
+        if (auto converted = conversions_.VariantToText(*value)) shown = std::move(*converted);
       }
     }
   }
+  if (multiLineTexts_ && HasLineBreak(shown)) {
+    hosts::ObjectRef added =
+        cad_.AddMText(cadDocument_, NewMTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight),
+                      NewMTextWidth(cell.LeftEdge, cell.RightEdge), MTextContents(shown));
+    if (!added) return false;
+    const bool sized = cad_.SetHeight(added, NewTextHeight(cell.RowHeight));
+    lastAddedText_ = std::move(added);
+    return read && sized;
+  }
+  const automation::Text string = DrawingString(shown);
   const hosts::HostPoint insertion = NewTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
   hosts::ObjectRef added = cad_.AddText(cadDocument_, string, insertion, NewTextHeight(cell.RowHeight));
   if (!added) return false;

@@ -18,12 +18,27 @@ namespace zarnel::transfer {
 hosts::HostPoint NewTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight);
 // A new text is half a row high.
 double NewTextHeight(float rowHeight);
+// Where a new multi-line text hangs from, its top-left corner: its first line
+// then stands where a new single-line text would, a new text's height above
+// that one's insertion point. It runs four fifths of the cell's width.
+hosts::HostPoint NewMTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight);
+double NewMTextWidth(float leftEdge, float rightEdge);
 
 class CopyCellToDrawing final : public grid::CellAction {
  public:
+  // multiLineTexts: where the cell's first text is a multi-line text (its
+  // kind asked of the host), its contents become the sheet's text
+  // (mtext_text.h); a cell without a text whose value runs over more than one
+  // line gets a multi-line text at the new text's place and height.
   CopyCellToDrawing(hosts::CadHost& cad, hosts::SheetHost& sheet, const hosts::ObjectRef& cadDocument,
-                    const hosts::ObjectRef& sheetWorkbook, const automation::Conversions& conversions)
-      : cad_(cad), sheet_(sheet), cadDocument_(cadDocument), sheetWorkbook_(sheetWorkbook), conversions_(conversions) {}
+                    const hosts::ObjectRef& sheetWorkbook, const automation::Conversions& conversions,
+                    bool multiLineTexts = false)
+      : cad_(cad),
+        sheet_(sheet),
+        cadDocument_(cadDocument),
+        sheetWorkbook_(sheetWorkbook),
+        conversions_(conversions),
+        multiLineTexts_(multiLineTexts) {}
 
   bool Run(const grid::CellVisit& cell) override;
 
@@ -39,6 +54,7 @@ class CopyCellToDrawing final : public grid::CellAction {
   const hosts::ObjectRef& cadDocument_;
   const hosts::ObjectRef& sheetWorkbook_;
   const automation::Conversions& conversions_;
+  const bool multiLineTexts_;
   // The text that the latest add created; held until the next add or the end
   // of the transfer.
   hosts::ObjectRef lastAddedText_;

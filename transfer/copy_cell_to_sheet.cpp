@@ -3,6 +3,7 @@
 #include <string>
 
 #include "transfer/drawing_codes.h"
+#include "transfer/mtext_text.h"
 #include "transfer/sheet_text.h"
 
 namespace zarnel::transfer {
@@ -10,7 +11,7 @@ namespace zarnel::transfer {
 bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   const auto columnNumber = static_cast<std::int16_t>(cell.ColumnIndex + 1);
 
-  if (const auto count = cad_.Count(cell.WorkingSelectionSet); count && *count > 1) {
+  if (const auto count = cell.Texts.Count(); count && *count > 1) {
     const std::string digits = std::to_string(columnNumber);
     std::u16string message(kMoreThanOneTextMessage);
     message.append(digits.begin(), digits.end());
@@ -18,10 +19,10 @@ bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   }
 
   // The count is read again; a count that cannot be read still tries the copy.
-  if (const auto count = cad_.Count(cell.WorkingSelectionSet); count && *count <= 0) return true;
+  if (const auto count = cell.Texts.Count(); count && *count <= 0) return true;
 
   // The copy is one unit: the first call that fails abandons the rest.
-  const hosts::ObjectRef text = cad_.Item(cell.WorkingSelectionSet, 0);
+  const hosts::ObjectRef text = cell.Texts.First();
   if (!text) return false;
   const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
   if (!sheet) return false;
@@ -29,8 +30,15 @@ bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   if (!string) return false;
   const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
   if (!target) return false;
+  bool multiLine = false;
+  if (multiLineTexts_) {
+    const auto kind = cad_.ObjectName(text);
+    if (!kind) return false;
+    multiLine = IsMultiLineText(*kind);
+  }
   // The sheet gets what the drawing shows, not its control codes.
-  if (const auto* raw = string->Get<automation::Text>()) *string = automation::Variant(ShownText(*raw));
+  if (const auto* raw = string->Get<automation::Text>())
+    *string = automation::Variant(multiLine ? MTextShownText(*raw) : ShownText(*raw));
   if (!sheet_.PutValue(target, SheetValueOf(std::move(*string)))) return false;
   lastRowWritten_ = cell.SheetRow;
   return true;

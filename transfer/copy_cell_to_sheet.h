@@ -18,9 +18,11 @@ inline constexpr std::u16string_view kMoreThanOneTextMessage = u"There are more 
 class CopyCellToSheet final : public grid::CellAction {
  public:
   // sheetWorkbook: the workbook that was active when the transfer connected.
+  // multiLineTexts: a cell's first text may be a multi-line text, which goes
+  // in as the text it shows (mtext_text.h); its kind is asked of the host.
   CopyCellToSheet(hosts::CadHost& cad, hosts::SheetHost& sheet, const hosts::ObjectRef& sheetWorkbook,
-                  TransferWindow& window)
-      : cad_(cad), sheet_(sheet), sheetWorkbook_(sheetWorkbook), window_(window) {}
+                  TransferWindow& window, bool multiLineTexts = false)
+      : cad_(cad), sheet_(sheet), sheetWorkbook_(sheetWorkbook), window_(window), multiLineTexts_(multiLineTexts) {}
 
   bool Run(const grid::CellVisit& cell) override;
 
@@ -32,6 +34,7 @@ class CopyCellToSheet final : public grid::CellAction {
   hosts::SheetHost& sheet_;
   const hosts::ObjectRef& sheetWorkbook_;
   TransferWindow& window_;
+  const bool multiLineTexts_;
   std::optional<std::int16_t> lastRowWritten_;
 };
 

@@ -1,5 +1,7 @@
 #include "transfer/mtext_text.h"
 
+#include "hosts/automation/ascii.h"
+
 #include <cstddef>
 #include <optional>
 
@@ -206,5 +208,11 @@ automation::Text MTextContents(automation::TextView shown) {
   contents += DrawingString(shown.substr(plainStart));
   return contents;
 }
+
+bool IsMultiLineText(automation::TextView objectName) {
+  return automation::SameIgnoringAsciiCase(objectName, automation::TextView(u"AcDbMText"));
+}
+
+bool HasLineBreak(automation::TextView text) { return text.find_first_of(u"\r\n") != automation::TextView::npos; }
 
 }  // namespace zarnel::transfer

@@ -51,4 +51,12 @@ automation::Text MTextShownText(automation::TextView contents);
 // feed, the one line break a cell's text uses.
 automation::Text MTextContents(automation::TextView shown);
 
+// Whether the host's class name of an entity ("ObjectName") is that of a
+// multi-line text, "AcDbMText".
+bool IsMultiLineText(automation::TextView objectName);
+
+// Whether a text runs over more than one line (a line feed or a carriage
+// return in it).
+bool HasLineBreak(automation::TextView text);
+
 }  // namespace zarnel::transfer

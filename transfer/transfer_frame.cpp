@@ -82,7 +82,8 @@ class Transfer {
         sheet_(context.runtime, Busy()) {}
 
   void Run() {
-    Log(std::string("transfer start: ") + automation::ToUtf8(ButtonText(direction_)));
+    options_ = context_.window.Options();
+    Log(std::string("transfer start: ") + automation::ToUtf8(ButtonText(direction_)) + OptionsNote());
     context_.window.Hide();
     const TransferParameters parameters{
         ConvertParameter(context_.conversions, context_.window.ColumnCountText()),
@@ -197,15 +198,15 @@ class Transfer {
     auto walk = [&](grid::CellAction& action) {
       screen_->Begin();
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
-                          observer, *screen_);
+                          observer, *screen_, grid::CellTextRule{options_.multiLineTexts, options_.textsOverLines});
     };
     if (direction_ == Direction::DrawingToSheet) {
-      CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window);
+      CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window, options_.multiLineTexts);
       walk(action);
       lastSheetRow_ = action.LastRowWritten();
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
-                                         context_.conversions);
+                               context_.conversions, options_.multiLineTexts);
       StartUndoGroup();
       walk(action);
       lastSheetRow_ = action.LastRowRead();
@@ -263,6 +264,14 @@ class Transfer {
     return ending_.empty() ? std::string("ended before the walk") : ending_;
   }
 
+  // The options that are on, for the diagnostic log.
+  std::string OptionsNote() const {
+    std::string note;
+    if (options_.multiLineTexts) note += " mtext";
+    if (options_.textsOverLines) note += " over-line";
+    return note.empty() ? note : ", options:" + note;
+  }
+
   void Log(const std::string& line) {
     if (log_) log_->Write(line);
   }
@@ -308,6 +317,8 @@ class Transfer {
 
   const TransferContext& context_;
   const Direction direction_;
+  // The options as the user had them when the transfer began.
+  TransferOptions options_;
   const DirectionProfile& texts_;
   // Where this transfer's diagnostic lines go; null: it is not logged.
   hosts::Diagnostics* log_;

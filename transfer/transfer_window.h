@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "transfer/transfer_options.h"
 #include "transfer/transfer_progress.h"
 
 namespace zarnel::transfer {
@@ -35,6 +36,8 @@ class TransferWindow {
   virtual void EndProgram() = 0;
   // The progress of a transfer's walk, shown while the window is hidden.
   virtual TransferProgress& Progress() = 0;
+  // The options as the user has set them, read at the start of each transfer.
+  virtual TransferOptions Options() const { return {}; }
 };
 
 }  // namespace zarnel::transfer

@@ -76,6 +76,10 @@ class HeadlessWindow final : public transfer::TransferWindow {
   void AnswerRetries(std::vector<bool> answers) { retryAnswers_ = std::move(answers); }
   const std::vector<std::u16string>& RetryQuestions() const { return retryQuestions_; }
 
+  // The options as the user sets them in the menu.
+  transfer::TransferOptions Options() const override { return options_; }
+  void SetOptions(transfer::TransferOptions options) { options_ = options; }
+
   // What the user types.
   void TypeColumnCount(std::u16string text) { columnCountText_ = std::move(text); }
   void TypeFirstRow(std::u16string text) { firstRowText_ = std::move(text); }
@@ -107,6 +111,7 @@ class HeadlessWindow final : public transfer::TransferWindow {
   std::vector<std::u16string> retryQuestions_;
   HeadlessProgress progress_;
   transfer::TransferProgress* sink_ = nullptr;
+  transfer::TransferOptions options_;
 };
 
 }  // namespace zarnel::app

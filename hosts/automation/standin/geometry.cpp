@@ -44,23 +44,39 @@ Box EntityBox(double x, double y, double height, automation::TextView string) {
 Box MTextBox(double x, double y, double height, automation::TextView contents) {
   std::size_t lines = 1;
   double widest = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= contents.size(); ++i) {
-    std::size_t breakLength = 0;
-    if (i == contents.size()) breakLength = 1;
-    else if (contents[i] == u'\n') breakLength = 1;
-    else if (contents[i] == u'\\' && i + 1 < contents.size() && contents[i + 1] == u'\\') {
-      ++i;  // an escaped backslash, no code
+  automation::Text line;  // what the current line shows
+  const auto endLine = [&] {
+    widest = std::max(widest, TextWidth(line, height));
+    line.clear();
+  };
+  const automation::TextView argumentCodes = u"fFHCcWTQApS";
+  const automation::TextView switches = u"LlOoKk";
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    const char16_t c = contents[i];
+    if (c == u'{' || c == u'}') continue;
+    if (c == u'\n') {
+      endLine();
+      ++lines;
       continue;
-    } else if (contents[i] == u'\\' && i + 1 < contents.size() && contents[i + 1] == u'P') {
-      breakLength = 2;
     }
-    if (breakLength == 0) continue;
-    widest = std::max(widest, TextWidth(contents.substr(start, i - start), height));
-    if (i < contents.size()) ++lines;
-    start = i + breakLength;
-    i += breakLength - 1;
+    if (c != u'\\' || i + 1 >= contents.size()) {
+      line += c;
+      continue;
+    }
+    const char16_t code = contents[++i];
+    if (code == u'P') {
+      endLine();
+      ++lines;
+    } else if (argumentCodes.find(code) != automation::TextView::npos) {
+      const std::size_t end = contents.find(u';', i);
+      if (code == u'S' && end != automation::TextView::npos) line += contents.substr(i + 1, end - i - 1);
+      if (end == automation::TextView::npos) break;
+      i = end;
+    } else if (switches.find(code) == automation::TextView::npos) {
+      line += code;  // an escaped character, or one the host shows as it is
+    }
   }
+  endLine();
   const double tall = height + static_cast<double>(lines - 1) * height * 5.0 / 3.0;
   return Box{x, y - tall, x + widest, y};
 }

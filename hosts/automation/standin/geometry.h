@@ -12,8 +12,10 @@
 // corner: its contents' lines (split at each "\P" paragraph code and each
 // line break) run down from there, each line `h` high and the lines 5/3 h
 // apart (the host's default spacing), so n lines take h + (n - 1) * 5/3 h;
-// its width is that of its widest line by the rule above, formatting codes
-// counted as characters (a little wide, never narrow).
+// its width is that of its widest line by the rule above, counting what the
+// line shows: a code with an argument ("\H2.5;", "\fSimSun|b0;", ...), a
+// switch ("\L", "\o", ...) and a brace count nothing, an escaped "\\",
+// "\{" or "\}" one character. A stacked fraction counts as its characters.
 //
 // Wholly inside: all four corners of the box lie inside the polygon or on its
 // boundary. The polygon is closed from its last vertex back to its first, may

@@ -74,5 +74,42 @@ TEST(PolygonTest, BoxIsWhollyInsideOnlyWithAllFourCorners) {
   EXPECT_TRUE(BoxWhollyInside(cell, Box{110, 195, 110, 195}));   // a point
 }
 
+// A multi-line text hangs from its insertion point; its width is its widest
+// shown line.
+TEST(MTextExtent, LinesRunDownAndOnlyWhatShowsIsCounted) {
+  struct Case {
+    const char16_t* contents;
+    double units;  // of the widest line, in character widths of the height
+    int lines;
+  };
+  const Case cases[] = {
+      {u"AB", 1.2, 1},
+      {u"{\\fSimSun|b0|i0;\\H2.5;标题}\\P第二行", 3.0, 2},
+      {u"a\\\\b\\{c\\}", 3.6, 1},
+      {u"\\S1/2;", 1.8, 1},
+      {u"\\L下划\\l线\nxy", 3.0, 2},
+      {u"\\Pa\\P", 0.6, 3},
+      {u"unterminated\\H2.5", 0.6 * 12, 1},
+  };
+  for (const Case& c : cases) {
+    const Box box = MTextBox(10, 50, 2, c.contents);
+    EXPECT_DOUBLE_EQ(box.top, 50);
+    EXPECT_DOUBLE_EQ(box.left, 10);
+    EXPECT_NEAR(box.right - box.left, 2 * c.units, 1e-9) << automation::ToUtf8(c.contents);
+    EXPECT_NEAR(box.top - box.bottom, 2 + (c.lines - 1) * 2 * 5.0 / 3.0, 1e-9) << automation::ToUtf8(c.contents);
+  }
+}
+
+// Crossing takes a box that shares any point with the outline.
+TEST(PolygonTest, ABoxTouchesAnOutlineWhenTheyShareAPoint) {
+  const std::vector<Point2> cell{{100, 200}, {130, 200}, {130, 190}, {100, 190}};
+  EXPECT_TRUE(BoxTouches(cell, Box{101, 191, 107, 196}));   // inside
+  EXPECT_TRUE(BoxTouches(cell, Box{125, 191, 135, 196}));   // over the right line
+  EXPECT_TRUE(BoxTouches(cell, Box{90, 180, 140, 210}));    // round the whole cell
+  EXPECT_TRUE(BoxTouches(cell, Box{95, 192, 140, 194}));    // through it, no corner inside either
+  EXPECT_TRUE(BoxTouches(cell, Box{130, 191, 135, 196}));   // from the right line
+  EXPECT_FALSE(BoxTouches(cell, Box{131, 191, 135, 196}));  // beside it
+}
+
 }  // namespace
 }  // namespace zarnel::standin

@@ -1,0 +1,53 @@
+#include "grid/cell_texts.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zarnel::grid {
+
+namespace {
+
+struct Bounds {
+  double left, right, bottom, top;
+};
+
+Bounds BoundsOf(const hosts::CellWindow& cell) {
+  Bounds b{cell[0], cell[0], cell[1], cell[1]};
+  for (std::size_t i = 0; i < cell.size(); i += 3) {
+    b.left = std::min(b.left, cell[i]);
+    b.right = std::max(b.right, cell[i]);
+    b.bottom = std::min(b.bottom, cell[i + 1]);
+    b.top = std::max(b.top, cell[i + 1]);
+  }
+  return b;
+}
+
+}  // namespace
+
+bool CellOwns(const hosts::CellWindow& cell, const hosts::HostBox& extents) {
+  const Bounds b = BoundsOf(cell);
+  const double left = std::min(extents.low[0], extents.high[0]), right = std::max(extents.low[0], extents.high[0]);
+  const double bottom = std::min(extents.low[1], extents.high[1]), top = std::max(extents.low[1], extents.high[1]);
+  // Wholly inside, its edges on the outline included: the cell's own.
+  if (left >= b.left && right <= b.right && bottom >= b.bottom && top <= b.top) return true;
+  const double middleX = left + (right - left) / 2, middleY = bottom + (top - bottom) / 2;
+  return middleX > b.left && middleX <= b.right && middleY >= b.bottom && middleY < b.top;
+}
+
+std::optional<std::vector<hosts::ObjectRef>> FindOwnedTexts(hosts::CadHost& cad, const hosts::ObjectRef& set,
+                                                            const hosts::CellWindow& cell) {
+  const auto count = cad.Count(set);
+  if (!count) return std::nullopt;
+  std::vector<hosts::ObjectRef> owned;
+  const std::int32_t last = std::min<std::int32_t>(*count, std::numeric_limits<std::int16_t>::max() + 1);
+  for (std::int32_t i = 0; i < last; ++i) {
+    hosts::ObjectRef candidate = cad.Item(set, static_cast<std::int16_t>(i));
+    if (!candidate) return std::nullopt;
+    const auto extents = cad.BoundingBox(candidate);
+    if (!extents) return std::nullopt;
+    if (CellOwns(cell, *extents)) owned.push_back(std::move(candidate));
+  }
+  return owned;
+}
+
+}  // namespace zarnel::grid
