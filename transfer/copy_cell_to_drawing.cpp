@@ -1,9 +1,26 @@
 #include "transfer/copy_cell_to_drawing.h"
 
+#include <algorithm>
+
 #include "transfer/drawing_codes.h"
 #include "transfer/mtext_text.h"
 
 namespace zarnel::transfer {
+
+namespace {
+
+// The lines a text runs over: a carriage return and line feed together end
+// one line, as each alone does.
+std::size_t LineCount(automation::TextView text) {
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    if (text[i] == u'\r' || text[i] == u'\n') ++lines;
+  }
+  return lines;
+}
+
+}  // namespace
 
 hosts::HostPoint NewTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight) {
   const double left = leftEdge, right = rightEdge, bottom = rowBottomY, height = rowHeight;
@@ -14,8 +31,13 @@ double NewTextHeight(float rowHeight) { return static_cast<double>(rowHeight) / 
 
 hosts::HostPoint NewMTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight) {
   hosts::HostPoint point = NewTextInsertion(leftEdge, rightEdge, rowBottomY, rowHeight);
-  point[1] += NewTextHeight(rowHeight);
+  point[1] = static_cast<double>(rowBottomY) + static_cast<double>(rowHeight) * 0.9;
   return point;
+}
+
+double NewMTextHeight(float rowHeight, std::size_t lines) {
+  const double spread = 1.0 + static_cast<double>(lines > 0 ? lines - 1 : 0) * 5.0 / 3.0;
+  return std::min(NewTextHeight(rowHeight), static_cast<double>(rowHeight) * 0.8 / spread);
 }
 
 double NewMTextWidth(float leftEdge, float rightEdge) {
@@ -76,7 +98,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
         cad_.AddMText(cadDocument_, NewMTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight),
                       NewMTextWidth(cell.LeftEdge, cell.RightEdge), MTextContents(shown));
     if (!added) return false;
-    const bool sized = cad_.SetHeight(added, NewTextHeight(cell.RowHeight));
+    const bool sized = cad_.SetHeight(added, NewMTextHeight(cell.RowHeight, LineCount(shown)));
     lastAddedText_ = std::move(added);
     return read && sized;
   }

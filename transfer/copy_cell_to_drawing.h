@@ -18,11 +18,15 @@ namespace zarnel::transfer {
 hosts::HostPoint NewTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight);
 // A new text is half a row high.
 double NewTextHeight(float rowHeight);
-// Where a new multi-line text hangs from, its top-left corner: its first line
-// then stands where a new single-line text would, a new text's height above
-// that one's insertion point. It runs four fifths of the cell's width.
+// Where a new multi-line text hangs from, its top-left corner: a new text's
+// distance in from the left line, a tenth of the row below its top line. It
+// runs four fifths of the cell's width, and its lines (the host puts them
+// 5/3 of their height apart) are a new text's height, or less so that all of
+// them fit in four fifths of the row: a text that ran out of its cell would
+// not be found there by the next transfer.
 hosts::HostPoint NewMTextInsertion(float leftEdge, float rightEdge, float rowBottomY, float rowHeight);
 double NewMTextWidth(float leftEdge, float rightEdge);
+double NewMTextHeight(float rowHeight, std::size_t lines);
 
 class CopyCellToDrawing final : public grid::CellAction {
  public:

@@ -59,6 +59,13 @@ Box MTextBox(double x, double y, double height, automation::TextView contents) {
       ++lines;
       continue;
     }
+    // A drawing code ("%%c", "%%d", "%%p", "%%%") shows as one character.
+    if (c == u'%' && i + 2 < contents.size() && contents[i + 1] == u'%' &&
+        automation::TextView(u"cdpCDP%").find(contents[i + 2]) != automation::TextView::npos) {
+      line += u'%';
+      i += 2;
+      continue;
+    }
     if (c != u'\\' || i + 1 >= contents.size()) {
       line += c;
       continue;

@@ -15,7 +15,8 @@
 // its width is that of its widest line by the rule above, counting what the
 // line shows: a code with an argument ("\H2.5;", "\fSimSun|b0;", ...), a
 // switch ("\L", "\o", ...) and a brace count nothing, an escaped "\\",
-// "\{" or "\}" one character. A stacked fraction counts as its characters.
+// "\{" or "\}" one character, a drawing code ("%%c", "%%%", ...) one. A
+// stacked fraction counts as its characters.
 //
 // Wholly inside: all four corners of the box lie inside the polygon or on its
 // boundary. The polygon is closed from its last vertex back to its first, may
