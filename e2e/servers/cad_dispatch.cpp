@@ -375,6 +375,12 @@ class TypedModelSpace final : public TypedObject {
     std::array<Variant, 3> args{TextOf(string), std::move(*p), Variant(height)};
     return ObjectAnswer("AddText", CallKind::Method, args, CadInterface::Text, out);
   }
+  virtual HRESULT STDMETHODCALLTYPE AddMText(VARIANT point, double width, BSTR contents, IDispatch** out) {
+    auto p = In(point);
+    if (!p) return DISP_E_TYPEMISMATCH;
+    std::array<Variant, 3> args{std::move(*p), Variant(width), TextOf(contents)};
+    return ObjectAnswer("AddMText", CallKind::Method, args, CadInterface::Text, out);
+  }
 };
 
 class TypedText final : public TypedObject {
@@ -384,6 +390,24 @@ class TypedText final : public TypedObject {
   virtual HRESULT STDMETHODCALLTYPE put_TextString(BSTR text) {
     std::array<Variant, 1> args{TextOf(text)};
     return Nothing("textString", CallKind::PropertyPut, args);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_ObjectName(BSTR* out) { return BstrAnswer("ObjectName", out); }
+  virtual HRESULT STDMETHODCALLTYPE GetBoundingBox(VARIANT* low, VARIANT* high) {
+    if (!low || !high) return E_POINTER;
+    Variant a, b;
+    std::array<Variant, 2> args{Variant(automation::VariantRef{&a}), Variant(automation::VariantRef{&b})};
+    automation::CallResult answer(std::nullopt);
+    if (const HRESULT hr = Forward("GetBoundingBox", CallKind::Method, args, answer); FAILED(hr)) return hr;
+    // The out parameters come in as the caller's VARIANTs, to be filled.
+    VariantClear(low);
+    VariantClear(high);
+    if (const HRESULT hr = com::ToVariant(a, *low); FAILED(hr)) return hr;
+    return com::ToVariant(b, *high);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_Height(double* out) { return DoubleAnswer("Height", out); }
+  virtual HRESULT STDMETHODCALLTYPE put_Height(double height) {
+    std::array<Variant, 1> args{Variant(height)};
+    return Nothing("Height", CallKind::PropertyPut, args);
   }
 };
 

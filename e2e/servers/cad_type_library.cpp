@@ -15,7 +15,7 @@ namespace {
 
 // --- The declarations -------------------------------------------------------
 
-enum class Type { Bstr, Double, AcSelect, Variant, Long, Object };
+enum class Type { Bstr, Double, AcSelect, Variant, VariantOut, Long, Object };
 
 struct ParamDecl {
   const wchar_t* name;
@@ -91,10 +91,26 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
          0x624,
          INVOKE_FUNC,
          {{L"TextString", Type::Bstr}, {L"InsertionPoint", Type::Variant}, {L"Height", Type::Double}},
+         Type::Object},
+        // The stand-in's own DISPIDs from here on, as for the zooms.
+        {L"AddMText",
+         0x60030040,
+         INVOKE_FUNC,
+         {{L"InsertionPoint", Type::Variant}, {L"Width", Type::Double}, {L"Text", Type::Bstr}},
          Type::Object}}},
+      // Every entity is served through this interface (multi-line texts and
+      // lines too): the programs reach all but TextString by name.
       {L"IAcadText",
        {{L"TextString", 0x1, INVOKE_PROPERTYGET, {}, Type::Bstr},
-        {L"TextString", 0x1, INVOKE_PROPERTYPUT, {{L"bstrText", Type::Bstr}}, std::nullopt}}},
+        {L"TextString", 0x1, INVOKE_PROPERTYPUT, {{L"bstrText", Type::Bstr}}, std::nullopt},
+        {L"ObjectName", 0x60030041, INVOKE_PROPERTYGET, {}, Type::Bstr},
+        {L"GetBoundingBox",
+         0x60030042,
+         INVOKE_FUNC,
+         {{L"MinPoint", Type::VariantOut}, {L"MaxPoint", Type::VariantOut}},
+         std::nullopt},
+        {L"Height", 0x60030043, INVOKE_PROPERTYGET, {}, Type::Double},
+        {L"Height", 0x60030043, INVOKE_PROPERTYPUT, {{L"Height", Type::Double}}, std::nullopt}}},
       {L"IAcadViewport",
        {{L"Center", 0x60030031, INVOKE_PROPERTYGET, {}, Type::Variant},
         {L"Height", 0x60030032, INVOKE_PROPERTYGET, {}, Type::Double},
@@ -148,6 +164,7 @@ HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ICreat
       case Type::Bstr: d.vt = VT_BSTR; return S_OK;
       case Type::Double: d.vt = VT_R8; return S_OK;
       case Type::Variant: d.vt = VT_VARIANT; return S_OK;
+      case Type::VariantOut: return E_INVALIDARG;  // a parameter's only: below
       case Type::Long: d.vt = VT_I4; return S_OK;
       case Type::Object: d.vt = VT_DISPATCH; return S_OK;
       case Type::AcSelect: {
@@ -162,6 +179,16 @@ HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ICreat
     return E_INVALIDARG;
   };
   for (const ParamDecl& p : m.params) {
+    if (p.type == Type::VariantOut) {
+      // [out] VARIANT*: the callee writes the caller's VARIANT.
+      pointees[i].vt = VT_VARIANT;
+      params[i].tdesc.vt = VT_PTR;
+      params[i].tdesc.lptdesc = &pointees[i];
+      params[i].paramdesc.wParamFlags = PARAMFLAG_FOUT;
+      names.emplace_back(p.name);
+      ++i;
+      continue;
+    }
     if (const HRESULT hr = typeOf(p.type, params[i].tdesc); FAILED(hr)) return hr;
     params[i].paramdesc.wParamFlags = static_cast<USHORT>(PARAMFLAG_FIN | (p.optional ? PARAMFLAG_FOPT : 0));
     names.emplace_back(p.name);
