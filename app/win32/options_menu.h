@@ -21,7 +21,8 @@ inline constexpr std::wstring_view kOptionsMenuTitle = L"选项(&O)";
 
 // The items' command identifiers, clear of the controls' (101-110) and the
 // progress window's (201-202). The window checker and the end-to-end driver
-// find the items by their texts and read these from the menu.
+// (e2e/driver), which clicks the items as the menu does, know the items by
+// these numbers: keep them.
 enum MenuId : int {
   kMenuMultiLineTexts = 301,
   kMenuTextsOverLines = 302,
