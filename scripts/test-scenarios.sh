@@ -21,6 +21,9 @@
 #                      shards' prefixes and displays' logs are kept in its shards/
 #   WINEPREFIX         the prefix the shards copy (default build/e2e-wineprefix)
 #   ZARNEL_E2E_PIN=0   the Wine processes unpinned
+#   ZARNEL_E2E_OPTIONS options every run turns on in the program's options menu once its
+#                      window is up, before the scenario's steps ("mtext,over-line"; empty:
+#                      none); Wine hands it to the driver with the rest of the environment
 set -euo pipefail
 ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=../e2e/e2e-env.sh
@@ -35,6 +38,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+if [ -n "${ZARNEL_E2E_OPTIONS:-}" ]; then echo "NOTE every run turns on the options: $ZARNEL_E2E_OPTIONS"; fi
 if ! zarnel_e2e_build; then
   echo "0 passed, 1 failed"
   exit 1

@@ -3,9 +3,11 @@
 # x86-64 (build/win64) and 32-bit x86 (build/win32) with mingw-w64, checks the
 # files, then runs each program under Wine on a private Xvfb display, where
 # zarnel_window_check.exe looks at it from outside: window, controls, fonts,
-# focus and Tab order, version information, icon and manifest, the message
+# focus and Tab order, the options menu (its items, their check marks and
+# stored values, Alt+O), version information, icon and manifest, the message
 # box of a CAD attach that fails, and the ways the program ends. Screenshots
-# go to build/win64/screenshot-*.png.
+# go to build/win64/screenshot-*.png (screenshot-<program>-options*.png: the
+# options menu open).
 #
 # Prints one PASS or FAIL line per check and ends with "N passed, M failed";
 # exits non-zero on any failure. Run scripts/setup-windows.sh first.
@@ -193,10 +195,14 @@ run_program() { # run_program <preset> <build dir> <program> [<screenshot suffix
   local exe=$dir/app/win32/$name.exe checker=$dir/app/win32/zarnel_window_check.exe
   local log=$dir/wine-$name.log
 
-  # Looks, then the exit button.
+  # Looks, the options menu open (its MTEXT item stored on), its items'
+  # clicks, then the exit button.
   start_program "$exe" "$log"
   run_checker "$preset" "$checker" inspect "$name"
   screenshot "$preset $name:" "$dir/screenshot-$name$suffix.png"
+  run_checker "$preset" "$checker" options-menu "$name"
+  screenshot "$preset $name:" "$dir/screenshot-$name-options$suffix.png"
+  run_checker "$preset" "$checker" option-clicks "$name"
   run_checker "$preset $name:" "$checker" exit-button
   wait_gone "$app_pid" "$preset $name: the process is gone after the exit button"
   [ -n "$suffix" ] && return

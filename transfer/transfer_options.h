@@ -1,16 +1,23 @@
-// The options of the window's options menu that change what a transfer does,
-// read at the start of each transfer. All off: the programs do as they always
-// have.
+// The options of a transfer, as the user has set them in the main window's
+// options menu. Each is off unless the user turned it on; with all off, a
+// transfer works as it always has.
 #pragma once
 
 namespace zarnel::transfer {
 
 struct TransferOptions {
-  // Multi-line texts (MTEXT) are read and written as cells' texts.
+  // Multi-line texts (MTEXT) are read and written as cells' texts: CAD-->Excel
+  // takes the text a multi-line text shows, without its formatting, its
+  // paragraphs as line breaks; Excel-->CAD replaces its contents with the
+  // sheet's text, and a value with a line break in a cell without a text
+  // becomes a new multi-line text.
   bool multiLineTexts = false;
-  // A text that touches or crosses a cell's line belongs to the cell that
-  // holds the middle of its extents.
+  // A text that touches or crosses a cell's line belongs to the one cell that
+  // holds the middle of its extents (a middle on a line: the cell left of it,
+  // or above it), instead of being seen by no cell.
   bool textsOverLines = false;
+
+  friend bool operator==(const TransferOptions&, const TransferOptions&) = default;
 };
 
 }  // namespace zarnel::transfer

@@ -1,5 +1,6 @@
-// The main window as a transfer sees it: the two fields it reads, the working
-// box it writes, the boxes and questions it shows, the progress of its walk.
+// The main window as a transfer sees it: the two fields it reads, the options
+// the user has set, the working box it writes, the boxes and questions it
+// shows, the progress of its walk.
 // The program's window (app/) implements it: the Win32 window, and the
 // headless window of the tests and the bench.
 #pragma once
@@ -22,6 +23,9 @@ class TransferWindow {
   // The current texts of the column-count field and the first-row field.
   virtual std::u16string ColumnCountText() const = 0;
   virtual std::u16string FirstRowText() const = 0;
+  // The options as the user has set them, read at the start of each
+  // transfer. Never fails: an option that cannot be read is off.
+  virtual TransferOptions Options() const = 0;
   // Replace the text of the working box under the fields; false when that failed.
   virtual bool SetWorkingText(std::u16string_view text) = 0;
   // A modal message box with an OK button only, no icon, the application's
@@ -36,8 +40,6 @@ class TransferWindow {
   virtual void EndProgram() = 0;
   // The progress of a transfer's walk, shown while the window is hidden.
   virtual TransferProgress& Progress() = 0;
-  // The options as the user has set them, read at the start of each transfer.
-  virtual TransferOptions Options() const { return {}; }
 };
 
 }  // namespace zarnel::transfer

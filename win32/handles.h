@@ -39,6 +39,9 @@ using UniqueIcon = UniqueOf<HICON, &DestroyIcon>;          // CreateIcon*
 using UniqueModule = UniqueOf<HMODULE, &FreeLibrary>;      // LoadLibrary*
 using UniqueHook = UniqueOf<HHOOK, &UnhookWindowsHookEx>;  // SetWindowsHookEx
 using UniqueRegistryKey = UniqueOf<HKEY, &RegCloseKey>;   // RegCreateKeyEx, RegOpenKeyEx
+// A menu that no window holds yet: once SetMenu or CreateWindowEx has given
+// it to a window, the window destroys it, and the holder must let go.
+using UniqueMenu = UniqueOf<HMENU, &DestroyMenu>;          // CreateMenu, CreatePopupMenu
 // A top-level window, destroyed when the holder goes. A holder whose window
 // was destroyed by other means lets go of it first (see WM_NCDESTROY).
 using UniqueWindow = UniqueOf<HWND, &DestroyWindow>;

@@ -60,6 +60,10 @@ class HeadlessWindow final : public transfer::TransferWindow {
   void Show() override;
   std::u16string ColumnCountText() const override { return columnCountText_; }
   std::u16string FirstRowText() const override { return firstRowText_; }
+  transfer::TransferOptions Options() const override {
+    ++optionsReads_;
+    return options_;
+  }
   bool SetWorkingText(std::u16string_view text) override;
   void Message(std::u16string_view text) override;
   bool AskRetry(std::u16string_view text) override;
@@ -76,13 +80,13 @@ class HeadlessWindow final : public transfer::TransferWindow {
   void AnswerRetries(std::vector<bool> answers) { retryAnswers_ = std::move(answers); }
   const std::vector<std::u16string>& RetryQuestions() const { return retryQuestions_; }
 
-  // The options as the user sets them in the menu.
-  transfer::TransferOptions Options() const override { return options_; }
-  void SetOptions(transfer::TransferOptions options) { options_ = options; }
-
   // What the user types.
   void TypeColumnCount(std::u16string text) { columnCountText_ = std::move(text); }
   void TypeFirstRow(std::u16string text) { firstRowText_ = std::move(text); }
+  // What the user has set in the options menu; all off at the start.
+  void SetOptions(transfer::TransferOptions options) { options_ = options; }
+  // How often the options were read.
+  int OptionsReads() const { return optionsReads_; }
   // Runs while a message box is up, before the user closes it.
   void OnMessage(std::function<void(const ShownMessage&)> hook) { onMessage_ = std::move(hook); }
   // Make writing the working box fail.
@@ -100,6 +104,8 @@ class HeadlessWindow final : public transfer::TransferWindow {
   std::u16string columnCountText_ = u"6";
   std::u16string workingText_ = u"Text2";
   std::u16string firstRowText_ = u"2";
+  transfer::TransferOptions options_;
+  mutable int optionsReads_ = 0;
   bool visible_ = true;
   bool ended_ = false;
   bool failWorkingText_ = false;
@@ -111,7 +117,6 @@ class HeadlessWindow final : public transfer::TransferWindow {
   std::vector<std::u16string> retryQuestions_;
   HeadlessProgress progress_;
   transfer::TransferProgress* sink_ = nullptr;
-  transfer::TransferOptions options_;
 };
 
 }  // namespace zarnel::app

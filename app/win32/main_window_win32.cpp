@@ -1,4 +1,5 @@
 #include "app/win32/main_window_win32.h"
+#include "app/win32/options_menu.h"
 #include "app/win32/window_procedure.h"
 
 #include <commctrl.h>
@@ -137,10 +138,14 @@ bool Win32MainWindow::Create(ClickHandlers handlers) {
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
   const std::wstring caption(kCaption);
+  // Without its menu (which only fails where nothing else would work) the
+  // window still transfers, with every option off.
+  win::UniqueMenu menuBar = MakeMenuBar();
   HWND window = CreateWindowExW(kWindowExStyle, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menuBar.get(), instance_, this);
   if (!window) return false;
   window_.reset(window);
+  if (menuBar) optionsMenu_ = GetSubMenu(menuBar.release(), 0);  // the window holds the bar now
 
   {
     const WindowDc dc(window);
@@ -154,7 +159,9 @@ bool Win32MainWindow::SizeClientArea() {
   const int width = TwipsToPixels(kClientWidthTwips, dpi_);
   const int height = TwipsToPixels(kClientHeightTwips, dpi_);
   RECT frame{0, 0, width, height};
-  if (!AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle)) return false;
+  // The menu bar stands between the title bar and the client area: the
+  // window grows by it, the client area stays as it is.
+  if (!AdjustWindowRectEx(&frame, kWindowStyle, GetMenu(window) != nullptr, kWindowExStyle)) return false;
   int outerWidth = frame.right - frame.left;
   int outerHeight = frame.bottom - frame.top;
   // A second pass corrects for a frame that the estimate got wrong.
@@ -226,6 +233,8 @@ void Win32MainWindow::Show() {
 std::u16string Win32MainWindow::ColumnCountText() const { return ControlText(kText1); }
 
 std::u16string Win32MainWindow::FirstRowText() const { return ControlText(kText3); }
+
+transfer::TransferOptions Win32MainWindow::Options() const { return StoredOptions(); }
 
 bool Win32MainWindow::SetWorkingText(std::u16string_view text) {
   HWND control = Control(kText2);
@@ -301,6 +310,14 @@ LRESULT Win32MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
         Clicked(LOWORD(wParam));
         return 0;
       }
+      // A menu item: no control, notification 0.
+      if (lParam == 0 && HIWORD(wParam) == 0 && optionsMenu_ && OptionClicked(optionsMenu_, LOWORD(wParam))) return 0;
+      break;
+    case WM_INITMENUPOPUP:
+      if (optionsMenu_ && reinterpret_cast<HMENU>(wParam) == optionsMenu_) {
+        ShowStoredStates(optionsMenu_);
+        return 0;
+      }
       break;
     case DM_GETDEFID: {
       // Enter clicks the button that has the focus; elsewhere it does nothing.
@@ -329,6 +346,7 @@ LRESULT Win32MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       if (window_.get() == window) static_cast<void>(window_.release());
       savedFocus_ = nullptr;
+      optionsMenu_ = nullptr;
       break;
     default:
       break;

@@ -1,6 +1,7 @@
 // The main window on Windows: a top-level window of the Unicode class
-// "ZarnelMainWindow" with labels, text boxes and push buttons at fixed places,
-// run by a dialog-style message loop so that Tab moves the focus.
+// "ZarnelMainWindow" with the options menu in its menu bar (options_menu.h)
+// and labels, text boxes and push buttons at fixed places in its client
+// area, run by a dialog-style message loop so that Tab moves the focus.
 #pragma once
 
 #include <array>
@@ -43,6 +44,8 @@ class Win32MainWindow final : public transfer::TransferWindow {
   // The column count is Text1, the first row Text3, the working box Text2.
   std::u16string ColumnCountText() const override;
   std::u16string FirstRowText() const override;
+  // Read from the registry each time, as the options menu stores them.
+  transfer::TransferOptions Options() const override;
   bool SetWorkingText(std::u16string_view text) override;
   void Message(std::u16string_view text) override;
   bool AskRetry(std::u16string_view text) override;
@@ -74,6 +77,7 @@ class Win32MainWindow final : public transfer::TransferWindow {
   win::UniqueFont defaultFont_;
   std::array<win::UniqueFont, kControls.size()> fonts_;
   win::UniqueWindow window_;
+  HMENU optionsMenu_ = nullptr;  // the menu bar's options menu, which the window destroys with itself
   HWND savedFocus_ = nullptr;  // the control to give the focus back to on activation
   ProgressWindow progress_;
 };

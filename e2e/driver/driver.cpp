@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,6 +93,84 @@ std::wstring ControlText(HWND w) {
 }
 }  // namespace
 
+// The program's options menu, "选项(&O)", the first of its menu bar.
+
+namespace {
+
+constexpr std::wstring_view kOptionsMenuTitle = L"选项(&O)";
+// Where the program keeps each option's state for the user: a DWORD, 0 or
+// missing for off.
+constexpr wchar_t kSettingsKey[] = L"Software\\Korvat\\表格输入输出工具";
+
+// The options by the names of the scenarios' "option" lines and of
+// ZARNEL_E2E_OPTIONS: the item's text and command identifier, and the value
+// that keeps its state. An option more is a row more.
+struct OptionItem {
+  std::string_view name;
+  std::wstring_view text;
+  UINT id;
+  const wchar_t* value;
+};
+constexpr std::array<OptionItem, 2> kOptionItems{{
+    {"mtext", L"读取多行文字（MTEXT）", 301, L"MultiLineTexts"},
+    {"over-line", L"压线文字归入其中心所在的单元格", 302, L"TextsOverLines"},
+}};
+
+const OptionItem* OptionNamed(std::string_view name) {
+  for (const OptionItem& item : kOptionItems)
+    if (item.name == name) return &item;
+  return nullptr;
+}
+
+// What the driver sees of an item: the identifier a click sends, and its check.
+struct ItemSeen {
+  UINT id;
+  bool checked;
+};
+
+// Whether this process can read the window's menu. Windows lets it; Wine
+// keeps a menu inside the process that made it, and another process's
+// GetMenuItemCount, GetMenuItemInfo and GetMenuState fail there
+// (ERROR_INVALID_MENU_HANDLE), though GetMenu gives the handle.
+bool MenuReadable(HWND window) {
+  const HMENU bar = GetMenu(window);
+  return bar && GetMenuItemCount(bar) >= 0;
+}
+
+// The item of the option's text in the window's options menu, as a user
+// finds it; nothing when the menu does not hold it.
+std::optional<ItemSeen> SeenInMenu(HWND window, const OptionItem& item) {
+  const HMENU bar = GetMenu(window);
+  wchar_t title[64] = {};
+  if (!bar || GetMenuStringW(bar, 0, title, 64, MF_BYPOSITION) <= 0 || title != kOptionsMenuTitle) return std::nullopt;
+  const HMENU options = GetSubMenu(bar, 0);
+  const int count = options ? GetMenuItemCount(options) : 0;
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[128] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_STATE | MIIM_STRING;
+    info.dwTypeData = text;
+    info.cch = 128;
+    if (GetMenuItemInfoW(options, static_cast<UINT>(i), TRUE, &info) && text == item.text)
+      return ItemSeen{info.wID, (info.fState & MFS_CHECKED) != 0};
+  }
+  return std::nullopt;
+}
+
+// The item's state where the program keeps it, which its menu shows
+// whenever it opens: for a driver that cannot read the menu (under Wine).
+ItemSeen SeenInRegistry(const OptionItem& item) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  const bool on = RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, item.value, RRF_RT_REG_DWORD, nullptr, &value,
+                               &size) == ERROR_SUCCESS &&
+                  value != 0;
+  return {item.id, on};
+}
+
+}  // namespace
+
 bool Run::Setup() {
   // The stand-in type library and the interface keys; no ProgID of an
   // earlier run may linger. The library goes to the Wine prefix's temporary
@@ -110,6 +190,15 @@ bool Run::Setup() {
     return false;
   }
   for (const std::wstring& p : StandinProgIds()) UnregisterProgId(p);
+  // The options start off in every run: the prefix, and with it the user's
+  // registry, outlives the run, and no run may inherit another's options.
+  for (const OptionItem& item : kOptionItems) {
+    const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, item.value);
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+      Problem("removing the option " + std::string(item.name) + "'s value failed: " + std::to_string(status));
+      return false;
+    }
+  }
   std::filesystem::create_directories(workDir_);
   return true;
 }
@@ -135,7 +224,57 @@ void Run::CloseMessageBox(HWND box) {
 }
 
 void Run::SetOption(const std::string& name, bool on) {
-  Problem("option " + name + (on ? " on" : " off") + ": the program's window has no options menu");
+  const std::string what = "option " + name + (on ? " on" : " off");
+  const OptionItem* item = OptionNamed(name);
+  if (!item) {
+    Problem(what + ": no such option");
+    return;
+  }
+  if (!program_.Alive() || !main_ || !IsWindowVisible(main_)) {
+    Problem(what + ": the program's window is not up");
+    return;
+  }
+  const bool readable = MenuReadable(main_);
+  const auto seen = [&]() -> std::optional<ItemSeen> {
+    return readable ? SeenInMenu(main_, *item) : SeenInRegistry(*item);
+  };
+  std::optional<ItemSeen> now = seen();
+  if (!now) {
+    Problem(what + ": the options menu " + Utf8(std::wstring(kOptionsMenuTitle)) + " has no item " + Utf8(std::wstring(item->text)));
+    return;
+  }
+  if (now->checked == on) return;
+  // What a click on the item sends: its identifier, from no control.
+  PostMessageW(main_, WM_COMMAND, MAKEWPARAM(now->id, 0), 0);
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (!(now = seen()) || now->checked != on) {
+    if (Clock::now() > deadline || !program_.Alive()) {
+      Problem(what + ": the item's check did not change within 5 s of its click");
+      return;
+    }
+    Sleep(10);
+  }
+}
+
+void Run::ApplySuiteOptions() {
+  wchar_t value[256] = {};
+  const DWORD length = GetEnvironmentVariableW(L"ZARNEL_E2E_OPTIONS", value, 256);
+  if (length == 0) return;
+  if (length >= 256) {
+    Problem("ZARNEL_E2E_OPTIONS is too long");
+    return;
+  }
+  std::stringstream names(Utf8(std::wstring(value, length)));
+  for (std::string name; std::getline(names, name, ',');) {
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    if (!OptionNamed(name)) {
+      Problem("ZARNEL_E2E_OPTIONS: unknown option " + name);
+      continue;
+    }
+    SetOption(name, true);
+  }
 }
 
 // One click: waits until the transfer it starts has ended, the window being
@@ -362,6 +501,10 @@ int Run::Execute() {
   if (ok && s_.bench) MeasureTheFloor();
   if (ok) ok = StartProgram();
   Phase("window up");
+  if (ok && GetEnvironmentVariableW(L"ZARNEL_E2E_OPTIONS", nullptr, 0) > 1) {
+    ApplySuiteOptions();
+    Phase("suite options");
+  }
   if (ok) {
     for (const Step& step : s_.steps) {
       switch (step.kind) {
@@ -385,6 +528,7 @@ int Run::Execute() {
           break;
         case Step::Kind::Option:
           SetOption(step.text, step.on);
+          Phase(step.on ? "option on" : "option off");
           break;
       }
     }

@@ -53,8 +53,12 @@ class Run {
   bool WaitServersReady();
   bool StartProgram();
   void RunClick(int button);
-  // Turns an option of the program's options menu on or off, as a user does.
+  // Turns an option of the program's options menu on or off, as a user does:
+  // the item is clicked when its check is not as wanted, and the check is
+  // waited for. A name that is no option is a problem.
   void SetOption(const std::string& name, bool on);
+  // The options that ZARNEL_E2E_OPTIONS names, turned on once the window is up.
+  void ApplySuiteOptions();
   void CloseMessageBox(HWND box);
   // The retry questions (重试/取消): answered as the scenario says, recorded.
   bool IsQuestion(HWND box) const;

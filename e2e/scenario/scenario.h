@@ -73,8 +73,9 @@
 //   text1 "<text>" | text3 "<text>"   typed into the window before the next click
 //   click Command1|Command2|Command3  (or the captions CAD-->Excel, Excel-->CAD, 退出程序)
 //   close-sheet                       the spreadsheet application quits
-//   option mtext|over-line on|off     an item of the window's options menu, set
-//                                     through the menu before the next click
+//   option mtext|over-line on|off     the option set in the program's options menu, as
+//                                     a user sets it (its item clicked when its check
+//                                     is not as wanted); every run starts with all off
 //   answer 重试|取消                   the answers to the retry questions, in order
 //                                     (a question beyond them is answered 取消)
 //   second-click                      while a message box of a transfer is up, both

@@ -4,6 +4,7 @@
 // written out here on their own, not taken from the program's sources.
 //
 //   zarnel_window_check inspect <program>   window, controls, focus, Tab order,
+//                                           the options menu (unchecked, Alt+O),
 //                                           version information, icon, manifest
 //   zarnel_window_check exit-button         click "退出程序", the program must end
 //   zarnel_window_check close               close the window as its title bar's close
@@ -11,6 +12,12 @@
 //   zarnel_window_check no-cad <program>    click "CAD-->Excel" with no CAD running:
 //                                           the message box (left up)
 //   zarnel_window_check dismiss <program>   close that box: the program ends
+//   zarnel_window_check options-menu <program>
+//                                           store the MTEXT option on, open the options
+//                                           menu: that item checked (left open)
+//   zarnel_window_check option-clicks <program>
+//                                           close it; a click on each item stores and
+//                                           checks it, a second clears it
 //
 // <program> is zarnel2004 or zarnel. The exit code is 0 when every check passed.
 #ifndef NOMINMAX
@@ -255,13 +262,19 @@ void CheckFont(Report& report, const Expected& e, const std::optional<ProbeData>
 
 // Runs zarnel_window_probe.dll inside the program (a hook on its window
 // thread) and returns what it read there.
-std::optional<ProbeData> ProbeProgram(Report& report, const Program& program) {
+// when: what is going on as a later probe runs (" while the menu is open"):
+// it ends each of the probe's own check names, and only a failure is told.
+std::optional<ProbeData> ProbeProgram(Report& report, const Program& program, const std::string& when = {}) {
+  // A later probe reports only what failed.
+  const auto step = [&](bool ok, const std::string& name, const std::string& found = {}) {
+    return ok && !when.empty() ? true : report.Check(ok, name, found);
+  };
   const std::wstring name = zarnel::check::kProbeMappingPrefix + std::to_wstring(program.processId);
   const UniqueHandle mapping(
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(ProbeData), name.c_str()));
-  if (!report.Check(mapping != nullptr, "probe memory created")) return std::nullopt;
+  if (!step(mapping != nullptr, "probe memory created" + when)) return std::nullopt;
   const UniqueProbeView view(static_cast<ProbeData*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(ProbeData))));
-  if (!report.Check(view != nullptr, "probe memory mapped")) return std::nullopt;
+  if (!step(view != nullptr, "probe memory mapped" + when)) return std::nullopt;
   std::memset(view.get(), 0, sizeof(ProbeData));
 
   std::array<wchar_t, MAX_PATH> self{};
@@ -269,17 +282,17 @@ std::optional<ProbeData> ProbeProgram(Report& report, const Program& program) {
   std::wstring path(self.data(), length);
   path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"zarnel_window_probe.dll";
   const UniqueModule dll(LoadLibraryW(path.c_str()));
-  if (!report.Check(dll != nullptr, "probe library loaded", Utf8(path))) return std::nullopt;
+  if (!step(dll != nullptr, "probe library loaded" + when, Utf8(path))) return std::nullopt;
   const auto entry = reinterpret_cast<zarnel::check::ProbeHookEntry>(
       reinterpret_cast<void (*)()>(GetProcAddress(dll.get(), zarnel::check::kProbeEntry)));
-  if (!report.Check(entry != nullptr, "probe entry found")) return std::nullopt;
+  if (!step(entry != nullptr, "probe entry found" + when)) return std::nullopt;
   const UniqueHook hook(SetWindowsHookExW(WH_CALLWNDPROC, entry(), dll.get(), program.threadId));
-  if (!report.Check(hook != nullptr, "probe hook set", "error " + std::to_string(GetLastError()))) return std::nullopt;
+  if (!step(hook != nullptr, "probe hook set" + when, "error " + std::to_string(GetLastError()))) return std::nullopt;
   DWORD_PTR ignored = 0;
   SendMessageTimeoutW(program.window, RegisterWindowMessageW(zarnel::check::kProbeMessage), 0, 0, SMTO_ABORTIFHUNG,
                       kMessageTimeoutMs, &ignored);
   const bool ready = WaitFor([&] { return InterlockedCompareExchange(&view->ready, 0, 0) == 1; }, kConditionTimeout);
-  if (!report.Check(ready, "probe ran inside the program")) return std::nullopt;
+  if (!step(ready, "probe ran inside the program" + when)) return std::nullopt;
   return *view;
 }
 
@@ -396,6 +409,158 @@ void CheckFixedLayout(Report& report, HWND window, const std::vector<HWND>& chil
 }
 
 // ---------------------------------------------------------------------------
+// The options menu: the menu bar's one menu, its check items and the
+// per-user values that keep their states. Wine lets no other process read a
+// menu, so the probe reads it inside the program.
+
+constexpr std::wstring_view kOptionsTitle = L"选项(&O)";
+constexpr wchar_t kSettingsKey[] = L"Software\\Korvat\\表格输入输出工具";
+
+struct ExpectedItem {
+  const char* name;
+  std::wstring_view text;  // empty: a separator
+  UINT id;
+  const wchar_t* value;  // the DWORD under kSettingsKey
+};
+
+// In menu order.
+const std::array<ExpectedItem, 4> kExpectedItems{{
+    {"MTEXT item", L"读取多行文字（MTEXT）", 301, L"MultiLineTexts"},
+    {"over-line item", L"压线文字归入其中心所在的单元格", 302, L"TextsOverLines"},
+    {"separator", L"", 0, nullptr},
+    {"diagnostic-log item", L"记录诊断日志", 303, L"DiagnosticLog"},
+}};
+
+// The value as stored; nothing when it is not there (or no DWORD).
+std::optional<DWORD> StoredValue(const wchar_t* name) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  return value;
+}
+
+std::string StoredText(const wchar_t* name) {
+  const std::optional<DWORD> value = StoredValue(name);
+  return value ? std::to_string(*value) : std::string("none");
+}
+
+bool Store(const wchar_t* name, DWORD value) {
+  return RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name, REG_DWORD, &value, sizeof value) == ERROR_SUCCESS;
+}
+
+// Every item's value gone, as on a machine where the program never ran.
+bool ForgetStoredOptions() {
+  bool ok = true;
+  for (const ExpectedItem& item : kExpectedItems) {
+    if (!item.value) continue;
+    const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, item.value);
+    ok = ok && (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND);
+  }
+  return ok;
+}
+
+// The menu's structure and check marks as the probe read them: one menu on
+// the bar, "选项(&O)", holding the items in order, each checked where
+// `checked` says. when: " while it is open", ...
+void CheckOptionsItems(Report& report, const ProbeData& probe, const std::string& when,
+                       const std::function<bool(const ExpectedItem&)>& checked) {
+  if (!report.Check(probe.menuBar != 0, "window has a menu bar" + when)) return;
+  const zarnel::check::ProbedMenuItem& title = probe.bar[0];
+  report.Check(probe.barItems == 1, "menu bar holds one menu" + when, std::to_string(probe.barItems) + " items");
+  report.Check(title.known && title.submenu && title.text == kOptionsTitle,
+               "menu bar's menu " + Quoted(kOptionsTitle) + when, Quoted(title.text));
+  if (!report.Check(probe.firstMenuItems == static_cast<LONG>(kExpectedItems.size()),
+                    "options menu holds " + std::to_string(kExpectedItems.size()) + " items" + when,
+                    std::to_string(probe.firstMenuItems) + " items")) {
+    return;
+  }
+  for (std::size_t i = 0; i < kExpectedItems.size(); ++i) {
+    const ExpectedItem& e = kExpectedItems[i];
+    const zarnel::check::ProbedMenuItem& item = probe.firstMenu[i];
+    const std::string place = std::string(e.name) + " (item " + std::to_string(i + 1) + ")";
+    if (e.text.empty()) {
+      report.Check(item.known && (item.type & MFT_SEPARATOR) != 0, place + " is a separator" + when,
+                   "type " + std::to_string(item.type));
+      continue;
+    }
+    const bool plain = item.known && (item.type & (MFT_SEPARATOR | MFT_BITMAP | MFT_OWNERDRAW | MFT_RADIOCHECK)) == 0;
+    report.Check(plain && item.text == e.text && item.id == e.id && !item.submenu,
+                 place + " " + Quoted(e.text) + ", a check item of id " + std::to_string(e.id) + when,
+                 Quoted(item.text) + " id " + std::to_string(item.id) + " type " + std::to_string(item.type));
+    report.Check((item.state & MFS_DISABLED) == 0, place + " enabled" + when, "state " + std::to_string(item.state));
+    const bool want = checked(e);
+    report.Check(((item.state & MFS_CHECKED) != 0) == want, place + (want ? " checked" : " unchecked") + when,
+                 "state " + std::to_string(item.state) + ", stored " + StoredText(e.value));
+  }
+}
+
+HWND OpenMenuWindow(DWORD processId) { return zarnel::win::FindTopLevel(processId, L"#32768", nullptr, true); }
+
+// Opens the options menu with Alt+O, as the keyboard does: the key with Alt
+// held (lParam bit 29), which the program's message loop turns into
+// WM_SYSCHAR 'o', and the window into the menu of mnemonic O.
+HWND OpenOptionsMenu(Report& report, const Program& program) {
+  PostMessageW(program.window, WM_SYSKEYDOWN, 'O', 0x20180001);
+  PostMessageW(program.window, WM_SYSKEYUP, 'O', static_cast<LPARAM>(0xE0180001u));
+  HWND menu = nullptr;
+  const bool open = WaitFor([&] { return (menu = OpenMenuWindow(program.processId)) != nullptr; }, kConditionTimeout);
+  report.Check(open, "Alt+O opens the options menu");
+  return open ? menu : nullptr;
+}
+
+void CloseOptionsMenu(Report& report, const Program& program) {
+  // What the window is told when something else takes the input away.
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(program.window, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &ignored);
+  const bool closed = WaitFor([&] { return OpenMenuWindow(program.processId) == nullptr; }, kConditionTimeout);
+  report.Check(closed, "options menu closes");
+}
+
+// The menu bar stands between the title bar and the client area, as wide as
+// the client area; the client area keeps its size (checked with the controls).
+void CheckMenuBarPlace(Report& report, HWND window, const ProbeData& probe) {
+  if (!report.Check(probe.menuBarRectKnown != 0, "menu bar's place known (GetMenuBarInfo)")) return;
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  RECT client{};
+  GetClientRect(window, &client);
+  MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+  const RECT& bar = probe.menuBarRect;
+  // Wine's GetMenuBarInfo gives the bar one pixel more than the frame leaves
+  // it: its bottom row is the client area's top row.
+  report.Check(bar.top > frame.top && bar.bottom > bar.top && bar.bottom - client.top >= 0 && bar.bottom - client.top <= 1,
+               "menu bar below the title bar, the client area right under it",
+               "bar " + RectText(bar) + ", window " + RectText(frame) + ", client " + RectText(client));
+  report.Check(bar.left == client.left && bar.right == client.right, "menu bar as wide as the client area",
+               "bar " + RectText(bar) + ", client " + RectText(client));
+}
+
+// In a fresh prefix: every item unchecked, the menu opens with Alt+O and
+// shows them so (it reads the stored states as it opens), and closes.
+void CheckOptionsMenu(Report& report, const Program& program, const std::optional<ProbeData>& probe) {
+  report.Check(ForgetStoredOptions(), "options' values removed, as where the program never ran");
+  const auto none = [](const ExpectedItem&) { return false; };
+  if (!probe) return;
+  CheckOptionsItems(report, *probe, "", none);
+  CheckMenuBarPlace(report, program.window, *probe);
+  if (!OpenOptionsMenu(report, program)) return;
+  if (const auto open = ProbeProgram(report, program, " while the menu is open"))
+    CheckOptionsItems(report, *open, " while it is open", none);
+  CloseOptionsMenu(report, program);
+}
+
+// The WINDOW line of the screenshot: the main window and the open menu.
+void NoteWindowAndMenu(Report& report, HWND window, HWND menu) {
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  RECT popup{};
+  if (menu && GetWindowRect(menu, &popup)) UnionRect(&frame, &frame, &popup);
+  report.Note("WINDOW " + std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
+              std::to_string(frame.right - frame.left) + " " + std::to_string(frame.bottom - frame.top));
+}
+
+// ---------------------------------------------------------------------------
 // Modes
 
 int Inspect(const std::wstring& programName) {
@@ -445,6 +610,7 @@ int Inspect(const std::wstring& programName) {
     CheckFocusAndTab(report, program, children);
     CheckFixedLayout(report, window, children, dpi);
   }
+  CheckOptionsMenu(report, program, probe);
 
   const std::wstring path = ImagePath(program.process.get());
   report.Check(FileNameOf(path) == programName + L".exe", "running file is " + Utf8(programName) + ".exe",
@@ -572,6 +738,52 @@ int Dismiss(const std::wstring& programName) {
   return report.Failed() == 0 ? 0 : 1;
 }
 
+
+// Stores the MTEXT option on as a click would, then opens the options menu
+// with Alt+O: it shows what is stored, that item checked. Left open for a
+// screenshot (see OptionClicks).
+int OptionsMenu(const std::wstring& programName) {
+  Report report(Utf8(programName) + ": ");
+  const Program program = Attach(report);
+  if (!program.window) return 1;
+  const ExpectedItem& mtext = kExpectedItems[0];
+  report.Check(ForgetStoredOptions() && Store(mtext.value, 1), "MTEXT option stored on, the others not stored");
+  const HWND menu = OpenOptionsMenu(report, program);
+  if (!menu) return 1;
+  if (const auto probe = ProbeProgram(report, program, " with the menu open"))
+    CheckOptionsItems(report, *probe, " once the MTEXT option is stored on",
+                      [&](const ExpectedItem& e) { return e.id == mtext.id; });
+  NoteWindowAndMenu(report, program.window, menu);
+  return report.Failed() == 0 ? 0 : 1;
+}
+
+// Closes the menu that OptionsMenu left open. Then each item, clicked as the
+// menu clicks it (WM_COMMAND of its id, no control), stores 1 and shows its
+// check, and clicked again stores 0 and clears it, the others staying as
+// they are. Leaves nothing stored.
+int OptionClicks(const std::wstring& programName) {
+  Report report(Utf8(programName) + ": ");
+  const Program program = Attach(report);
+  if (!program.window) return 1;
+  if (OpenMenuWindow(program.processId)) CloseOptionsMenu(report, program);
+  report.Check(ForgetStoredOptions(), "options' values removed before the clicks");
+  for (const ExpectedItem& e : kExpectedItems) {
+    if (!e.value) continue;
+    for (const DWORD want : {DWORD{1}, DWORD{0}}) {
+      const std::string click = std::string(e.name) + (want ? " clicked" : " clicked again");
+      PostMessageW(program.window, WM_COMMAND, MAKEWPARAM(e.id, 0), 0);
+      const bool stored = WaitFor([&] { return StoredValue(e.value) == want; }, kConditionTimeout);
+      report.Check(stored, click + ": stores " + std::to_string(want), "stored " + StoredText(e.value));
+      if (const auto probe = ProbeProgram(report, program, " after a click")) {
+        CheckOptionsItems(report, *probe, " after: " + click,
+                          [&](const ExpectedItem& item) { return item.id == e.id && want == 1; });
+      }
+    }
+  }
+  report.Check(ForgetStoredOptions(), "options' values removed after the clicks");
+  return report.Failed() == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -584,6 +796,10 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"close") return Close();
   if (mode == L"no-cad" && !program.empty()) return NoCad(program);
   if (mode == L"dismiss" && !program.empty()) return Dismiss(program);
-  std::fputs("usage: zarnel_window_check inspect|no-cad|dismiss <program> | exit-button | close\n", stderr);
+  if (mode == L"options-menu" && !program.empty()) return OptionsMenu(program);
+  if (mode == L"option-clicks" && !program.empty()) return OptionClicks(program);
+  std::fputs(
+      "usage: zarnel_window_check inspect|no-cad|dismiss|options-menu|option-clicks <program> | exit-button | close\n",
+      stderr);
   return 2;
 }
