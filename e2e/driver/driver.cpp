@@ -243,7 +243,12 @@ void Run::SetOption(const std::string& name, bool on) {
     Problem(what + ": the options menu " + Utf8(std::wstring(kOptionsMenuTitle)) + " has no item " + Utf8(std::wstring(item->text)));
     return;
   }
-  if (now->checked == on) return;
+  // What the menu now says, for the round trips of the transfers to come.
+  const auto note = [&] {
+    if (name == "mtext") options_.multiLineTexts = on;
+    if (name == "over-line") options_.textsOverLines = on;
+  };
+  if (now->checked == on) return note();
   // What a click on the item sends: its identifier, from no control.
   PostMessageW(main_, WM_COMMAND, MAKEWPARAM(now->id, 0), 0);
   const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -254,6 +259,7 @@ void Run::SetOption(const std::string& name, bool on) {
     }
     Sleep(10);
   }
+  note();
 }
 
 void Run::ApplySuiteOptions() {
@@ -283,6 +289,7 @@ void Run::RunClick(int button) {
   const int id = button == 1 ? kCommand1 : button == 2 ? kCommand2 : kCommand3;
   if (button == 1) directions_.push_back(Direction::DrawingToSheet);
   if (button == 2) directions_.push_back(Direction::SheetToDrawing);
+  if (button == 1 || button == 2) transferOptions_.push_back(options_);
   if (!program_.Alive() || !main_) {
     Problem("click " + std::to_string(button) + ": the program is no longer running");
     observed_.push_back({"outcome", {{"ended", false}}, 0});
@@ -551,7 +558,7 @@ int Run::Execute() {
     if (s_.bench) {
       try {
         const RoundTripReport report =
-            AnalyseRoundTrips(SplitTransfers(observed_), directions_, TicksPerSecond(observed_));
+            AnalyseRoundTrips(SplitTransfers(observed_), directions_, TicksPerSecond(observed_), transferOptions_);
         Print("round trips per cell (" + s_.name + ", " + s_.program + "):\n" + report.Table());
         if (floor_) Print(FloorTable(report, *floor_));
         for (const std::string& p : report.problems) problems_.push_back(p);

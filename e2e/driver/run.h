@@ -99,6 +99,9 @@ class Run {
   std::vector<Record> observed_;
   std::vector<std::string> problems_;
   std::vector<Direction> directions_;
+  // The options as the menu had them at each transfer, for the round trips.
+  std::vector<CellOptions> transferOptions_;
+  CellOptions options_;
   std::size_t answered_ = 0;
   std::vector<std::int64_t> backTicks_;  // QueryPerformanceCounter when each click's window came back
   std::int64_t clickTicks_ = 0;

@@ -80,20 +80,32 @@ std::vector<TransferTrace> SplitTransfers(const std::vector<Record>& state) {
   return out;
 }
 
-std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText) {
+std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText, const CellOptions& options) {
   std::vector<std::string> calls{"AcadSelectionSet.Clear Method", "AcadSelectionSet.SelectByPolygon Method",
                                  "AcadSelectionSet.Count Get"};
+  // Over a line, the cell's texts are told once, from the set's count: each
+  // candidate and its extents; the actions then ask the set nothing more.
+  const bool owned = options.textsOverLines;
+  if (owned && withText)
+    for (const char* c : {"AcadSelectionSet.Item Method", "AcadText.GetBoundingBox Method"}) calls.push_back(c);
+  const auto kind = [&] {
+    if (options.multiLineTexts) calls.push_back("AcadText.ObjectName Get");
+  };
   if (direction == Direction::DrawingToSheet) {
-    calls.push_back("AcadSelectionSet.Count Get");
+    if (!owned) calls.push_back("AcadSelectionSet.Count Get");
     if (withText) {
-      for (const char* c : {"AcadSelectionSet.Item Method", "Workbook.ActiveSheet Get", "AcadText.textString Get",
-                            "Worksheet.Cells Get", "Range.Value Put"})
+      if (!owned) calls.push_back("AcadSelectionSet.Item Method");
+      for (const char* c : {"Workbook.ActiveSheet Get", "AcadText.textString Get", "Worksheet.Cells Get"})
         calls.push_back(c);
+      kind();
+      calls.push_back("Range.Value Put");
     }
   } else if (withText) {
-    for (const char* c : {"Workbook.ActiveSheet Get", "AcadSelectionSet.Item Method", "Worksheet.Cells Get",
-                          "Range.Value Get", "AcadText.textString Put"})
-      calls.push_back(c);
+    calls.push_back("Workbook.ActiveSheet Get");
+    if (!owned) calls.push_back("AcadSelectionSet.Item Method");
+    for (const char* c : {"Worksheet.Cells Get", "Range.Value Get"}) calls.push_back(c);
+    kind();
+    calls.push_back("AcadText.textString Put");
   } else {
     for (const char* c : {"Workbook.ActiveSheet Get", "Worksheet.Cells Get", "Range.Value Get",
                           "AcadDocument.ModelSpace Get", "AcadModelSpace.AddText Method"})
@@ -105,11 +117,13 @@ std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText) {
 bool ResolvedByName(const std::string& member) {
   const auto dot = member.rfind('.');
   const std::string name = dot == std::string::npos ? member : member.substr(dot + 1);
-  return name == "textString" || name == "Cells" || name == "Value" || name == "SetFocus";
+  return name == "textString" || name == "Cells" || name == "Value" || name == "SetFocus" || name == "ObjectName" ||
+         name == "GetBoundingBox" || name == "Height" || name == "Center" || name == "Width";
 }
 
 RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, const std::vector<Direction>& directions,
-                                  double ticksPerSecond) {
+                                  double ticksPerSecond, const std::vector<CellOptions>& options) {
+  const auto optionsOf = [&](std::size_t t) { return t < options.size() ? options[t] : CellOptions{}; };
   RoundTripReport report;
   if (transfers.size() != directions.size()) {
     report.problems.push_back("round trips: " + std::to_string(directions.size()) + " transfers ran, the trace shows " +
@@ -119,6 +133,7 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
   struct Sum {
     int cells = 0;
     std::int64_t invokes = 0, lookups = 0, firstUses = 0, ticks = 0;
+    CellOptions options;
   };
   std::map<std::pair<int, bool>, Sum> sums;
   std::set<std::string> boundSeen;  // members the program has already resolved once
@@ -140,7 +155,7 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
         firstUses += first;
         expectedLookups += first + (ResolvedByName(c.member) ? 1 : 0);
       }
-      const auto want = ExpectedCellCalls(directions[t], text);
+      const auto want = ExpectedCellCalls(directions[t], text, optionsOf(t));
       const std::string where = Name(directions[t]) + " cell " + std::to_string(i + 1);
       if (got != want) {
         std::string p = where + ": calls were";
@@ -155,6 +170,7 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
                                 : !tr.after.empty()     ? tr.after.front().ticks
                                                         : cell.calls.back().ticks;
       Sum& s = sums[{static_cast<int>(directions[t]), text}];
+      s.options = optionsOf(t);
       ++s.cells;
       s.invokes += static_cast<std::int64_t>(cell.calls.size());
       s.lookups += cell.Lookups();
@@ -170,7 +186,7 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
     row.invokesPerCell = static_cast<double>(s.invokes) / s.cells;
     row.lookupsPerCell = static_cast<double>(s.lookups - s.firstUses) / s.cells;
     row.firstUseLookups = static_cast<int>(s.firstUses);
-    const auto want = ExpectedCellCalls(row.direction, row.withText);
+    const auto want = ExpectedCellCalls(row.direction, row.withText, s.options);
     row.expectedInvokes = static_cast<int>(want.size());
     row.expectedLookups = static_cast<int>(std::count_if(want.begin(), want.end(), [](const std::string& k) {
       return ResolvedByName(k.substr(0, k.find(' ')));

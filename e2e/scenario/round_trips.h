@@ -47,8 +47,17 @@ double TicksPerSecond(const std::vector<Record>& state);
 
 enum class Direction { DrawingToSheet, SheetToDrawing };
 
-// The calls a cell must cost: member and kind, in order.
-std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText);
+// The options of the options menu that change what a cell costs, as they
+// stood when a transfer began.
+struct CellOptions {
+  bool multiLineTexts = false;  // "mtext": the first text's kind (ObjectName) is asked
+  bool textsOverLines = false;  // "over-line": each candidate and its extents, once
+  bool operator==(const CellOptions&) const = default;
+};
+
+// The calls a cell must cost: member and kind, in order. With the over-line
+// option, for a cell with one text that it owns.
+std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText, const CellOptions& options = {});
 // The members resolved by name at every call.
 bool ResolvedByName(const std::string& member);
 
@@ -70,7 +79,8 @@ struct RoundTripReport {
   std::string Table() const;
 };
 
-// directions: one per transfer, in order. A member bound through the type
+// directions: one per transfer, in order; options likewise (missing: all
+// off). A member bound through the type
 // library costs one GetIDsOfNames the first time the program uses it (the
 // binding keeps its DISPID); those first uses are allowed for, nothing else.
 // The transfer's wall time per call set against the floor, a bare no-op
@@ -79,6 +89,6 @@ struct RoundTripReport {
 std::string FloorTable(const RoundTripReport& report, double floorSeconds);
 
 RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, const std::vector<Direction>& directions,
-                                  double ticksPerSecond);
+                                  double ticksPerSecond, const std::vector<CellOptions>& options = {});
 
 }  // namespace zarnel::e2e
