@@ -108,6 +108,7 @@ Section "!程序和使用说明" SecMain
   File "/oname=使用说明.html" "${FILES}\guide.html"
   File "/oname=使用说明.txt" "${FILES}\guide.txt"
   File "${FILES}\zarnel2004-window.png"
+  File "${FILES}\zarnel2004-options.png"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   !insertmacro MUI_STARTMENU_WRITE_BEGIN Application
@@ -161,6 +162,7 @@ Section "Uninstall"
   Delete "$INSTDIR\使用说明.html"
   Delete "$INSTDIR\使用说明.txt"
   Delete "$INSTDIR\zarnel2004-window.png"
+  Delete "$INSTDIR\zarnel2004-options.png"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
 

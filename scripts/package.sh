@@ -31,7 +31,7 @@ failed() { # failed <what>
 # The guide's files, as the packages name them.
 guide_html=使用说明.html
 guide_txt=使用说明.txt
-guide_png=zarnel2004-window.png
+guide_pngs=(zarnel2004-window.png zarnel2004-options.png)
 
 if ! zarnel_build package-build "$build" --preset win32 -- zarnel2004 zarnel >&2; then
   echo "package: building the 32-bit programs failed" >&2
@@ -47,7 +47,7 @@ cp "$build/app/win32/zarnel2004.exe" "$build/app/win32/zarnel.exe" "$build/app/w
 # ASCII names, and the MSI installs it under its own (packaging/zarnel.wxs).
 cp "docs/$guide_html" "$stage/files/guide.html"
 cp "docs/$guide_txt" "$stage/files/guide.txt"
-cp "docs/$guide_png" "$stage/files/"
+for png in "${guide_pngs[@]}"; do cp "docs/$png" "$stage/files/"; done
 # Every package is dated at the last commit, so that the same sources give
 # the same bytes: the staged files (the MSI's cabinet keeps their times), the
 # MSI's summary information and the zip's entries.
@@ -67,7 +67,7 @@ mv "$stage/$msi" "$dist/$msi"
 # The zip: one folder of the product's name; names in UTF-8, each marked so
 # (bit 11), dated at the last commit (packaging/make_zip.py).
 python3 "$root/packaging/make_zip.py" "$dist/$zip" Korvat表格输入输出工具 "$SOURCE_DATE_EPOCH" \
-  "$stage/files/zarnel2004.exe" "$stage/files/zarnel.exe" "docs/$guide_html" "docs/$guide_txt" "docs/$guide_png" \
+  "$stage/files/zarnel2004.exe" "$stage/files/zarnel.exe" "docs/$guide_html" "docs/$guide_txt" "${guide_pngs[@]/#/docs/}" \
   >>"$log" 2>&1 || failed "making the zip"
 
 # The Chinese setup.exe, made with NSIS: the same files into the same folder

@@ -8,7 +8,9 @@
 # as well:
 #
 #   01-welcome 02-cancel-question 03-components 04-directory 05-start-menu
-#   06-installing 07-finish, then the uninstaller's 08-uninstall-confirm
+#   06-installing 07-finish, then the installed program's window
+#   11-zarnel2004-window and its options menu 12-zarnel2004-options (the
+#   user guide's pictures), then the uninstaller's 08-uninstall-confirm
 #   09-uninstalling 10-uninstall-finish
 #
 # On the components page both desktop shortcuts are chosen, so that the
@@ -47,6 +49,10 @@ zarnel_e2e_prefix || exit 1
 export WINEPREFIX=$out/prefix
 zarnel_e2e_copy_prefix "$ZARNEL_ROOT/build/e2e-wineprefix" "$WINEPREFIX" || exit 1
 zarnel_wine_set_dpi 96
+# Wine draws the caption buttons with its own Marlett font, which it does not
+# find where Debian puts it (fonts-wine): without it they show as "0 1 r".
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null ||
+  echo "setup-pages: no /usr/share/wine/fonts/marlett.ttf; the caption buttons show as letters" >&2
 cleanup() {
   zarnel_e2e_stop
   rm -rf "$WINEPREFIX"
@@ -84,6 +90,23 @@ shot() { # shot <window> <name>
   x=$X y=$Y w=$WIDTH h=$HEIGHT
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$2.png"
   echo "setup-pages: $out/$2.png (${w}x${h})"
+}
+# The screen as it is, cut to a window and a menu it opened (none: the window alone).
+shot_with() { # shot_with <window> <menu> <name>
+  local x y w h right bottom
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  x=$X y=$Y right=$((X + WIDTH)) bottom=$((Y + HEIGHT))
+  if [ -n "$2" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$2" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    [ "$X" -lt "$x" ] && x=$X
+    [ "$Y" -lt "$y" ] && y=$Y
+    [ $((X + WIDTH)) -gt "$right" ] && right=$((X + WIDTH))
+    [ $((Y + HEIGHT)) -gt "$bottom" ] && bottom=$((Y + HEIGHT))
+  fi
+  w=$((right - x)) h=$((bottom - y))
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$3.png"
+  echo "setup-pages: $out/$3.png (${w}x${h})"
 }
 gone() { # gone <window>: waits until it is no longer mapped
   local deadline=$((SECONDS + 60))
@@ -130,6 +153,25 @@ shot "$win" 07-finish-unchecked
 key "$win" Return
 gone "$win"
 found "installed"
+
+# The installed zarnel2004 (32-bit) as the user guide shows it: its window,
+# then its options menu open (Alt+O) with the MTEXT item checked, as a user
+# checks it: Alt+O, Enter on the first item, Alt+O again. The guide's
+# docs/zarnel2004-window.png and docs/zarnel2004-options.png are these two.
+# Every option off first, as on a machine where the program never ran (the
+# copied prefix may hold what a scenario set).
+wine reg delete 'HKCU\Software\Korvat\表格输入输出工具' /f >>"$log" 2>&1
+wine "$installed/zarnel2004.exe" >>"$log" 2>&1 &
+win=$(window_of "$product") || { echo "setup-pages: zarnel2004's window did not come" >&2; exit 1; }
+shot "$win" 11-zarnel2004-window
+key "$win" alt+o Return
+before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+key "$win" alt+o
+menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '' 2>/dev/null | sort) | tail -n 1)
+shot_with "$win" "$menu" 12-zarnel2004-options
+key "$win" Escape Escape
+key "$win" alt+F4
+gone "$win"
 
 wine "$installed/uninst.exe" >>"$log" 2>&1 &
 win=$(window_of "$product 卸载") || { echo "setup-pages: the uninstaller's window did not come" >&2; exit 1; }

@@ -460,39 +460,56 @@ bool ForgetStoredOptions() {
   return ok;
 }
 
-// The menu's structure and check marks as the probe read them: one menu on
-// the bar, "选项(&O)", holding the items in order, each checked where
-// `checked` says. when: " while it is open", ...
-void CheckOptionsItems(Report& report, const ProbeData& probe, const std::string& when,
-                       const std::function<bool(const ExpectedItem&)>& checked) {
-  if (!report.Check(probe.menuBar != 0, "window has a menu bar" + when)) return;
+// The menu's structure as the probe read it: one menu on the bar,
+// "选项(&O)", holding the items in order, each an enabled plain string item
+// (a check item: its check mark is its state; see CheckMarks).
+bool CheckOptionsItems(Report& report, const ProbeData& probe) {
+  if (!report.Check(probe.menuBar != 0, "window has a menu bar")) return false;
   const zarnel::check::ProbedMenuItem& title = probe.bar[0];
-  report.Check(probe.barItems == 1, "menu bar holds one menu" + when, std::to_string(probe.barItems) + " items");
-  report.Check(title.known && title.submenu && title.text == kOptionsTitle,
-               "menu bar's menu " + Quoted(kOptionsTitle) + when, Quoted(title.text));
+  report.Check(probe.barItems == 1, "menu bar holds one menu", std::to_string(probe.barItems) + " items");
+  report.Check(title.known && title.submenu && title.text == kOptionsTitle, "menu bar's menu " + Quoted(kOptionsTitle),
+               Quoted(title.text));
   if (!report.Check(probe.firstMenuItems == static_cast<LONG>(kExpectedItems.size()),
-                    "options menu holds " + std::to_string(kExpectedItems.size()) + " items" + when,
+                    "options menu holds " + std::to_string(kExpectedItems.size()) + " items",
                     std::to_string(probe.firstMenuItems) + " items")) {
-    return;
+    return false;
   }
+  bool ok = true;
   for (std::size_t i = 0; i < kExpectedItems.size(); ++i) {
     const ExpectedItem& e = kExpectedItems[i];
     const zarnel::check::ProbedMenuItem& item = probe.firstMenu[i];
     const std::string place = std::string(e.name) + " (item " + std::to_string(i + 1) + ")";
     if (e.text.empty()) {
-      report.Check(item.known && (item.type & MFT_SEPARATOR) != 0, place + " is a separator" + when,
-                   "type " + std::to_string(item.type));
+      ok &= report.Check(item.known && (item.type & MFT_SEPARATOR) != 0, place + " is a separator",
+                         "type " + std::to_string(item.type));
       continue;
     }
     const bool plain = item.known && (item.type & (MFT_SEPARATOR | MFT_BITMAP | MFT_OWNERDRAW | MFT_RADIOCHECK)) == 0;
-    report.Check(plain && item.text == e.text && item.id == e.id && !item.submenu,
-                 place + " " + Quoted(e.text) + ", a check item of id " + std::to_string(e.id) + when,
-                 Quoted(item.text) + " id " + std::to_string(item.id) + " type " + std::to_string(item.type));
-    report.Check((item.state & MFS_DISABLED) == 0, place + " enabled" + when, "state " + std::to_string(item.state));
-    const bool want = checked(e);
-    report.Check(((item.state & MFS_CHECKED) != 0) == want, place + (want ? " checked" : " unchecked") + when,
-                 "state " + std::to_string(item.state) + ", stored " + StoredText(e.value));
+    ok &= report.Check(plain && item.text == e.text && item.id == e.id && !item.submenu,
+                       place + " " + Quoted(e.text) + ", a check item of id " + std::to_string(e.id),
+                       Quoted(item.text) + " id " + std::to_string(item.id) + " type " + std::to_string(item.type));
+    ok &= report.Check((item.state & MFS_DISABLED) == 0, place + " enabled", "state " + std::to_string(item.state));
   }
+  return ok;
+}
+
+// The check marks as the probe read them, all in one check: each item
+// checked where `checked` says. when: " while it is open", ...
+void CheckMarks(Report& report, const ProbeData& probe, const std::string& when,
+                const std::function<bool(const ExpectedItem&)>& checked) {
+  std::string want;
+  std::string found;
+  bool same = probe.firstMenuItems == static_cast<LONG>(kExpectedItems.size());
+  for (std::size_t i = 0; i < kExpectedItems.size(); ++i) {
+    const ExpectedItem& e = kExpectedItems[i];
+    if (!e.value) continue;
+    const bool on = (probe.firstMenu[i].state & MFS_CHECKED) != 0;
+    same = same && on == checked(e);
+    want += std::string(want.empty() ? "" : ", ") + e.name + (checked(e) ? " checked" : " unchecked");
+    found += std::string(found.empty() ? "" : ", ") + e.name + (on ? " checked" : " unchecked") + " (stored " +
+             StoredText(e.value) + ")";
+  }
+  report.Check(same, "check marks" + when + ": " + want, found);
 }
 
 HWND OpenMenuWindow(DWORD processId) { return zarnel::win::FindTopLevel(processId, L"#32768", nullptr, true); }
@@ -536,17 +553,18 @@ void CheckMenuBarPlace(Report& report, HWND window, const ProbeData& probe) {
                "bar " + RectText(bar) + ", client " + RectText(client));
 }
 
-// In a fresh prefix: every item unchecked, the menu opens with Alt+O and
-// shows them so (it reads the stored states as it opens), and closes.
+// With nothing stored: the menu's items, every one unchecked; the menu opens
+// with Alt+O and shows them so (it reads the stored states as it opens), and
+// closes.
 void CheckOptionsMenu(Report& report, const Program& program, const std::optional<ProbeData>& probe) {
   report.Check(ForgetStoredOptions(), "options' values removed, as where the program never ran");
   const auto none = [](const ExpectedItem&) { return false; };
-  if (!probe) return;
-  CheckOptionsItems(report, *probe, "", none);
+  if (!probe || !CheckOptionsItems(report, *probe)) return;
+  CheckMarks(report, *probe, " as the window opens", none);
   CheckMenuBarPlace(report, program.window, *probe);
   if (!OpenOptionsMenu(report, program)) return;
   if (const auto open = ProbeProgram(report, program, " while the menu is open"))
-    CheckOptionsItems(report, *open, " while it is open", none);
+    CheckMarks(report, *open, " while the menu is open, nothing stored", none);
   CloseOptionsMenu(report, program);
 }
 
@@ -751,8 +769,8 @@ int OptionsMenu(const std::wstring& programName) {
   const HWND menu = OpenOptionsMenu(report, program);
   if (!menu) return 1;
   if (const auto probe = ProbeProgram(report, program, " with the menu open"))
-    CheckOptionsItems(report, *probe, " once the MTEXT option is stored on",
-                      [&](const ExpectedItem& e) { return e.id == mtext.id; });
+    CheckMarks(report, *probe, " with the menu open, the MTEXT option stored on",
+               [&](const ExpectedItem& e) { return e.id == mtext.id; });
   NoteWindowAndMenu(report, program.window, menu);
   return report.Failed() == 0 ? 0 : 1;
 }
@@ -775,8 +793,8 @@ int OptionClicks(const std::wstring& programName) {
       const bool stored = WaitFor([&] { return StoredValue(e.value) == want; }, kConditionTimeout);
       report.Check(stored, click + ": stores " + std::to_string(want), "stored " + StoredText(e.value));
       if (const auto probe = ProbeProgram(report, program, " after a click")) {
-        CheckOptionsItems(report, *probe, " after: " + click,
-                          [&](const ExpectedItem& item) { return item.id == e.id && want == 1; });
+        CheckMarks(report, *probe, " after: " + click,
+                   [&](const ExpectedItem& item) { return item.id == e.id && want == 1; });
       }
     }
   }
