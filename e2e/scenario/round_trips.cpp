@@ -136,13 +136,16 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
     CellOptions options;
   };
   std::map<std::pair<int, bool>, Sum> sums;
-  std::set<std::string> boundSeen;  // members the program has already resolved once
+  // Members of the type library are resolved once in the program's life;
+  // by-name members once per transfer (and kind of object: in these tables
+  // each member has one kind).
+  std::set<std::string> boundSeen, namedSeen;
   auto firstUse = [&](const TracedCall& c) {
-    if (ResolvedByName(c.member)) return 0;
-    return boundSeen.insert(c.member).second ? 1 : 0;
+    return (ResolvedByName(c.member) ? namedSeen : boundSeen).insert(c.member).second ? 1 : 0;
   };
   for (std::size_t t = 0; t < transfers.size(); ++t) {
     const TransferTrace& tr = transfers[t];
+    namedSeen.clear();
     for (const TracedCall& c : tr.before) firstUse(c);
     for (std::size_t i = 0; i < tr.cells.size(); ++i) {
       const CellTrace& cell = tr.cells[i];
@@ -153,7 +156,7 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
         got.push_back(Key(c));
         const int first = firstUse(c);
         firstUses += first;
-        expectedLookups += first + (ResolvedByName(c.member) ? 1 : 0);
+        expectedLookups += first;
       }
       const auto want = ExpectedCellCalls(directions[t], text, optionsOf(t));
       const std::string where = Name(directions[t]) + " cell " + std::to_string(i + 1);
@@ -188,9 +191,8 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
     row.firstUseLookups = static_cast<int>(s.firstUses);
     const auto want = ExpectedCellCalls(row.direction, row.withText, s.options);
     row.expectedInvokes = static_cast<int>(want.size());
-    row.expectedLookups = static_cast<int>(std::count_if(want.begin(), want.end(), [](const std::string& k) {
-      return ResolvedByName(k.substr(0, k.find(' ')));
-    }));
+    // Every lookup is a first use: none is repeated.
+    row.expectedLookups = 0;
     const std::int64_t calls = s.invokes + s.lookups;
     row.secondsPerCall = ticksPerSecond > 0 && calls > 0 ? static_cast<double>(s.ticks) / ticksPerSecond / calls : 0;
     report.rows.push_back(row);

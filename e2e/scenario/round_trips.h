@@ -58,7 +58,7 @@ struct CellOptions {
 // The calls a cell must cost: member and kind, in order. With the over-line
 // option, for a cell with one text that it owns.
 std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText, const CellOptions& options = {});
-// The members resolved by name at every call.
+// The members resolved by name (once per transfer and kind of object).
 bool ResolvedByName(const std::string& member);
 
 struct RoundTripRow {
@@ -80,9 +80,10 @@ struct RoundTripReport {
 };
 
 // directions: one per transfer, in order; options likewise (missing: all
-// off). A member bound through the type
-// library costs one GetIDsOfNames the first time the program uses it (the
-// binding keeps its DISPID); those first uses are allowed for, nothing else.
+// off). A member bound through the type library costs one GetIDsOfNames the
+// first time the program uses it (the binding keeps its DISPID), a member
+// resolved by name the first time each transfer uses it; those first uses
+// are allowed for, nothing else.
 // The transfer's wall time per call set against the floor, a bare no-op
 // cross-process call measured in the same run: one line per direction and
 // cell kind. Reported, never judged.

@@ -14,11 +14,12 @@ class Trace {
  public:
   // lookups: GetIDsOfNames the host received just before this call, on top
   // of the one that the program makes the first time it uses a member bound
-  // through the type library.
+  // through the type library, and the first time in a transfer it uses a
+  // member by name.
   Trace& Call(const std::string& host, const std::string& member, const std::string& kind, int lookups = 0) {
     auto& total = host == "cad" ? cadLookups_ : sheetLookups_;
     total += lookups;
-    if (!ResolvedByName(member) && seen_.insert(member).second) ++total;
+    if ((ResolvedByName(member) ? namedSeen_ : seen_).insert(member).second) ++total;
     records_.push_back({"trace",
                         {{host, false},
                          {std::to_string(ticks_ += 10), false},
@@ -40,26 +41,28 @@ class Trace {
       if (text) {
         Call("cad", "AcadSelectionSet.Item", "Method", f);
         Call("sheet", "Workbook.ActiveSheet", "Get", f);
-        Call("cad", "AcadText.textString", "Get", 1);
-        Call("sheet", "Worksheet.Cells", "Get", 1);
-        Call("sheet", "Range.Value", "Put", 1);
+        Call("cad", "AcadText.textString", "Get");
+        Call("sheet", "Worksheet.Cells", "Get");
+        Call("sheet", "Range.Value", "Put");
       }
     } else if (text) {
       Call("sheet", "Workbook.ActiveSheet", "Get", f);
       Call("cad", "AcadSelectionSet.Item", "Method", f);
-      Call("sheet", "Worksheet.Cells", "Get", 1);
-      Call("sheet", "Range.Value", "Get", 1);
-      Call("cad", "AcadText.textString", "Put", 1);
+      Call("sheet", "Worksheet.Cells", "Get");
+      Call("sheet", "Range.Value", "Get");
+      Call("cad", "AcadText.textString", "Put");
     } else {
       Call("sheet", "Workbook.ActiveSheet", "Get", f);
-      Call("sheet", "Worksheet.Cells", "Get", 1);
-      Call("sheet", "Range.Value", "Get", 1);
+      Call("sheet", "Worksheet.Cells", "Get");
+      Call("sheet", "Range.Value", "Get");
       Call("cad", "AcadDocument.ModelSpace", "Get", f);
       Call("cad", "AcadModelSpace.AddText", "Method", f);
     }
     return *this;
   }
+  // A transfer's start: its names are looked up anew.
   Trace& Frame() {
+    namedSeen_.clear();
     Call("cad", "AcadApplication.Documents", "Get");
     Call("cad", "AcadDocuments.Count", "Get");
     return *this;
@@ -76,7 +79,7 @@ class Trace {
   std::int64_t ticks_ = 0;
   int cadLookups_ = 0;
   int sheetLookups_ = 0;
-  std::set<std::string> seen_;
+  std::set<std::string> seen_, namedSeen_;
 };
 
 TEST(RoundTrips, ExpectedCallsPerCell) {

@@ -78,11 +78,47 @@ automation::Guid FromNativeGuid(const GUID& g) {
   return out;
 }
 
-ComObject::ComObject(ComPtr<IDispatch> dispatch) : dispatch_(std::move(dispatch)) {}
+// The DISPIDs of by-name members among the objects reached from one first
+// object, by kind of object and member. Used by the one thread of those
+// objects' apartment.
+class ComObject::NameCache {
+ public:
+  std::optional<DISPID> Find(const std::string& key) const {
+    const auto it = ids_.find(key);
+    if (it == ids_.end()) return std::nullopt;
+    return it->second;
+  }
+  void Store(const std::string& key, DISPID id) { ids_[key] = id; }
+  void Forget(const std::string& key) { ids_.erase(key); }
 
-std::optional<DISPID> ComObject::Resolve(const automation::Member& member, HRESULT& failure) {
-  if (member.binding == automation::Binding::ByName || !member.owner)
-    return LookUp(*dispatch_.Get(), member.name, failure);
+ private:
+  std::unordered_map<std::string, DISPID> ids_;
+};
+
+ComObject::ComObject(ComPtr<IDispatch> dispatch)
+    : dispatch_(std::move(dispatch)), names_(std::make_shared<NameCache>()) {}
+
+std::string ComObject::NameKey(std::string_view member) const { return kind_ + "|" + automation::LowerAscii(member); }
+
+void ComObject::Adopt(const automation::ObjectRef& child, std::string_view step) const {
+  auto* object = dynamic_cast<ComObject*>(child.get());
+  if (!object) return;
+  object->names_ = names_;
+  object->kind_ = kind_ + "/" + automation::LowerAscii(step);
+}
+
+std::optional<DISPID> ComObject::Resolve(const automation::Member& member, HRESULT& failure, bool& kept) {
+  kept = false;
+  if (member.binding == automation::Binding::ByName || !member.owner) {
+    const std::string key = NameKey(member.name);
+    if (const auto id = names_->Find(key)) {
+      kept = true;
+      return id;
+    }
+    const auto id = LookUp(*dispatch_.Get(), member.name, failure);
+    if (id) names_->Store(key, *id);
+    return id;
+  }
   const std::string key = CacheKey(*member.owner, member.name);
   DispidCache& cache = DispidCache::Instance();
   if (auto id = cache.Find(key)) return id;
@@ -96,7 +132,8 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
   if (!dispatch_) return std::nullopt;
   if (kind == CallKind::PropertyPut && args.empty()) return std::nullopt;
   HRESULT lookupFailure = E_FAIL;
-  const auto id = Resolve(member, lookupFailure);
+  bool kept = false;
+  auto id = Resolve(member, lookupFailure, kept);
   // A name lookup that meets a busy or gone server says so like any call.
   if (!id) return automation::CallResult(FailureOf(lookupFailure), {static_cast<std::int32_t>(lookupFailure), 0, {}});
 
@@ -132,11 +169,23 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
       break;
   }
   UniqueVariant result;
-  ExcepInfo exception;
+  ExcepInfo firstException, secondException;
+  ExcepInfo* used = &firstException;
   UINT argError = 0;
-  const HRESULT hr = dispatch_->Invoke(*id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                                       kind == CallKind::PropertyPut ? nullptr : result.Put(), exception.Put(),
-                                       &argError);
+  HRESULT hr = dispatch_->Invoke(*id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                                 kind == CallKind::PropertyPut ? nullptr : result.Put(), used->Put(), &argError);
+  // A kept DISPID this object does not know: its name once more, and the
+  // call again.
+  if (hr == DISP_E_MEMBERNOTFOUND && kept) {
+    names_->Forget(NameKey(member.name));
+    id = Resolve(member, lookupFailure, kept);
+    if (!id)
+      return automation::CallResult(FailureOf(lookupFailure), {static_cast<std::int32_t>(lookupFailure), 0, {}});
+    used = &secondException;
+    hr = dispatch_->Invoke(*id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                           kind == CallKind::PropertyPut ? nullptr : result.Put(), used->Put(), &argError);
+  }
+  ExcepInfo& exception = *used;
   if (FAILED(hr)) {
     automation::CallError error{static_cast<std::int32_t>(hr), 0, {}};
     if (hr == DISP_E_EXCEPTION) {
@@ -151,7 +200,10 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
       auto answer = FromVariant(outs[i].Get(), ByRef::Dereference);
       *ref->target = answer ? std::move(*answer) : automation::Variant();
     }
-  return FromVariant(result.Get(), ByRef::Dereference);
+  auto answer = FromVariant(result.Get(), ByRef::Dereference);
+  if (answer)
+    if (const auto* object = answer->Get<automation::ObjectRef>()) Adopt(*object, member.name);
+  return answer;
 }
 
 automation::ObjectRef ComObject::QueryInterface(const automation::Guid& iid) {
@@ -160,7 +212,9 @@ automation::ObjectRef ComObject::QueryInterface(const automation::Guid& iid) {
   if (IsEqualGUID(native, IID_IUnknown)) native = IID_IDispatch;
   ComPtr<IDispatch> other = dispatch_.As<IDispatch>(native);
   if (!other) return nullptr;
-  return std::make_shared<ComObject>(std::move(other));
+  auto object = std::make_shared<ComObject>(std::move(other));
+  Adopt(object, "?" + iid.ToString());
+  return object;
 }
 
 }  // namespace zarnel::com

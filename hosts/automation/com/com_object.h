@@ -25,7 +25,13 @@ automation::Guid FromNativeGuid(const GUID& g);
 // per interface and member name (the interface known by its IID, or by its
 // name when the IID is all zero; the member name compared case-insensitively)
 // and the DISPID is reused for every later object of that interface, in the
-// whole process. A Binding::ByName member is looked up at every call.
+// whole process. A Binding::ByName member is looked up once per kind of
+// object and member name among the objects reached from one object made by
+// the constructor (in the programs: from one attach, so for one transfer):
+// an object's kind is the way it was reached, each call or interface request
+// from that first object (the working set's Item, a worksheet's Cells, ...).
+// A call with a kept DISPID that the object answers DISP_E_MEMBERNOTFOUND
+// looks the name up again, once, and is made again.
 class ComObject final : public automation::Object {
  public:
   explicit ComObject(ComPtr<IDispatch> dispatch);
@@ -42,9 +48,16 @@ class ComObject final : public automation::Object {
   IDispatch* Dispatch() const { return dispatch_.Get(); }
 
  private:
-  std::optional<DISPID> Resolve(const automation::Member& member, HRESULT& failure);
+  class NameCache;
+  std::optional<DISPID> Resolve(const automation::Member& member, HRESULT& failure, bool& kept);
+  std::string NameKey(std::string_view member) const;
+  // An object this one's call (or interface request) gave: it shares the
+  // names kept, its kind the way it was reached.
+  void Adopt(const automation::ObjectRef& child, std::string_view step) const;
 
   ComPtr<IDispatch> dispatch_;
+  std::shared_ptr<NameCache> names_;
+  std::string kind_;
 };
 
 }  // namespace zarnel::com

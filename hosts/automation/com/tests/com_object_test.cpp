@@ -182,11 +182,81 @@ TEST(ComObjectCalls, ATypeLibraryDispidFoundOnOneObjectServesTheNextObject) {
   EXPECT_EQ(first.nameLookups, 1);
   EXPECT_EQ(second.nameLookups, 0);
   EXPECT_EQ(second.invokes.at(0).id, 11);
-  // By name, the second object is asked itself.
+  // By name, the second object (reached from no other) is asked itself.
   ASSERT_TRUE(Over(second)->Call(Member::Named("Add"), args).has_value());
   EXPECT_EQ(second.nameLookups, 1);
   EXPECT_EQ(second.invokes.at(1).id, 99);
   EXPECT_EQ(second.looked, std::vector<std::wstring>{L"Add"});
+}
+
+// A member by name is looked up once per kind of object among the objects
+// reached from one first object (one attach): the objects that the same call
+// gave share it, an object reached another way or from another attach asks
+// again.
+TEST(ComObjectNames, ANameIsLookedUpOncePerKindOfObjectFromOneAttach) {
+  FakeDispatch root, cellA, cellB, other;
+  root.dispids[L"cells"] = 5;
+  root.dispids[L"activesheet"] = 6;
+  for (FakeDispatch* f : {&cellA, &cellB, &other}) f->dispids[L"value"] = 7;
+  std::vector<FakeDispatch*> handedOut{&cellA, &cellB};
+  std::size_t next = 0;
+  root.answer = [&](VARIANT& r) {
+    V_VT(&r) = VT_DISPATCH;
+    V_DISPATCH(&r) = next < handedOut.size() ? handedOut[next++] : &other;
+    V_DISPATCH(&r)->AddRef();
+  };
+  {
+    const auto attached = Over(root);
+    const auto a = automation::AsObject(attached->Get(Member::Named("Cells")));
+    const auto b = automation::AsObject(attached->Get(Member::Named("Cells")));
+    ASSERT_TRUE(a && b);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(a->Get(Member::Named("Value")).has_value());
+      EXPECT_TRUE(b->Get(Member::Named("value")).has_value());
+    }
+    EXPECT_EQ(root.nameLookups, 1);
+    EXPECT_EQ(cellA.nameLookups, 1);  // the first of its kind asks
+    EXPECT_EQ(cellB.nameLookups, 0);
+    EXPECT_EQ(cellB.invokes.size(), 3u);
+    EXPECT_EQ(cellB.invokes.at(0).id, 7);
+    // Reached another way: another kind, asked anew.
+    const auto c = automation::AsObject(attached->Get(Member::Named("ActiveSheet")));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->Get(Member::Named("Value")).has_value());
+    EXPECT_EQ(other.nameLookups, 1);
+  }
+  // A second attach keeps nothing of the first.
+  next = 0;
+  const auto again = automation::AsObject(Over(root)->Get(Member::Named("Cells")));
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->Get(Member::Named("Value")).has_value());
+  EXPECT_EQ(root.nameLookups, 3);  // Cells and ActiveSheet, then Cells anew
+  EXPECT_EQ(cellA.nameLookups, 2);
+}
+
+// A kept DISPID that the object no longer knows is looked up once more and
+// the call made again; a second refusal is the call's answer.
+TEST(ComObjectNames, AKeptDispidTheObjectDoesNotKnowIsLookedUpAgainOnce) {
+  FakeDispatch fake;
+  fake.knownIdsOnly = true;
+  fake.dispids[L"textstring"] = 1;
+  const auto object = Over(fake);
+  ASSERT_TRUE(object->Get(Member::Named("textString")).has_value());
+  fake.dispids[L"textstring"] = 40;
+  ASSERT_TRUE(object->Get(Member::Named("textString")).has_value());
+  EXPECT_EQ(fake.nameLookups, 2);
+  ASSERT_EQ(fake.invokes.size(), 3u);
+  EXPECT_EQ(fake.invokes[1].id, 1);
+  EXPECT_EQ(fake.invokes[2].id, 40);
+  // Kept from then on.
+  ASSERT_TRUE(object->Get(Member::Named("textString")).has_value());
+  EXPECT_EQ(fake.nameLookups, 2);
+  // A member the object refuses outright is not retried.
+  fake.invokeResult = DISP_E_MEMBERNOTFOUND;
+  fake.knownIdsOnly = false;
+  EXPECT_FALSE(object->Get(Member::Named("textString")).has_value());
+  EXPECT_EQ(fake.nameLookups, 3);
+  EXPECT_EQ(fake.invokes.size(), 6u);
 }
 
 TEST(ComObjectCalls, QueryInterfaceAsksForThatIdentifier) {

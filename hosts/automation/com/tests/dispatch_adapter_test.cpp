@@ -127,7 +127,7 @@ TEST(DispatchAdapterRoundTrip, ObjectAnswersAreServedByFurtherAdaptersOfTheSameC
   EXPECT_EQ(s.context->Received().invokes, 3);
 }
 
-TEST(DispatchAdapterRoundTrip, TypeLibraryMembersAreLookedUpOncePerInterfaceByNameMembersAtEveryCall) {
+TEST(DispatchAdapterRoundTrip, TypeLibraryMembersAreLookedUpOncePerInterfaceByNameMembersOncePerObject) {
   static constexpr automation::InterfaceInfo kDocuments{"TestDocuments",
                                                         automation::MakeGuid("{0B1E5A1C-0000-4000-8000-00000000C001}")};
   // The same interface under another name: the identifier is the key.
@@ -165,11 +165,11 @@ TEST(DispatchAdapterRoundTrip, TypeLibraryMembersAreLookedUpOncePerInterfaceByNa
     EXPECT_EQ(context->Received(), step.expected)
         << "invokes " << context->Received().invokes << ", lookups " << context->Received().nameLookups;
   }
-  // Repeated calls on one object by name: one lookup each.
+  // Repeated calls on one object by name: one lookup for them all.
   auto one = freshObject();
   context->ResetCounts();
   for (int i = 0; i < 5; ++i) one->Call(Member::Named("SetFocus"));
-  EXPECT_EQ(context->Received(), (AdapterContext::Calls{5, 5}));
+  EXPECT_EQ(context->Received(), (AdapterContext::Calls{5, 1}));
 }
 
 TEST(DispatchAdapterRoundTrip, QueryInterfaceOffersWhatTheObjectOffers) {

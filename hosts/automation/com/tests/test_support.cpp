@@ -1,5 +1,7 @@
 #include "hosts/automation/com/tests/test_support.h"
 
+#include <algorithm>
+
 #include "hosts/automation/com/variant_convert.h"
 
 namespace zarnel::com::testing {
@@ -17,6 +19,8 @@ HRESULT STDMETHODCALLTYPE FakeDispatch::Invoke(DISPID id, REFIID, LCID, WORD fla
   for (UINT i = 0; i < params->cNamedArgs; ++i) seen.named.push_back(params->rgdispidNamedArgs[i]);
   invokes.push_back(std::move(seen));
   if (sideEffect) sideEffect(*params);
+  if (knownIdsOnly && std::none_of(dispids.begin(), dispids.end(), [&](const auto& d) { return d.second == id; }))
+    return DISP_E_MEMBERNOTFOUND;
   if (FAILED(invokeResult)) {
     if (invokeResult == DISP_E_EXCEPTION && exception) {
       *exception = EXCEPINFO{};

@@ -112,6 +112,9 @@ class FakeDispatch final : public IDispatch {
   // What the fake answers.
   std::map<std::wstring, DISPID> dispids;  // lower-case names
   HRESULT invokeResult = S_OK;
+  // A DISPID that `dispids` does not give (any more) is answered
+  // DISP_E_MEMBERNOTFOUND, as a real object answers a number it lacks.
+  bool knownIdsOnly = false;
   std::function<void(VARIANT& result)> answer;          // fills the result of a successful call
   std::function<void(DISPPARAMS& params)> sideEffect;   // runs inside Invoke
   std::vector<std::pair<GUID, IDispatch*>> interfaces;  // further IIDs it answers, and with what
