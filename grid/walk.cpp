@@ -12,7 +12,8 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
 
 RowBox RowBoxOf(const TableGrid& grid, std::int16_t columnCount) {
   RowBox box{0, 0, std::min(grid.RowTopY, grid.RowBottomY), std::max(grid.RowTopY, grid.RowBottomY)};
-  const auto edges = std::min(grid.ColumnEdges.size(), static_cast<std::size_t>(std::max<std::int16_t>(columnCount, 0)) + 1);
+  const std::size_t wanted = static_cast<std::size_t>(std::max<std::int16_t>(columnCount, 0)) + 1;
+  const std::size_t edges = std::min(grid.ColumnEdges.size(), wanted);
   for (std::size_t i = 0; i < edges; ++i) {
     const double x = grid.ColumnEdges[i];
     box.left = i == 0 ? x : std::min(box.left, x);

@@ -174,6 +174,29 @@ TEST(TextsOverALine, BothOptionsTakeAnMTextOverALine) {
   EXPECT_EQ(w.Cell(3, 2), Variant(u"跨线"));
 }
 
+// The options are read once, as a transfer begins: one turned on during a
+// walk waits for the next transfer.
+TEST(TransferOptionsRead, OnceAtTheStartOfEachTransfer) {
+  Options w(kOff);
+  w.cad->AddText(kDrawing, 25, 193, 2.5, u"表头表头");  // its middle on the line x = 30
+  w.session->AfterNth(Match("SelectByPolygon"), 1, [&] { w.window.SetOptions(kOverLine); });
+  w.DrawingToSheet();
+  EXPECT_EQ(w.window.OptionsReads(), 1);
+  EXPECT_EQ(w.Cell(2, 1), Variant());
+  const auto modes = [&] {
+    std::vector<std::string> out;
+    for (const auto& c : w.session->Calls(Match("SelectByPolygon"))) out.push_back(c.args.at(0).text);
+    return out;
+  };
+  EXPECT_EQ(modes(), std::vector<std::string>(4, "VT_I2:6"));
+  w.session->ClearLog();
+  w.cad->AddPicks(w.table.Picks());
+  w.DrawingToSheet();
+  EXPECT_EQ(w.window.OptionsReads(), 2);
+  EXPECT_EQ(modes(), std::vector<std::string>(4, "VT_I2:7"));
+  EXPECT_EQ(w.Cell(2, 1), Variant(u"表头表头"));
+}
+
 // The rule itself: the cell of the middle, a middle on a line going left or up.
 struct OwnCase {
   const char* name;
