@@ -93,12 +93,12 @@ ObjectRef CadHost::Item(const ObjectRef& selectionSet, std::int16_t index) {
   return AsObject(calls_.Call(selectionSet, On(generation_.selectionSet, "Item"), args));
 }
 
-std::optional<Variant> CadHost::TextString(const ObjectRef& text) {
-  return calls_.Get(text, Member::Named("textString"));
+std::optional<Variant> CadHost::TextString(const ObjectRef& text, std::string_view objectClass) {
+  return calls_.Get(text, Member::Named("textString", objectClass));
 }
 
-bool CadHost::SetTextString(const ObjectRef& text, Variant value) {
-  return calls_.Put(text, Member::Named("textString"), std::move(value));
+bool CadHost::SetTextString(const ObjectRef& text, Variant value, std::string_view objectClass) {
+  return calls_.Put(text, Member::Named("textString", objectClass), std::move(value));
 }
 
 ObjectRef CadHost::AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height) {

@@ -89,8 +89,10 @@ class CadHost {
   std::optional<std::int32_t> Count(const ObjectRef& selectionSet);
   ObjectRef Item(const ObjectRef& selectionSet, std::int16_t index);
   // "textString" of a text, resolved by name.
-  std::optional<Variant> TextString(const ObjectRef& text);
-  bool SetTextString(const ObjectRef& text, Variant value);
+  // objectClass: the text's class ("ObjectName"), where it was read: texts
+  // of several classes reached the same way are told apart by it.
+  std::optional<Variant> TextString(const ObjectRef& text, std::string_view objectClass = {});
+  bool SetTextString(const ObjectRef& text, Variant value, std::string_view objectClass = {});
   // "ObjectName" of an entity, resolved by name ("AcDbText", "AcDbMText", ...).
   std::optional<automation::Text> ObjectName(const ObjectRef& entity);
   // "GetBoundingBox" of an entity, resolved by name, its two corners given

@@ -62,21 +62,23 @@ bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t column
   auto value = sheet_.GetValue(source);
   if (!value) return false;
   lastRowRead_ = cell.SheetRow;
+  std::string objectClass;
   if (multiLineTexts_) {
     const auto kind = cad_.ObjectName(text);
     if (!kind) return false;
+    objectClass = automation::ToUtf8(*kind);
     // A multi-line text shows the value as the sheet shows it, formatting
     // codes escaped: its own formatting goes.
     if (IsMultiLineText(*kind)) {
       const auto shown = conversions_.VariantToText(*value);
       if (!shown) return false;
-      return cad_.SetTextString(text, automation::Variant(MTextContents(*shown)));
+      return cad_.SetTextString(text, automation::Variant(MTextContents(*shown)), objectClass);
     }
   }
   // A string goes over as the drawing must hold it to show exactly that text;
   // any other value as the sheet gave it, and the CAD host makes the string.
   if (const auto* shown = value->Get<automation::Text>()) *value = automation::Variant(DrawingString(*shown));
-  return cad_.SetTextString(text, std::move(*value));
+  return cad_.SetTextString(text, std::move(*value), objectClass);
 }
 
 bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumber) {

@@ -24,18 +24,21 @@ bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   // The copy is one unit: the first call that fails abandons the rest.
   const hosts::ObjectRef text = cell.Texts.First();
   if (!text) return false;
-  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
-  if (!sheet) return false;
-  auto string = cad_.TextString(text);
-  if (!string) return false;
-  const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
-  if (!target) return false;
-  bool multiLine = false;
+  // Its class first, when it may be a multi-line text: the string is read
+  // as that class's.
+  std::string objectClass;
   if (multiLineTexts_) {
     const auto kind = cad_.ObjectName(text);
     if (!kind) return false;
-    multiLine = IsMultiLineText(*kind);
+    objectClass = automation::ToUtf8(*kind);
   }
+  const bool multiLine = IsMultiLineText(automation::FromUtf8(objectClass));
+  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+  if (!sheet) return false;
+  auto string = cad_.TextString(text, objectClass);
+  if (!string) return false;
+  const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
+  if (!target) return false;
   // The sheet gets what the drawing shows, not its control codes.
   if (const auto* raw = string->Get<automation::Text>())
     *string = automation::Variant(multiLine ? MTextShownText(*raw) : ShownText(*raw));

@@ -95,10 +95,10 @@ std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText, c
     if (!owned) calls.push_back("AcadSelectionSet.Count Get");
     if (withText) {
       if (!owned) calls.push_back("AcadSelectionSet.Item Method");
-      for (const char* c : {"Workbook.ActiveSheet Get", "AcadText.textString Get", "Worksheet.Cells Get"})
-        calls.push_back(c);
       kind();
-      calls.push_back("Range.Value Put");
+      for (const char* c : {"Workbook.ActiveSheet Get", "AcadText.textString Get", "Worksheet.Cells Get",
+                            "Range.Value Put"})
+        calls.push_back(c);
     }
   } else if (withText) {
     calls.push_back("Workbook.ActiveSheet Get");

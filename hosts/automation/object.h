@@ -34,11 +34,17 @@ struct Member {
   std::string_view name;
   Binding binding = Binding::ByName;
   const InterfaceInfo* owner = nullptr;  // set for Binding::TypeLibrary
+  // For a member by name: the class of the object called, where the caller
+  // knows it ("AcDbMText"). Objects reached the same way may be of several
+  // classes, whose members of one name need not share a DISPID.
+  std::string_view objectClass{};
 
   static constexpr Member Bound(const InterfaceInfo& owner, std::string_view name) {
     return Member{name, Binding::TypeLibrary, &owner};
   }
-  static constexpr Member Named(std::string_view name) { return Member{name, Binding::ByName, nullptr}; }
+  static constexpr Member Named(std::string_view name, std::string_view objectClass = {}) {
+    return Member{name, Binding::ByName, nullptr, objectClass};
+  }
 };
 
 // Why a host call failed.

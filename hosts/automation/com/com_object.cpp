@@ -98,7 +98,9 @@ class ComObject::NameCache {
 ComObject::ComObject(ComPtr<IDispatch> dispatch)
     : dispatch_(std::move(dispatch)), names_(std::make_shared<NameCache>()) {}
 
-std::string ComObject::NameKey(std::string_view member) const { return kind_ + "|" + automation::LowerAscii(member); }
+std::string ComObject::NameKey(const automation::Member& member) const {
+  return kind_ + "#" + std::string(member.objectClass) + "|" + automation::LowerAscii(member.name);
+}
 
 void ComObject::Adopt(const automation::ObjectRef& child, std::string_view step) const {
   auto* object = dynamic_cast<ComObject*>(child.get());
@@ -110,7 +112,7 @@ void ComObject::Adopt(const automation::ObjectRef& child, std::string_view step)
 std::optional<DISPID> ComObject::Resolve(const automation::Member& member, HRESULT& failure, bool& kept) {
   kept = false;
   if (member.binding == automation::Binding::ByName || !member.owner) {
-    const std::string key = NameKey(member.name);
+    const std::string key = NameKey(member);
     if (const auto id = names_->Find(key)) {
       kept = true;
       return id;
@@ -177,7 +179,7 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
   // A kept DISPID this object does not know: its name once more, and the
   // call again.
   if (hr == DISP_E_MEMBERNOTFOUND && kept) {
-    names_->Forget(NameKey(member.name));
+    names_->Forget(NameKey(member));
     id = Resolve(member, lookupFailure, kept);
     if (!id)
       return automation::CallResult(FailureOf(lookupFailure), {static_cast<std::int32_t>(lookupFailure), 0, {}});

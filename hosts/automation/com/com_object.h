@@ -29,7 +29,8 @@ automation::Guid FromNativeGuid(const GUID& g);
 // object and member name among the objects reached from one object made by
 // the constructor (in the programs: from one attach, so for one transfer):
 // an object's kind is the way it was reached, each call or interface request
-// from that first object (the working set's Item, a worksheet's Cells, ...).
+// from that first object (the working set's Item, a worksheet's Cells, ...),
+// and the class the caller names for it (Member::objectClass), if any.
 // A call with a kept DISPID that the object answers DISP_E_MEMBERNOTFOUND
 // looks the name up again, once, and is made again.
 class ComObject final : public automation::Object {
@@ -50,7 +51,7 @@ class ComObject final : public automation::Object {
  private:
   class NameCache;
   std::optional<DISPID> Resolve(const automation::Member& member, HRESULT& failure, bool& kept);
-  std::string NameKey(std::string_view member) const;
+  std::string NameKey(const automation::Member& member) const;
   // An object this one's call (or interface request) gave: it shares the
   // names kept, its kind the way it was reached.
   void Adopt(const automation::ObjectRef& child, std::string_view step) const;

@@ -234,6 +234,36 @@ TEST(ComObjectNames, ANameIsLookedUpOncePerKindOfObjectFromOneAttach) {
   EXPECT_EQ(cellA.nameLookups, 2);
 }
 
+// Objects reached the same way may be of several classes: a member of one
+// name is kept per class the caller names, so a multi-line text's string is
+// not asked by a single-line text's DISPID.
+TEST(ComObjectNames, TheClassTheCallerNamesKeepsItsOwnDispid) {
+  FakeDispatch set, text, mtext, text2;
+  set.dispids[L"item"] = 3;
+  text.dispids[L"textstring"] = 1;
+  text2.dispids[L"textstring"] = 1;
+  mtext.dispids[L"textstring"] = 2;
+  std::vector<FakeDispatch*> items{&text, &mtext, &text2};
+  std::size_t next = 0;
+  set.answer = [&](VARIANT& r) {
+    V_VT(&r) = VT_DISPATCH;
+    V_DISPATCH(&r) = items.at(next++);
+    V_DISPATCH(&r)->AddRef();
+  };
+  const auto attached = Over(set);
+  const std::pair<FakeDispatch*, const char*> calls[] = {{&text, "AcDbText"}, {&mtext, "AcDbMText"}, {&text2, "AcDbText"}};
+  for (const auto& [fake, objectClass] : calls) {
+    const auto item = automation::AsObject(attached->Call(Member::Named("Item")));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->Get(Member::Named("textString", objectClass)).has_value());
+    ASSERT_EQ(fake->invokes.size(), 1u);
+    EXPECT_EQ(fake->invokes[0].id, fake->dispids[L"textstring"]);
+  }
+  EXPECT_EQ(text.nameLookups, 1);
+  EXPECT_EQ(mtext.nameLookups, 1);
+  EXPECT_EQ(text2.nameLookups, 0);  // its class's DISPID was kept
+}
+
 // A kept DISPID that the object no longer knows is looked up once more and
 // the call made again; a second refusal is the call's answer.
 TEST(ComObjectNames, AKeptDispidTheObjectDoesNotKnowIsLookedUpAgainOnce) {
