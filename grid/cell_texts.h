@@ -22,14 +22,6 @@
 
 namespace zarnel::grid {
 
-// Which texts belong to a cell.
-struct CellTextRule {
-  bool multiLineTexts = false;
-  bool textsOverLines = false;
-
-  hosts::CellTextSelection Selection() const { return {multiLineTexts, textsOverLines}; }
-};
-
 class CellTexts {
  public:
   virtual ~CellTexts() = default;

@@ -46,7 +46,7 @@ std::int32_t CountWalkRows(TableGrid grid, std::int16_t firstSheetRow) {
 
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                    const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
-                   RowScreen& screen, const CellTextRule& rule) {
+                   RowScreen& screen, const hosts::CellTextSelection& selection) {
   std::int16_t sheetRow = firstSheetRow;
   for (std::int32_t rowNumber = 1;; ++rowNumber) {
     observer.RowBegins(rowNumber);
@@ -60,9 +60,9 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
       const auto visit = [&](CellTexts& texts) {
         return action.Run(CellVisit{texts, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
       };
-      bool done = cad.Clear(workingSelectionSet) &&
-                  cad.SelectCellTexts(workingSelectionSet, window, rule.Selection());
-      if (done && rule.textsOverLines) {
+      bool done = cad.Clear(workingSelectionSet) && cad.SelectCellTexts(workingSelectionSet, window, selection);
+      // A crossing selection leaves candidates: the cell's texts are those it owns.
+      if (done && selection.crossing) {
         auto owned = FindOwnedTexts(cad, workingSelectionSet, window);
         OwnedTexts texts(owned ? std::move(*owned) : std::vector<hosts::ObjectRef>{});
         done = owned && visit(texts);

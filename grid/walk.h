@@ -75,12 +75,13 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
 // first row. It also ends after any cell once the observer says so (a host
 // has gone, or the user stopped).
 //
-// A cell's texts are found by `rule` (see cell_texts.h). A cell whose set
+// A cell's texts are found by `selection` (see cell_texts.h): with the
+// crossing selection of texts over a line, those the cell owns. A cell whose set
 // could not be cleared or filled, or whose texts could not be told, is left
 // alone: the set would hold another cell's texts, or only some of this one's.
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                    const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
-                   RowScreen& screen, const CellTextRule& rule = {});
+                   RowScreen& screen, const hosts::CellTextSelection& selection = {});
 
 // The walk's step from one row to the next: moves the grid's lines down by
 // the row height and tells whether the walk goes on to that row, advancing

@@ -123,10 +123,10 @@ bool CadHost::EndUndoMark(const ObjectRef& document) {
   return calls_.Call(document, On(generation_.document, "EndUndoMark")).has_value();
 }
 
-std::optional<automation::Text> CadHost::ObjectName(const ObjectRef& entity) {
+std::optional<std::string> CadHost::ObjectName(const ObjectRef& entity) {
   const auto name = calls_.Get(entity, Member::Named("ObjectName"));
   if (!name) return std::nullopt;
-  if (const auto* text = name->Get<automation::Text>()) return *text;
+  if (const auto* text = name->Get<automation::Text>()) return automation::ToUtf8(*text);
   return std::nullopt;
 }
 
@@ -175,15 +175,13 @@ std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
   if (!height) return std::nullopt;
   const auto width = calls_.Get(viewport, Member::Named("Width"));
   if (!width) return std::nullopt;
-  const auto* point = center->Get<automation::Array<double>>();
+  const auto point = PointOf(*center);
   const auto* h = height->Get<double>();
   const auto* w = width->Get<double>();
-  if (!point || point->elements.size() < 2 || !h || !w) return std::nullopt;
-  const CadView view{point->elements[0], point->elements[1], *h, *w};
-  for (const double v : {view.centerX, view.centerY, view.height, view.width})
-    if (!std::isfinite(v)) return std::nullopt;
-  if (!(view.height > 0) || !(view.width > 0)) return std::nullopt;
-  return view;
+  if (!point || !h || !w) return std::nullopt;
+  // Above 0 and finite, or no view.
+  if (!(*h > 0) || !(*w > 0) || !std::isfinite(*h) || !std::isfinite(*w)) return std::nullopt;
+  return CadView{(*point)[0], (*point)[1], *h, *w};
 }
 
 bool CadHost::ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "hosts/automation/object.h"
 #include "hosts/cad_generation.h"
@@ -93,8 +94,9 @@ class CadHost {
   // of several classes reached the same way are told apart by it.
   std::optional<Variant> TextString(const ObjectRef& text, std::string_view objectClass = {});
   bool SetTextString(const ObjectRef& text, Variant value, std::string_view objectClass = {});
-  // "ObjectName" of an entity, resolved by name ("AcDbText", "AcDbMText", ...).
-  std::optional<automation::Text> ObjectName(const ObjectRef& entity);
+  // "ObjectName" of an entity, resolved by name ("AcDbText", "AcDbMText", ...),
+  // as UTF-8: the form a by-name member's object class takes.
+  std::optional<std::string> ObjectName(const ObjectRef& entity);
   // "GetBoundingBox" of an entity, resolved by name, its two corners given
   // back through out parameters; nullopt when the call fails or a corner is
   // not a point.

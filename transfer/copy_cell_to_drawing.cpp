@@ -64,12 +64,12 @@ bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t column
   lastRowRead_ = cell.SheetRow;
   std::string objectClass;
   if (multiLineTexts_) {
-    const auto kind = cad_.ObjectName(text);
+    auto kind = cad_.ObjectName(text);
     if (!kind) return false;
-    objectClass = automation::ToUtf8(*kind);
+    objectClass = std::move(*kind);
     // A multi-line text shows the value as the sheet shows it, formatting
     // codes escaped: its own formatting goes.
-    if (IsMultiLineText(*kind)) {
+    if (IsMultiLineText(objectClass)) {
       const auto shown = conversions_.VariantToText(*value);
       if (!shown) return false;
       return cad_.SetTextString(text, automation::Variant(MTextContents(*shown)), objectClass);

@@ -28,11 +28,11 @@ bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   // as that class's.
   std::string objectClass;
   if (multiLineTexts_) {
-    const auto kind = cad_.ObjectName(text);
+    auto kind = cad_.ObjectName(text);
     if (!kind) return false;
-    objectClass = automation::ToUtf8(*kind);
+    objectClass = std::move(*kind);
   }
-  const bool multiLine = IsMultiLineText(automation::FromUtf8(objectClass));
+  const bool multiLine = IsMultiLineText(objectClass);
   const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
   if (!sheet) return false;
   auto string = cad_.TextString(text, objectClass);

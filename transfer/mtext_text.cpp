@@ -209,8 +209,8 @@ automation::Text MTextContents(automation::TextView shown) {
   return contents;
 }
 
-bool IsMultiLineText(automation::TextView objectName) {
-  return automation::SameIgnoringAsciiCase(objectName, automation::TextView(u"AcDbMText"));
+bool IsMultiLineText(std::string_view objectName) {
+  return automation::SameIgnoringAsciiCase(objectName, std::string_view("AcDbMText"));
 }
 
 bool HasLineBreak(automation::TextView text) { return text.find_first_of(u"\r\n") != automation::TextView::npos; }

@@ -19,6 +19,8 @@
 // drawing gets contents that show exactly the sheet's text.
 #pragma once
 
+#include <string_view>
+
 #include "hosts/automation/variant.h"
 
 namespace zarnel::transfer {
@@ -53,7 +55,7 @@ automation::Text MTextContents(automation::TextView shown);
 
 // Whether the host's class name of an entity ("ObjectName") is that of a
 // multi-line text, "AcDbMText".
-bool IsMultiLineText(automation::TextView objectName);
+bool IsMultiLineText(std::string_view objectName);
 
 // Whether a text runs over more than one line (a line feed or a carriage
 // return in it).

@@ -198,7 +198,8 @@ class Transfer {
     auto walk = [&](grid::CellAction& action) {
       screen_->Begin();
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
-                          observer, *screen_, grid::CellTextRule{options_.multiLineTexts, options_.textsOverLines});
+                          observer, *screen_,
+                          hosts::CellTextSelection{options_.multiLineTexts, options_.textsOverLines});
     };
     if (direction_ == Direction::DrawingToSheet) {
       CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window, options_.multiLineTexts);

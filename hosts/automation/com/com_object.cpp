@@ -137,7 +137,10 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
   bool kept = false;
   auto id = Resolve(member, lookupFailure, kept);
   // A name lookup that meets a busy or gone server says so like any call.
-  if (!id) return automation::CallResult(FailureOf(lookupFailure), {static_cast<std::int32_t>(lookupFailure), 0, {}});
+  const auto lookupFailed = [&] {
+    return automation::CallResult(FailureOf(lookupFailure), {static_cast<std::int32_t>(lookupFailure), 0, {}});
+  };
+  if (!id) return lookupFailed();
 
   const std::size_t count = args.size();
   VariantBlock block(count);
@@ -173,19 +176,20 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
   UniqueVariant result;
   ExcepInfo firstException, secondException;
   ExcepInfo* used = &firstException;
-  UINT argError = 0;
-  HRESULT hr = dispatch_->Invoke(*id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                                 kind == CallKind::PropertyPut ? nullptr : result.Put(), used->Put(), &argError);
+  const auto call = [&](DISPID dispid, ExcepInfo& exception) {
+    used = &exception;
+    UINT argError = 0;
+    return dispatch_->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                             kind == CallKind::PropertyPut ? nullptr : result.Put(), exception.Put(), &argError);
+  };
+  HRESULT hr = call(*id, firstException);
   // A kept DISPID this object does not know: its name once more, and the
   // call again.
   if (hr == DISP_E_MEMBERNOTFOUND && kept) {
     names_->Forget(NameKey(member));
     id = Resolve(member, lookupFailure, kept);
-    if (!id)
-      return automation::CallResult(FailureOf(lookupFailure), {static_cast<std::int32_t>(lookupFailure), 0, {}});
-    used = &secondException;
-    hr = dispatch_->Invoke(*id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                           kind == CallKind::PropertyPut ? nullptr : result.Put(), used->Put(), &argError);
+    if (!id) return lookupFailed();
+    hr = call(*id, secondException);
   }
   ExcepInfo& exception = *used;
   if (FAILED(hr)) {

@@ -130,11 +130,6 @@ View ViewHolding(const Box& box) {
   return {(box.left + box.right) / 2, (box.bottom + box.top) / 2, height};
 }
 
-bool BoxInside(const Box& inner, const Box& outer) {
-  return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
-         inner.top <= outer.top;
-}
-
 }  // namespace
 
 // A view of one object of the model; see cad_model.h for what it answers.
@@ -508,10 +503,12 @@ class CadObject final : public automation::Object {
 
     // Only what the drawing area shows can be found.
     const auto& doc = *model_->Document(document_);
-    const Box shown = doc.view.Bounds();
+    const auto shown = doc.view.Bounds().Corners();
     for (const auto& entity : doc.entities) {
-      const bool taken = mode == 6 ? BoxWhollyInside(polygon, entity.Extent()) : BoxTouches(polygon, entity.Extent());
-      if (!passes(entity) || !taken || !BoxInside(entity.Extent(), shown)) continue;
+      if (!passes(entity)) continue;
+      const Box extent = entity.Extent();
+      const bool taken = mode == 6 ? BoxWhollyInside(polygon, extent) : BoxTouches(polygon, extent);
+      if (!taken || !BoxWhollyInside(shown, extent)) continue;
       if (std::find(set.members.begin(), set.members.end(), entity.id) == set.members.end())
         set.members.push_back(entity.id);
     }
