@@ -31,7 +31,9 @@
 //                     case-insensitively); Method Item(VT_I2 0-based index in
 //                     creation order, or VT_BSTR name).
 //   AcadSelectionSet  Method Clear; Method SelectByPolygon(mode, points
-//                     [, filter types, filter data]); Get Count (VT_I4);
+//                     [, filter types, filter data]); Method Select(mode
+//                     [, point 1, point 2, filter types, filter data]); Get
+//                     Count (VT_I4);
 //                     Method Item(VT_I2 index); Method Delete, after which the
 //                     set is gone and every view of it fails.
 //   AcadUtility       Method GetPoint([base point][, prompt]): the next
@@ -58,12 +60,19 @@
 // VT_ARRAY|VT_R8 of 3 * n doubles, n >= 3, the outline closed from the last
 // point to the first; filter types VT_ARRAY|VT_I2 and filter data
 // VT_ARRAY|VT_VARIANT of the same length, or both left out (absent or
-// VT_ERROR DISP_E_PARAMNOTFOUND). Group code 0 (entity type) with a VT_BSTR of
-// type names, comma-separated, compared case-insensitively, is the only
-// filter understood; several code-0 entries must all match. The entities that
-// the mode takes (their boxes: geometry.h), that the view shows whole and that
-// pass the filter are added to the set in the drawing's creation order, after what the
-// set held, leaving out those already in it.
+// VT_ERROR DISP_E_PARAMNOTFOUND), read as the host reads its DXF group
+// filters (cad_filter.h: entity type, layer, space, insertion point with
+// relational operators; anything else fails). The entities that the mode
+// takes (their boxes: geometry.h), that the view shows whole and that pass
+// the filter are added to the set in the drawing's creation order, after what
+// the set held, leaving out those already in it.
+//
+// Select: 1 to 5 arguments, the mode VT_I2 or VT_I4. Only mode 5 (all) is
+// supported; any other mode fails. In mode 5 the two points must be missing
+// (absent or VT_ERROR DISP_E_PARAMNOTFOUND), anything else there fails; the
+// filter lists are SelectByPolygon's. Every entity of the drawing that passes
+// the filter is added as SelectByPolygon adds them, whatever the view shows:
+// the all mode reaches the whole drawing, not only what the area shows.
 //
 // textString put: a VT_BSTR replaces the string as it is; VT_EMPTY gives the
 // empty string; any other value is made a string as the host would, by the

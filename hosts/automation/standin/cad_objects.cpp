@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "hosts/automation/conversions.h"
+#include "hosts/automation/standin/cad_filter.h"
 
 namespace zarnel::standin {
 
 using automation::Array;
 using automation::ErrorValue;
 using automation::Member;
-using automation::VariantArray;
 
 namespace {
 
@@ -34,6 +34,22 @@ bool IsMissing(const Variant& v) {
   const auto* e = v.Get<ErrorValue>();
   return e && e->scode == automation::kParamNotFound;
 }
+
+// The argument at i, or null when it is absent or passed as missing.
+const Variant* Given(std::span<const Variant> args, std::size_t i) {
+  return i < args.size() && !IsMissing(args[i]) ? &args[i] : nullptr;
+}
+
+// A selection's mode, an AcSelect: late-bound callers pass it as VT_I2, the
+// host's type-library dispatch hands it on as the 4-byte enum.
+std::optional<int> SelectionMode(const Variant& v) {
+  if (const auto* mode16 = v.Get<std::int16_t>()) return *mode16;
+  if (const auto* mode32 = v.Get<std::int32_t>()) return *mode32;
+  return std::nullopt;
+}
+
+// acSelectionSetAll.
+constexpr int kSelectAll = 5;
 
 std::string EntityKindName(std::string_view typeName) {
   if (SameName(typeName, kTextType)) return "AcadText";
@@ -86,23 +102,6 @@ const char* KindName(CadKind kind) {
     case CadKind::Viewport: return "AcadViewport";
   }
   return "?";
-}
-
-// The entity type names that one VT_BSTR of filter data accepts.
-std::vector<std::string> TypeNames(TextView list) {
-  std::vector<std::string> names;
-  std::string all = automation::ToUtf8(list);
-  std::size_t start = 0;
-  while (start <= all.size()) {
-    std::size_t end = all.find(',', start);
-    if (end == std::string::npos) end = all.size();
-    std::string name = all.substr(start, end - start);
-    name.erase(0, name.find_first_not_of(' '));
-    name.erase(name.find_last_not_of(' ') + 1);
-    names.push_back(std::move(name));
-    start = end + 1;
-  }
-  return names;
 }
 
 // The host's refusal to edit an entity on a locked layer (ObjectARX's
@@ -302,6 +301,10 @@ class CadObject final : public automation::Object {
           if (!SelectByPolygon(set, args)) return std::nullopt;
           return Variant();
         }
+        if (is("Select", CallKind::Method)) {
+          if (!Select(set, args)) return std::nullopt;
+          return Variant();
+        }
         if (exactly("Count", CallKind::PropertyGet, 0)) return Variant(static_cast<std::int32_t>(set.members.size()));
         if (exactly("Item", CallKind::Method, 1)) {
           const auto* index = args[0].Get<std::int16_t>();
@@ -461,13 +464,9 @@ class CadObject final : public automation::Object {
 
   bool SelectByPolygon(CadModel::SetState& set, std::span<Variant> args) {
     if (args.size() < 2 || args.size() > 4) return false;
-    // The mode is an AcSelect; late-bound callers pass it as VT_I2, the
-    // host's type-library dispatch hands it on as the 4-byte enum.
-    const auto* mode16 = args[0].Get<std::int16_t>();
-    const auto* mode32 = args[0].Get<std::int32_t>();
-    const int mode = mode16 ? *mode16 : mode32 ? *mode32 : -1;
     // Window polygon (6): wholly inside; crossing polygon (7): inside or
     // crossing the outline.
+    const auto mode = SelectionMode(args[0]);
     if (mode != 6 && mode != 7) return false;
     const auto* points = args[1].Get<Array<double>>();
     if (!points || points->elements.size() % 3 != 0 || points->elements.size() < 9) return false;
@@ -477,42 +476,39 @@ class CadObject final : public automation::Object {
       if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(points->elements[i + 2])) return false;
       polygon.push_back({x, y});
     }
-
-    const auto given = [&](std::size_t i) -> const Variant* {
-      return i < args.size() && !IsMissing(args[i]) ? &args[i] : nullptr;
-    };
-    const Variant* typesArg = given(2);
-    const Variant* dataArg = given(3);
-    if ((typesArg == nullptr) != (dataArg == nullptr)) return false;
-    std::vector<std::vector<std::string>> typeFilters;  // each entry: names one of which must match
-    if (typesArg) {
-      const auto* types = typesArg->Get<Array<std::int16_t>>();
-      const auto* data = dataArg->Get<VariantArray>();
-      if (!types || !data || types->elements.size() != data->elements.size()) return false;
-      for (std::size_t i = 0; i < types->elements.size(); ++i) {
-        const auto* names = data->elements[i].Get<Text>();
-        if (types->elements[i] != 0 || !names) return false;
-        typeFilters.push_back(TypeNames(*names));
-      }
-    }
-    const auto passes = [&](const Entity& e) {
-      return std::all_of(typeFilters.begin(), typeFilters.end(), [&](const std::vector<std::string>& names) {
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameName(n, e.typeName); });
-      });
-    };
+    const auto filter = SelectionFilter::Read(Given(args, 2), Given(args, 3));
+    if (!filter) return false;
 
     // Only what the drawing area shows can be found.
     const auto& doc = *model_->Document(document_);
     const auto shown = doc.view.Bounds().Corners();
     for (const auto& entity : doc.entities) {
-      if (!passes(entity)) continue;
+      if (!filter->Passes(entity)) continue;
       const Box extent = entity.Extent();
       const bool taken = mode == 6 ? BoxWhollyInside(polygon, extent) : BoxTouches(polygon, extent);
       if (!taken || !BoxWhollyInside(shown, extent)) continue;
-      if (std::find(set.members.begin(), set.members.end(), entity.id) == set.members.end())
-        set.members.push_back(entity.id);
+      AddToSet(set, entity.id);
     }
     return true;
+  }
+
+  // Select in the all mode (5) only: every entity of the drawing that passes
+  // the filter, whatever the view shows.
+  bool Select(CadModel::SetState& set, std::span<Variant> args) {
+    if (args.empty() || args.size() > 5) return false;
+    if (SelectionMode(args[0]) != kSelectAll) return false;
+    // The all mode takes no corners.
+    if (Given(args, 1) || Given(args, 2)) return false;
+    const auto filter = SelectionFilter::Read(Given(args, 3), Given(args, 4));
+    if (!filter) return false;
+    for (const auto& entity : model_->Document(document_)->entities)
+      if (filter->Passes(entity)) AddToSet(set, entity.id);
+    return true;
+  }
+
+  // After what the set holds, unless it holds it already.
+  static void AddToSet(CadModel::SetState& set, std::uint64_t id) {
+    if (std::find(set.members.begin(), set.members.end(), id) == set.members.end()) set.members.push_back(id);
   }
 
   std::shared_ptr<CadModel> model_;

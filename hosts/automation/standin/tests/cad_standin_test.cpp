@@ -142,6 +142,11 @@ TEST_F(CadStandin, WindowPolygonSelectsWhatLiesWhollyInsideAndPassesTheFilter) {
       {"mtext only", {cell, Types({0}), Data({Variant(u"MTEXT")})}, {"mtext"}},
       {"a list, any case", {cell, Types({0}), Data({Variant(u"text, mtext")})}, {"cjk-fits", "inside", "whole-cell", "mtext", "empty"}},
       {"both filters must hold", {cell, Types({0, 0}), Data({Variant(u"TEXT,LINE"), Variant(u"LINE")})}, {"line"}},
+      {"insertion point to the right of x = 110",
+       {cell, Types({0, -4, 10}), Data({Variant(u"TEXT"), Variant(u">=,*,*"), Points({110, 0, 0})})},
+       {"cjk-fits", "empty"}},
+      {"layer", {cell, Types({8}), Data({Variant(u"0")})}, {"cjk-fits", "inside", "whole-cell", "mtext", "line", "empty"}},
+      {"another layer", {cell, Types({8}), Data({Variant(u"Notes")})}, {}},
       {"nothing there", {Outline({{0, 0}, {10, 0}, {10, 10}})}, {}},
   };
   for (const auto& c : cases) {
@@ -210,7 +215,8 @@ TEST_F(CadStandin, MalformedSelectByPolygonFailsAndLeavesTheSet) {
       {"types as VT_VARIANT", {mode, square, Data({Variant(std::int16_t{0})}), Data({Variant(u"TEXT")})}},
       {"data not a string", {mode, square, Types({0}), Data({Variant(std::int16_t{1})})}},
       {"lengths differ", {mode, square, Types({0, 0}), Data({Variant(u"TEXT")})}},
-      {"layer filter", {mode, square, Types({8}), Data({Variant(u"0")})}},
+      {"colour filter", {mode, square, Types({62}), Data({Variant(std::int16_t{1})})}},
+      {"operator before a type", {mode, square, Types({-4, 0}), Data({Variant(u"=,=,*"), Variant(u"TEXT")})}},
       {"five arguments", {mode, square, Types({0}), Data({Variant(u"TEXT")}), Variant(std::int16_t{0})}},
   };
   for (const auto& c : cases) {
