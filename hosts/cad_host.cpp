@@ -84,6 +84,27 @@ bool CadHost::SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& w
   return calls_.Call(selectionSet, On(generation_.selectionSet, "SelectByPolygon"), args).has_value();
 }
 
+bool CadHost::SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
+                             const std::optional<HostArea>& insertionArea) {
+  // acSelectionSetAll; the DXF group codes of the filter.
+  constexpr std::int16_t kAllMode = 5;
+  constexpr std::int16_t kEntityType = 0, kSpace = 67, kOperator = -4, kInsertionPoint = 10;
+  constexpr std::int16_t kModelSpace = 0;
+  automation::Array<std::int16_t> types{0, {kEntityType, kSpace}};
+  automation::VariantArray data{0, {Variant(kinds.multiLineTexts ? u"TEXT,MTEXT" : u"TEXT"), Variant(kModelSpace)}};
+  if (insertionArea) {
+    const HostArea& a = *insertionArea;
+    types.elements.insert(types.elements.end(), {kOperator, kInsertionPoint, kOperator, kInsertionPoint});
+    data.elements.push_back(Variant(u">=,>=,*"));
+    data.elements.push_back(Variant(automation::Array<double>{0, {a.left, a.bottom, 0.0}}));
+    data.elements.push_back(Variant(u"<=,<=,*"));
+    data.elements.push_back(Variant(automation::Array<double>{0, {a.right, a.top, 0.0}}));
+  }
+  std::array<Variant, 5> args{Variant(kAllMode), Variant::Missing(), Variant::Missing(), Variant(std::move(types)),
+                              Variant(std::move(data))};
+  return calls_.Call(selectionSet, On(generation_.selectionSet, "Select"), args).has_value();
+}
+
 std::optional<std::int32_t> CadHost::Count(const ObjectRef& selectionSet) {
   return CountFrom(calls_.Get(selectionSet, On(generation_.selectionSet, "Count")));
 }

@@ -42,6 +42,11 @@ struct CellTextSelection {
   bool crossing = false;
 };
 
+// An area of the drawing: its left and right x, its bottom and top y.
+struct HostArea {
+  double left = 0, bottom = 0, right = 0, top = 0;
+};
+
 // An entity's extents as the host gives them: lower-left and upper-right.
 struct HostBox {
   HostPoint low{};
@@ -87,6 +92,15 @@ class CadHost {
   // {"TEXT,MTEXT"}; the window-polygon mode (6) or the crossing-polygon
   // mode (7). The default selection is SelectTextsInside's, call for call.
   bool SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& window, const CellTextSelection& selection);
+  // The texts of the kinds asked for in the whole drawing, whatever the view
+  // shows: Select in the all mode (5, as VT_I2), both points missing, the
+  // filter {0, 67} / {"TEXT" or "TEXT,MTEXT", VT_I2 0 (model space)}, and
+  // with an insertion area also {-4, 10, -4, 10} / {">=,>=,*", (left,
+  // bottom, 0), "<=,<=,*", (right, top, 0)}: the texts whose insertion point
+  // lies in the area, its edges included. All arrays based at 0. The reach
+  // (crossing) does not apply.
+  bool SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
+                      const std::optional<HostArea>& insertionArea);
   std::optional<std::int32_t> Count(const ObjectRef& selectionSet);
   ObjectRef Item(const ObjectRef& selectionSet, std::int16_t index);
   // "textString" of a text, resolved by name.
