@@ -344,6 +344,16 @@ class TypedSelectionSet final : public TypedObject {
   }
   virtual HRESULT STDMETHODCALLTYPE get_Count(LONG* out) { return LongAnswer("Count", out); }
   virtual HRESULT STDMETHODCALLTYPE Clear() { return Nothing("Clear", CallKind::Method); }
+  // The points and the filter come as the caller passed them, those left
+  // out as VT_ERROR DISP_E_PARAMNOTFOUND.
+  virtual HRESULT STDMETHODCALLTYPE Select(LONG mode, VARIANT point1, VARIANT point2, VARIANT filterType,
+                                           VARIANT filterData) {
+    auto a = In(point1), b = In(point2), t = In(filterType), d = In(filterData);
+    if (!a || !b || !t || !d) return DISP_E_TYPEMISMATCH;
+    std::array<Variant, 5> args{Variant(static_cast<std::int32_t>(mode)), std::move(*a), std::move(*b), std::move(*t),
+                                std::move(*d)};
+    return Nothing("Select", CallKind::Method, args);
+  }
   virtual HRESULT STDMETHODCALLTYPE SelectByPolygon(LONG mode, VARIANT points, VARIANT filterType,
                                                     VARIANT filterData) {
     auto p = In(points), t = In(filterType), d = In(filterData);

@@ -26,9 +26,12 @@
 //   SelectionSets 0x0 Item(VARIANT Index) -> SelectionSet; 0x60020001 propget
 //                 Count -> long; 0x2 Add(BSTR Name) -> SelectionSet
 //   SelectionSet  0x0 Item(VARIANT Index) -> Text; 0x1 propget Count -> long;
-//                 0x9 Clear(); 0xC SelectByPolygon(AcSelect Mode, VARIANT
-//                 PointsList, [opt] VARIANT FilterType, [opt] VARIANT
-//                 FilterData); 0xE Delete()
+//                 0x9 Clear(); 0xA Select(AcSelect Mode, [opt] VARIANT
+//                 Point1, [opt] VARIANT Point2, [opt] VARIANT FilterType,
+//                 [opt] VARIANT FilterData) (0xA is the stand-in's own);
+//                 0xC SelectByPolygon(AcSelect Mode, VARIANT PointsList,
+//                 [opt] VARIANT FilterType, [opt] VARIANT FilterData);
+//                 0xE Delete()
 //   Utility       0x60020010 GetPoint([opt] VARIANT Point, [opt] VARIANT
 //                 Prompt) -> VARIANT
 //   ModelSpace    0x624 AddText(BSTR TextString, VARIANT InsertionPoint,

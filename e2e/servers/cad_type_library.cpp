@@ -74,6 +74,17 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
        {{L"Item", 0x0, INVOKE_FUNC, {{L"Index", Type::Variant}}, Type::Object},
         {L"Count", 0x1, INVOKE_PROPERTYGET, {}, Type::Long},
         {L"Clear", 0x9, INVOKE_FUNC, {}, std::nullopt},
+        // Select's DISPID is the stand-in's own: the public reference gives
+        // none; it stands between Clear's and SelectByPolygon's.
+        {L"Select",
+         0xA,
+         INVOKE_FUNC,
+         {{L"Mode", Type::AcSelect},
+          {L"Point1", Type::Variant, true},
+          {L"Point2", Type::Variant, true},
+          {L"FilterType", Type::Variant, true},
+          {L"FilterData", Type::Variant, true}},
+         std::nullopt},
         {L"SelectByPolygon",
          0xC,
          INVOKE_FUNC,
@@ -126,7 +137,9 @@ constexpr GUID kLib2000 = {0x7B0C5E21, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 
 
 int GenerationIndex(const hosts::CadGeneration& g) { return &g == &hosts::Cad2000() ? 1 : 0; }
 
-HRESULT AddAcSelect(ICreateTypeLib2& lib, HREFTYPE& href, ICreateTypeInfo& user) {
+// The AcSelect enumeration, made once per library: every parameter of that
+// type refers to it.
+HRESULT MakeAcSelect(ICreateTypeLib2& lib, com::ComPtr<ITypeInfo>& out) {
   com::ComPtr<ICreateTypeInfo> e;
   std::wstring name = L"AcSelect";
   HRESULT hr = lib.CreateTypeInfo(name.data(), TKIND_ENUM, e.Put());
@@ -149,12 +162,11 @@ HRESULT AddAcSelect(ICreateTypeLib2& lib, HREFTYPE& href, ICreateTypeInfo& user)
     if (FAILED(hr = e->SetVarName(i, n.data()))) return hr;
   }
   if (FAILED(hr = e->LayOut())) return hr;
-  com::ComPtr<ITypeInfo> info = e.As<ITypeInfo>(IID_ITypeInfo);
-  if (!info) return E_NOINTERFACE;
-  return user.AddRefTypeInfo(info.Get(), &href);
+  out = e.As<ITypeInfo>(IID_ITypeInfo);
+  return out ? S_OK : E_NOINTERFACE;
 }
 
-HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ICreateTypeLib2& lib) {
+HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ITypeInfo& acSelect) {
   std::vector<ELEMDESC> params(m.params.size() + (m.result ? 1 : 0));
   std::vector<TYPEDESC> pointees(params.size());
   std::vector<std::wstring> names{m.name};
@@ -169,7 +181,7 @@ HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ICreat
       case Type::Object: d.vt = VT_DISPATCH; return S_OK;
       case Type::AcSelect: {
         HREFTYPE href = 0;
-        const HRESULT hr = AddAcSelect(lib, href, info);
+        const HRESULT hr = info.AddRefTypeInfo(&acSelect, &href);
         if (FAILED(hr)) return hr;
         d.vt = VT_USERDEFINED;
         d.hreftype = href;
@@ -223,6 +235,8 @@ HRESULT BuildLibrary(const hosts::CadGeneration& g, const GUID& libid, const std
   com::ComPtr<ICreateTypeLib2> lib;
   HRESULT hr = CreateTypeLibrary(path, libid, L"ZarnelStandinCad", lib);
   if (FAILED(hr)) return hr;
+  com::ComPtr<ITypeInfo> acSelect;
+  if (FAILED(hr = MakeAcSelect(*lib.Get(), acSelect))) return hr;
   const auto& decls = Declarations();
   for (int k = 0; k < kCadInterfaceCount; ++k) {
     const InterfaceDecl& d = decls[static_cast<std::size_t>(k)];
@@ -236,7 +250,7 @@ HRESULT BuildLibrary(const hosts::CadGeneration& g, const GUID& libid, const std
     if (FAILED(hr = info->AddImplType(0, href))) return hr;
     UINT index = 0;
     for (const MemberDecl& m : d.members)
-      if (FAILED(hr = AddMember(*info.Get(), index++, m, *lib.Get()))) return hr;
+      if (FAILED(hr = AddMember(*info.Get(), index++, m, *acSelect.Get()))) return hr;
     if (FAILED(hr = info->LayOut())) return hr;
   }
   return lib->SaveAllChanges();
