@@ -39,6 +39,9 @@ bool HoldsObject(const Variant& v) {
   if (const auto* array = v.Get<automation::VariantArray>())
     for (const auto& e : array->elements)
       if (HoldsObject(e)) return true;
+  if (const auto* matrix = v.Get<automation::Matrix>())
+    for (const auto& e : matrix->elements)
+      if (HoldsObject(e)) return true;
   return false;
 }
 
