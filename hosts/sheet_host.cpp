@@ -9,6 +9,22 @@ namespace zarnel::hosts {
 using automation::AsObject;
 using automation::Member;
 
+std::u16string CellAddressA1(std::int32_t row, std::int32_t column) {
+  std::u16string letters;
+  for (std::int64_t c = column; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char16_t>(u'A' + (c - 1) % 26));
+  std::u16string digits;
+  for (std::int64_t r = row; r > 0; r /= 10) digits.insert(digits.begin(), static_cast<char16_t>(u'0' + r % 10));
+  return letters + digits;
+}
+
+std::u16string AreaAddressA1(std::int32_t rowFirst, std::int32_t columnFirst, std::int32_t rowLast,
+                             std::int32_t columnLast) {
+  std::u16string address = CellAddressA1(rowFirst, columnFirst);
+  if (rowFirst != rowLast || columnFirst != columnLast) address += u':' + CellAddressA1(rowLast, columnLast);
+  return address;
+}
+
 SheetHost::SheetHost(automation::Runtime& runtime, BusyPolicy busy)
     : runtime_(runtime), calls_(HostKind::Sheet, std::move(busy)) {}
 
@@ -35,6 +51,11 @@ ObjectRef SheetHost::ActiveSheet(const ObjectRef& workbook) {
 ObjectRef SheetHost::Cells(const ObjectRef& sheet, std::int16_t& row, std::int16_t column) {
   std::array<Variant, 2> args{Variant(automation::I2Ref{&row}), Variant(column)};
   return AsObject(calls_.Get(sheet, Member::Named("Cells"), args));
+}
+
+ObjectRef SheetHost::Range(const ObjectRef& sheet, TextView address) {
+  std::array<Variant, 1> args{Variant(automation::Text(address))};
+  return AsObject(calls_.Get(sheet, Member::Named("Range"), args));
 }
 
 bool SheetHost::PutValue(const ObjectRef& cell, Variant value) {

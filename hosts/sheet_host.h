@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "hosts/automation/object.h"
 #include "hosts/host_calls.h"
@@ -14,6 +15,15 @@ namespace zarnel::hosts {
 using automation::ObjectRef;
 using automation::TextView;
 using automation::Variant;
+
+// The A1-style address of a cell: the column in letters A..XFD, then the row
+// ("A1", "Z9", "AA10", "XFD1048576"). Row and column are 1-based; nothing is
+// checked against a sheet's size, but both must be at least 1.
+std::u16string CellAddressA1(std::int32_t row, std::int32_t column);
+// The address of the area between two corners, "B3:F7"; one cell gives its
+// own address ("B3"). The corners are written as given.
+std::u16string AreaAddressA1(std::int32_t rowFirst, std::int32_t columnFirst, std::int32_t rowLast,
+                             std::int32_t columnLast);
 
 class SheetHost {
  public:
@@ -38,7 +48,12 @@ class SheetHost {
   // "Cells" on the sheet, by name: the row by reference to the caller's
   // counter (VT_BYREF|VT_I2), the column by value (VT_I2).
   ObjectRef Cells(const ObjectRef& sheet, std::int16_t& row, std::int16_t column);
-  // "Value" of a cell, by name.
+  // "Range" on the sheet, by name: a property get of one VT_BSTR, an A1-style
+  // address of a cell or an area (CellAddressA1, AreaAddressA1). An area's
+  // Value gives and takes an automation::Matrix of its rows by its columns;
+  // one cell's Value is the cell's, as Cells gives it.
+  ObjectRef Range(const ObjectRef& sheet, TextView address);
+  // "Value" of a cell or an area, by name.
   bool PutValue(const ObjectRef& cell, Variant value);
   std::optional<Variant> GetValue(const ObjectRef& cell);
   // "SetFocus" on a sheet, by name.

@@ -34,7 +34,39 @@ std::string Join(const Array<T>& a, F element) {
   return s;
 }
 
+// "[row lower bound,column lower bound]RxC{{e11,e12},{e21,e22}}"; a matrix
+// whose elements do not fit its shape shows them in one run after "!".
+std::string JoinRows(const Matrix& m) {
+  std::string s = "[" + std::to_string(m.rowLowerBound) + "," + std::to_string(m.columnLowerBound) + "]" +
+                  std::to_string(m.rows) + "x" + std::to_string(m.columns);
+  const bool fits = m.WellFormed();
+  s += fits ? "{" : "!{";
+  for (std::size_t i = 0; i < m.elements.size(); ++i) {
+    const bool rowStart = fits && i % static_cast<std::size_t>(m.columns) == 0;
+    if (i) s += ',';
+    if (rowStart) s += '{';
+    s += Describe(m.elements[i]);
+    if (fits && (i + 1) % static_cast<std::size_t>(m.columns) == 0) s += '}';
+  }
+  s += '}';
+  return s;
+}
+
 }  // namespace
+
+bool Matrix::WellFormed() const {
+  if (rows < 0 || columns < 0) return false;
+  return static_cast<std::uint64_t>(elements.size()) ==
+         static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(columns);
+}
+
+const Variant* Matrix::At(std::int32_t row, std::int32_t column) const {
+  if (!WellFormed()) return nullptr;
+  const std::int64_t r = std::int64_t{row} - rowLowerBound;
+  const std::int64_t c = std::int64_t{column} - columnLowerBound;
+  if (r < 0 || r >= rows || c < 0 || c >= columns) return nullptr;
+  return &elements[static_cast<std::size_t>(r * columns + c)];
+}
 
 std::uint16_t Variant::Type() const {
   static constexpr std::uint16_t kArray = VtCode(VarType::ArrayFlag);
@@ -60,6 +92,7 @@ std::uint16_t Variant::Type() const {
                           return static_cast<std::uint16_t>(kArray | VtCode(VarType::I2));
                         },
                         [](const VariantArray&) { return static_cast<std::uint16_t>(kArray | VtCode(VarType::Variant)); },
+                        [](const Matrix&) { return static_cast<std::uint16_t>(kArray | VtCode(VarType::Variant)); },
                     },
                     value_);
 }
@@ -152,6 +185,7 @@ std::string Describe(const Variant& v) {
           [](const Array<double>& a) { return Join(a, [](double x) { return Number(x); }); },
           [](const Array<std::int16_t>& a) { return Join(a, [](std::int16_t x) { return std::to_string(x); }); },
           [](const VariantArray& a) { return Join(a, [](const Variant& x) { return Describe(x); }); },
+          [](const Matrix& m) { return JoinRows(m); },
       },
       v.Raw());
   const std::string type = TypeName(v.Type());

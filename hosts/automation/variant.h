@@ -113,6 +113,26 @@ struct Array {
 class Variant;
 using VariantArray = Array<Variant>;
 
+// A two-dimensional array of VARIANTs with its lower bounds (SAFEARRAY of
+// VT_VARIANT with two dimensions), as a worksheet area's Value gives it: the
+// first subscript is the row, the second the column, as in v(row, column).
+// The elements are row after row; a well-formed matrix holds exactly
+// rows * columns of them (a conversion or a host refuses any other).
+struct Matrix {
+  std::int32_t rowLowerBound = 1;
+  std::int32_t columnLowerBound = 1;
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  std::vector<Variant> elements;  // row-major
+
+  // Whether the element count fits the shape and no count is negative.
+  bool WellFormed() const;
+  // The element at (row, column) as a caller indexes it (lower bounds
+  // applied); null outside the matrix or when it is not well formed.
+  const Variant* At(std::int32_t row, std::int32_t column) const;
+  bool operator==(const Matrix&) const = default;
+};
+
 class Variant {
  public:
   using Storage = std::variant<std::monostate,  // VT_EMPTY
@@ -132,7 +152,8 @@ class Variant {
                                VariantRef,      // VT_BYREF | VT_VARIANT
                                Array<double>,   // VT_ARRAY | VT_R8
                                Array<std::int16_t>,  // VT_ARRAY | VT_I2
-                               VariantArray>;        // VT_ARRAY | VT_VARIANT
+                               VariantArray,         // VT_ARRAY | VT_VARIANT (one dimension)
+                               Matrix>;              // VT_ARRAY | VT_VARIANT (two dimensions)
 
   Variant() = default;
   Variant(Null v) : value_(v) {}
@@ -153,10 +174,13 @@ class Variant {
   Variant(Array<double> v) : value_(std::move(v)) {}
   Variant(Array<std::int16_t> v) : value_(std::move(v)) {}
   Variant(VariantArray v);
+  Variant(Matrix v);
 
   static Variant Missing() { return Variant(ErrorValue{kParamNotFound}); }
 
   // The VARTYPE code, flags included (VT_ARRAY|VT_R8, VT_BYREF|VT_I2, ...).
+  // A one-dimensional VariantArray and a Matrix share VT_ARRAY|VT_VARIANT, as
+  // their SAFEARRAYs do: the dimension count tells them apart.
   std::uint16_t Type() const;
   bool IsEmpty() const { return std::holds_alternative<std::monostate>(value_); }
 
@@ -173,6 +197,7 @@ class Variant {
 };
 
 inline Variant::Variant(VariantArray v) : value_(std::move(v)) {}
+inline Variant::Variant(Matrix v) : value_(std::move(v)) {}
 
 // A readable form for logs and test failures: "VT_I2:6", "VT_BSTR:\"TEXT\"".
 std::string Describe(const Variant& v);

@@ -35,6 +35,12 @@ Variant Detached(const Variant& v) {
     for (const auto& e : array->elements) copy.elements.push_back(Detached(e));
     return Variant(std::move(copy));
   }
+  if (const auto* matrix = v.Get<automation::Matrix>()) {
+    automation::Matrix copy{matrix->rowLowerBound, matrix->columnLowerBound, matrix->rows, matrix->columns, {}};
+    copy.elements.reserve(matrix->elements.size());
+    for (const auto& e : matrix->elements) copy.elements.push_back(Detached(e));
+    return Variant(std::move(copy));
+  }
   return v;
 }
 

@@ -1,7 +1,9 @@
 #include "hosts/automation/standin/sheet_model.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 #include "hosts/sheet_interfaces.h"
 #include "hosts/automation/standin/sheet_input.h"
@@ -39,6 +41,9 @@ bool HoldsObject(const Variant& v) {
   if (const auto* array = v.Get<automation::VariantArray>())
     for (const auto& e : array->elements)
       if (HoldsObject(e)) return true;
+  if (const auto* matrix = v.Get<automation::Matrix>())
+    for (const auto& e : matrix->elements)
+      if (HoldsObject(e)) return true;
   return false;
 }
 
@@ -50,13 +55,66 @@ automation::CallResult LockedCellRefusal() {
                                  u"无法设置 Range 类的 Value 属性"});
 }
 
+// A column's letters A..XFD (any case) as its number, or nothing.
+std::optional<std::int32_t> ColumnOfLetters(TextView letters) {
+  if (letters.empty() || letters.size() > 3) return std::nullopt;
+  std::int32_t column = 0;
+  for (const char16_t ch : letters) {
+    char16_t upper = ch;
+    if (upper >= u'a' && upper <= u'z') upper = static_cast<char16_t>(upper - u'a' + u'A');
+    if (upper < u'A' || upper > u'Z') return std::nullopt;
+    column = column * 26 + (upper - u'A' + 1);
+  }
+  if (column > kSheetColumns) return std::nullopt;
+  return column;
+}
+
+// One corner: [$]letters[$]digits, the row without a leading zero.
+std::optional<CellAddress> ParseCorner(TextView text) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == u'$') ++i;
+  const std::size_t lettersBegin = i;
+  while (i < text.size() && ((text[i] >= u'A' && text[i] <= u'Z') || (text[i] >= u'a' && text[i] <= u'z'))) ++i;
+  const auto column = ColumnOfLetters(text.substr(lettersBegin, i - lettersBegin));
+  if (!column) return std::nullopt;
+  if (i < text.size() && text[i] == u'$') ++i;
+  const TextView digits = text.substr(i);
+  if (digits.empty() || digits.size() > 7 || digits[0] == u'0') return std::nullopt;
+  std::int32_t row = 0;
+  for (const char16_t ch : digits) {
+    if (ch < u'0' || ch > u'9') return std::nullopt;
+    row = row * 10 + (ch - u'0');
+  }
+  if (row > kSheetRows) return std::nullopt;
+  return CellAddress{row, *column};
+}
+
 }  // namespace
+
+std::optional<CellArea> ParseAreaAddress(TextView address) {
+  const std::size_t colon = address.find(u':');
+  if (colon == TextView::npos) {
+    const auto cell = ParseCorner(address);
+    if (!cell) return std::nullopt;
+    return CellArea{*cell, *cell};
+  }
+  const auto a = ParseCorner(address.substr(0, colon));
+  const auto b = ParseCorner(address.substr(colon + 1));  // a second colon fails here
+  if (!a || !b) return std::nullopt;
+  return CellArea{{std::min(a->row, b->row), std::min(a->column, b->column)},
+                  {std::max(a->row, b->row), std::max(a->column, b->column)}};
+}
 
 class SheetObject final : public automation::Object {
  public:
   SheetObject(std::shared_ptr<SheetModel> model, SheetKind kind, std::uint64_t workbook = 0, std::uint64_t sheet = 0,
-              CellAddress cell = {})
-      : model_(std::move(model)), kind_(kind), workbook_(workbook), sheet_(sheet), cell_(cell) {}
+              CellAddress cell = {}, std::optional<CellAddress> last = std::nullopt)
+      : model_(std::move(model)),
+        kind_(kind),
+        workbook_(workbook),
+        sheet_(sheet),
+        cell_(cell),
+        last_(last.value_or(cell)) {}
 
   automation::CallResult Invoke(const Member& member, CallKind kind, std::span<Variant> args) override {
     return model_->session_->Run(CallSite::Invoke, KindName(kind_), member, kind, args, [&]() -> automation::CallResult {
@@ -132,6 +190,16 @@ class SheetObject final : public automation::Object {
         if (exactly("Cells", CallKind::PropertyGet, 0))
           return Variant(std::make_shared<SheetObject>(model_, SheetKind::Range, workbook_, sheet_, CellAddress{}));
         if (exactly("Cells", CallKind::PropertyGet, 2)) return CellOf(args);
+        // Range(address): one A1-style address of a cell or an area. A
+        // single cell is the same range as Cells(row, column) gives.
+        if (exactly("Range", CallKind::PropertyGet, 1)) {
+          const auto* address = args[0].Get<Text>();
+          if (!address) return std::nullopt;
+          const auto area = ParseAreaAddress(*address);
+          if (!area) return std::nullopt;
+          return Variant(
+              std::make_shared<SheetObject>(model_, SheetKind::Range, workbook_, sheet_, area->first, area->last));
+        }
         // A worksheet has no SetFocus: the by-name lookup fails. The model
         // still notes which sheet was asked.
         if (SameName(member.name, "SetFocus")) {
@@ -151,44 +219,100 @@ class SheetObject final : public automation::Object {
           return CellOf(args);
         }
         if (wholeSheet) return std::nullopt;
+        const bool oneCell = cell_ == last_;
         if (exactly("Value", CallKind::PropertyGet, 0)) {
-          const auto it = cells.find(cell_);
-          return it == cells.end() ? Variant() : it->second;
+          if (oneCell) return StoredValue(cells, cell_);
+          // An area: its cells' values row by row, each as a get of that
+          // cell alone gives it.
+          const std::int32_t rows = last_.row - cell_.row + 1;
+          const std::int32_t columns = last_.column - cell_.column + 1;
+          automation::Matrix values{1, 1, rows, columns, {}};
+          values.elements.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+          for (std::int32_t r = cell_.row; r <= last_.row; ++r)
+            for (std::int32_t c = cell_.column; c <= last_.column; ++c)
+              values.elements.push_back(StoredValue(cells, {r, c}));
+          return Variant(std::move(values));
         }
         if (exactly("Value", CallKind::PropertyPut, 1)) {
-          if (state.protectedSheet && !state.unlocked.contains(cell_)) return LockedCellRefusal();
-          Variant value = args[0];
-          if (HoldsObject(value)) return std::nullopt;
-          if (const auto* ref = value.Get<automation::I2Ref>()) {
-            if (!ref->target) return std::nullopt;
-            value = Variant(*ref->target);
+          if (oneCell) {
+            auto write = WriteOf(state, cell_, args[0]);
+            if (auto* refused = std::get_if<automation::CallResult>(&write)) return std::move(*refused);
+            Store(state, cell_, std::move(std::get<CellWrite>(write)));
+            return Variant();
           }
-          std::optional<Text> formula;
-          if (const auto* typed = value.Get<Text>()) {
-            auto read = ReadTypedInput(*typed, m.currentYear_);
-            if (!read) return std::nullopt;
-            value = std::move(read->value);
-            formula = std::move(read->formula);
-          } else if (const auto* i2 = value.Get<std::int16_t>()) {
-            value = Variant(static_cast<double>(*i2));
-          } else if (const auto* i4 = value.Get<std::int32_t>()) {
-            value = Variant(static_cast<double>(*i4));
-          } else if (const auto* r4 = value.Get<float>()) {
-            value = Variant(static_cast<double>(*r4));
-          }
-          state.formulas.erase(cell_);
-          if (value.IsEmpty()) {
-            cells.erase(cell_);
-          } else {
-            cells[cell_] = std::move(value);
-            if (formula) state.formulas[cell_] = std::move(*formula);
-          }
+          // An area takes a matrix of its own shape (any lower bounds), each
+          // element read as a put of it to its cell alone would read it; the
+          // first element refused, row by row, fails the whole put, and then
+          // no cell changes.
+          const auto* matrix = args[0].Get<automation::Matrix>();
+          if (!matrix || !matrix->WellFormed() || matrix->rows != last_.row - cell_.row + 1 ||
+              matrix->columns != last_.column - cell_.column + 1)
+            return std::nullopt;
+          std::vector<std::pair<CellAddress, CellWrite>> writes;
+          writes.reserve(matrix->elements.size());
+          std::size_t i = 0;
+          for (std::int32_t r = cell_.row; r <= last_.row; ++r)
+            for (std::int32_t c = cell_.column; c <= last_.column; ++c, ++i) {
+              auto write = WriteOf(state, {r, c}, matrix->elements[i]);
+              if (auto* refused = std::get_if<automation::CallResult>(&write)) return std::move(*refused);
+              writes.emplace_back(CellAddress{r, c}, std::move(std::get<CellWrite>(write)));
+            }
+          for (auto& [at, write] : writes) Store(state, at, std::move(write));
           return Variant();
         }
         return std::nullopt;
       }
     }
     return std::nullopt;
+  }
+
+  // What a put of `value` to the cell `at` stores: a string read as typed
+  // input, the integer kinds and singles as doubles, a by-reference integer
+  // as the integer it points to; or the call's refusal (a locked cell of a
+  // protected sheet, a formula that does not parse, an object anywhere in
+  // the value).
+  struct CellWrite {
+    Variant value;
+    std::optional<Text> formula;
+  };
+  std::variant<CellWrite, automation::CallResult> WriteOf(const SheetModel::SheetState& state, CellAddress at,
+                                                          Variant value) const {
+    if (state.protectedSheet && !state.unlocked.contains(at)) return LockedCellRefusal();
+    if (HoldsObject(value)) return automation::CallResult(std::nullopt);
+    if (const auto* ref = value.Get<automation::I2Ref>()) {
+      if (!ref->target) return automation::CallResult(std::nullopt);
+      value = Variant(*ref->target);
+    }
+    std::optional<Text> formula;
+    if (const auto* typed = value.Get<Text>()) {
+      auto read = ReadTypedInput(*typed, model_->currentYear_);
+      if (!read) return automation::CallResult(std::nullopt);
+      value = std::move(read->value);
+      formula = std::move(read->formula);
+    } else if (const auto* i2 = value.Get<std::int16_t>()) {
+      value = Variant(static_cast<double>(*i2));
+    } else if (const auto* i4 = value.Get<std::int32_t>()) {
+      value = Variant(static_cast<double>(*i4));
+    } else if (const auto* r4 = value.Get<float>()) {
+      value = Variant(static_cast<double>(*r4));
+    }
+    return CellWrite{std::move(value), std::move(formula)};
+  }
+
+  // Putting VT_EMPTY clears the cell.
+  static void Store(SheetModel::SheetState& state, CellAddress at, CellWrite write) {
+    state.formulas.erase(at);
+    if (write.value.IsEmpty()) {
+      state.cells.erase(at);
+    } else {
+      state.cells[at] = std::move(write.value);
+      if (write.formula) state.formulas[at] = std::move(*write.formula);
+    }
+  }
+
+  static Variant StoredValue(const std::map<CellAddress, Variant>& cells, CellAddress at) {
+    const auto it = cells.find(at);
+    return it == cells.end() ? Variant() : it->second;
   }
 
   // The cell at (row, column) of this sheet; rows and columns as the
@@ -207,7 +331,8 @@ class SheetObject final : public automation::Object {
   SheetKind kind_;
   std::uint64_t workbook_;
   std::uint64_t sheet_;
-  CellAddress cell_;
+  CellAddress cell_;  // a range's top-left cell; row 0 for the whole sheet
+  CellAddress last_;  // its bottom-right cell, the same as cell_ for one cell
 };
 
 // ---------------------------------------------------------------------------

@@ -18,8 +18,24 @@
 //                never written), VT_I2 or VT_I4; column VT_I2 or VT_I4; rows
 //                1..1048576 and columns 1..16384. There is no SetFocus: the
 //                call fails, and the model notes the sheet it was asked of.
+//                Get Range(address): one VT_BSTR, an A1-style address of a
+//                cell ("B3") or an area ("B3:F7"); see ParseAreaAddress.
+//                One cell gives the same range as Cells(row, column); an
+//                area a range of several cells. Any other argument, a second
+//                argument (Range(cell1, cell2)) included, fails.
 //   Range        The whole sheet: _Default or Item(row, column), get or
 //                method, gives the cell; nothing else.
+//                An area of several cells: "Value" Get: a Matrix (lower
+//                bounds 1, the area's rows by its columns) of each cell's
+//                value as a get of that cell gives it. Put: a Matrix of the
+//                area's rows and columns, any lower bounds (any other value,
+//                a scalar included, fails: the spreadsheet's fill of an area
+//                with one value is not modelled); each element is stored as
+//                a put of it to its cell alone would store it. The put is
+//                atomic: the first element, row by row, that its cell would
+//                refuse fails the whole put with that cell's refusal
+//                (0x800A03EC for a locked cell of a protected sheet), and no
+//                cell changes. Nothing else.
 //                A cell: "Value" Get: the value stored, VT_EMPTY when never
 //                written. Put: a string is read as typed input
 //                (sheet_input.h; a formula that does not parse is refused,
@@ -57,6 +73,22 @@ struct CellAddress {
   std::int32_t column = 0;  // 1-based
   auto operator<=>(const CellAddress&) const = default;
 };
+
+// A rectangle of cells, corners included: first is the top-left cell, last
+// the bottom-right (the same cell for one cell).
+struct CellArea {
+  CellAddress first;
+  CellAddress last;
+  bool operator==(const CellArea&) const = default;
+};
+
+// The area an A1-style address names, as the spreadsheet's Range reads it:
+// "B3" or "B3:F7"; columns as letters A..XFD in any case, rows 1..1048576
+// without leading zeros, a "$" allowed before either part of a corner. The
+// corners may come in either order: the area is their bounding rectangle.
+// Anything else (blanks, a sheet name, whole rows or columns "3:5", "B:F",
+// more than two corners, names) gives nothing.
+std::optional<CellArea> ParseAreaAddress(TextView address);
 
 class SheetModel final : public HostApplication, public std::enable_shared_from_this<SheetModel> {
  public:
