@@ -1,5 +1,7 @@
 #include "grid/walk.h"
 
+#include "grid/table_texts.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -44,13 +46,17 @@ std::int32_t CountWalkRows(TableGrid grid, std::int16_t firstSheetRow) {
   return rows;
 }
 
-void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
-                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
-                   RowScreen& screen, const hosts::CellTextSelection& selection) {
+namespace {
+
+// The rows and cells of a walk, in order: `row` hears of each row before its
+// cells, `cell` visits one and tells whether it went over.
+template <class RowFn, class CellFn>
+void WalkRows(TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow, WalkObserver& observer,
+              RowFn row, CellFn cell) {
   std::int16_t sheetRow = firstSheetRow;
   for (std::int32_t rowNumber = 1;; ++rowNumber) {
     observer.RowBegins(rowNumber);
-    screen.ShowRow(RowBoxOf(grid, columnCount));
+    row(sheetRow);
     for (std::int16_t column = 0; column < columnCount; ++column) {
       const auto index = static_cast<std::size_t>(column);
       const float left = grid.ColumnEdges[index];
@@ -58,22 +64,57 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
       const hosts::CellWindow window = MakeCellWindow(left, right, grid.RowTopY, grid.RowBottomY);
       observer.CellBegins(sheetRow, column);
       const auto visit = [&](CellTexts& texts) {
-        return action.Run(CellVisit{texts, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight});
+        return CellVisit{texts, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight};
       };
-      bool done = cad.Clear(workingSelectionSet) && cad.SelectCellTexts(workingSelectionSet, window, selection);
-      // A crossing selection leaves candidates: the cell's texts are those it owns.
-      if (done && selection.crossing) {
-        auto owned = FindOwnedTexts(cad, workingSelectionSet, window);
-        OwnedTexts texts(owned ? std::move(*owned) : std::vector<hosts::ObjectRef>{});
-        done = owned && visit(texts);
-      } else if (done) {
-        SelectedTexts texts(cad, workingSelectionSet);
-        done = visit(texts);
-      }
-      if (observer.StopAfterCell(done)) return;
+      if (observer.StopAfterCell(cell(window, column, visit))) return;
     }
     if (!StepToNextRow(grid, sheetRow)) return;
   }
+}
+
+}  // namespace
+
+void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
+                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
+                   RowScreen& screen, const hosts::CellTextSelection& selection) {
+  WalkRows(
+      grid, columnCount, firstSheetRow, observer, [&](std::int16_t) { screen.ShowRow(RowBoxOf(grid, columnCount)); },
+      [&](const hosts::CellWindow& window, std::int16_t, const auto& visit) {
+        if (!cad.Clear(workingSelectionSet) || !cad.SelectCellTexts(workingSelectionSet, window, selection))
+          return false;
+        // A crossing selection leaves candidates: the cell's texts are those it owns.
+        if (selection.crossing) {
+          auto owned = FindOwnedTexts(cad, workingSelectionSet, window);
+          if (!owned) return false;
+          OwnedTexts texts(std::move(*owned));
+          return action.Run(visit(texts));
+        }
+        SelectedTexts texts(cad, workingSelectionSet);
+        return action.Run(visit(texts));
+      });
+}
+
+void WalkTableTexts(const TableTexts& table, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
+                    CellAction& action, WalkObserver& observer) {
+  std::vector<OwnedTexts> row;
+  std::vector<CellTexts*> cells;
+  WalkRows(
+      grid, columnCount, firstSheetRow, observer,
+      [&](std::int16_t sheetRow) {
+        row.clear();
+        cells.clear();
+        row.reserve(static_cast<std::size_t>(columnCount));
+        for (std::int16_t column = 0; column < columnCount; ++column) {
+          const auto index = static_cast<std::size_t>(column);
+          row.emplace_back(table.Of(
+              MakeCellWindow(grid.ColumnEdges[index], grid.ColumnEdges[index + 1], grid.RowTopY, grid.RowBottomY)));
+        }
+        for (OwnedTexts& texts : row) cells.push_back(&texts);
+        action.RowBegins(RowVisit{sheetRow, cells});
+      },
+      [&](const hosts::CellWindow&, std::int16_t column, const auto& visit) {
+        return action.Run(visit(row[static_cast<std::size_t>(column)]));
+      });
 }
 
 }  // namespace zarnel::grid

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "grid/cell_texts.h"
 #include "grid/table_grid.h"
@@ -21,9 +22,19 @@ struct CellVisit {
   float RowHeight;
 };
 
+// What the walk of the fast pass tells the action of a row before its first
+// cell: every cell's texts, found at once.
+struct RowVisit {
+  std::int16_t SheetRow;
+  std::span<CellTexts* const> Cells;  // one per column, the leftmost first
+};
+
 class CellAction {
  public:
   virtual ~CellAction() = default;
+  // The fast pass's walk calls this before each row's cells, so that the
+  // action may do the row's work in fewer calls; each cell is still visited.
+  virtual void RowBegins(const RowVisit&) {}
   // True when the cell went over, or had nothing to go; false when a step of
   // it failed and the cell was left as it was.
   virtual bool Run(const CellVisit& cell) = 0;
@@ -82,6 +93,14 @@ hosts::CellWindow MakeCellWindow(float left, float right, float top, float botto
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                    const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
                    RowScreen& screen, const hosts::CellTextSelection& selection = {});
+
+class TableTexts;
+
+// The fast pass's walk: the same rows and cells, in the same order, with the
+// same ends, each cell's texts found among the table's (table_texts.h)
+// without a call; the action hears of each row before its cells.
+void WalkTableTexts(const TableTexts& table, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
+                    CellAction& action, WalkObserver& observer);
 
 // The walk's step from one row to the next: moves the grid's lines down by
 // the row height and tells whether the walk goes on to that row, advancing

@@ -21,6 +21,11 @@ prefixes() {
     WINEPREFIX=$ZARNEL_ROOT/$prefix bash -c '. scripts/wine-env.sh && zarnel_wine_prefix' || return 1
   done
 }
+# The fast pass: every scenario again with the option on, to end as it does
+# without it (scenario.h: the pass prefixes and "fast-pass skip").
+scenarios_fast() {
+  ZARNEL_E2E_OPTIONS=fast ZARNEL_E2E_WORK="$ZARNEL_ROOT/build/win64/e2e-work-fast" bash scripts/test-scenarios.sh
+}
 scenarios32() {
   ZARNEL_E2E_PROGRAMS="$ZARNEL_ROOT/build/win32/app/win32" ZARNEL_E2E_WORK="$ZARNEL_ROOT/build/win64/e2e-work-win32" \
     bash scripts/test-scenarios.sh --tag win32
@@ -32,6 +37,7 @@ zarnel_stage "native tests" bash scripts/test-native.sh
 zarnel_stage "Windows programs: build and smoke test under Wine" bash scripts/test-windows.sh
 zarnel_stage "COM binding tests under Wine" bash scripts/test-com.sh
 zarnel_stage "scenarios against the 64-bit programs" bash scripts/test-scenarios.sh
+zarnel_stage "scenarios against the 64-bit programs, fast pass" scenarios_fast
 zarnel_stage "COM tests and scenarios in the users' zh-CN locale" bash scripts/test-zh-cn.sh
 if [ "$ZARNEL_WINE32" = 1 ]; then
   zarnel_stage "scenarios against the 32-bit programs (64-bit stand-in servers)" scenarios32

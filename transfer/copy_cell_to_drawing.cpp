@@ -44,6 +44,42 @@ double NewMTextWidth(float leftEdge, float rightEdge) {
   return (static_cast<double>(rightEdge) - static_cast<double>(leftEdge)) * 0.8;
 }
 
+void CopyCellToDrawing::RowBegins(const grid::RowVisit& row) {
+  if (!area_ || area_->columns < 1 || row.SheetRow < area_->firstRow || row.SheetRow > area_->lastRow) return;
+  if (row.SheetRow >= blockFirst_ && row.SheetRow <= blockLast_) return;
+  const std::int32_t rowsPerRead = std::max<std::int32_t>(1, kCellsPerRead / area_->columns);
+  blockFirst_ = row.SheetRow;
+  blockLast_ = std::min<std::int32_t>(area_->lastRow, blockFirst_ + rowsPerRead - 1);
+  block_.reset();
+  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+  if (!sheet) return;
+  const hosts::ObjectRef range =
+      sheet_.Range(sheet, hosts::AreaAddressA1(blockFirst_, 1, blockLast_, area_->columns));
+  if (!range) return;
+  auto values = sheet_.GetValue(range);
+  if (!values) return;
+  const std::int32_t rows = blockLast_ - blockFirst_ + 1;
+  // One cell gives its value as it is; more give an array of the area's shape.
+  if (rows == 1 && area_->columns == 1) {
+    if (values->Get<automation::Matrix>()) return;
+    block_ = automation::Matrix{1, 1, 1, 1, {std::move(*values)}};
+    return;
+  }
+  auto* matrix = values->Get<automation::Matrix>();
+  if (!matrix || matrix->rows != rows || matrix->columns != area_->columns ||
+      matrix->elements.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(area_->columns))
+    return;
+  block_ = std::move(*matrix);
+}
+
+std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row, std::int16_t columnNumber) const {
+  if (!block_ || row < blockFirst_ || row > blockLast_) return std::nullopt;
+  const auto* value =
+      block_->At(block_->rowLowerBound + (row - blockFirst_), block_->columnLowerBound + (columnNumber - 1));
+  if (!value) return std::nullopt;
+  return *value;
+}
+
 bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
   const auto columnNumber = static_cast<std::int16_t>(cell.ColumnIndex + 1);
   const auto count = cell.Texts.Count();
@@ -53,14 +89,21 @@ bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
 }
 
 bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t columnNumber) {
-  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
-  if (!sheet) return false;
-  const hosts::ObjectRef text = cell.Texts.First();
-  if (!text) return false;
-  const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
-  if (!source) return false;
-  auto value = sheet_.GetValue(source);
-  if (!value) return false;
+  auto value = ReadValue(cell.SheetRow, columnNumber);
+  hosts::ObjectRef text;
+  if (value) {
+    text = cell.Texts.First();
+    if (!text) return false;
+  } else {
+    const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+    if (!sheet) return false;
+    text = cell.Texts.First();
+    if (!text) return false;
+    const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
+    if (!source) return false;
+    value = sheet_.GetValue(source);
+    if (!value) return false;
+  }
   lastRowRead_ = cell.SheetRow;
   std::string objectClass;
   if (multiLineTexts_) {
@@ -86,14 +129,16 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   // cell's string into this one.
   automation::Text shown;
   bool read = false;
-  if (const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_)) {
-    if (const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber)) {
-      if (const auto value = sheet_.GetValue(source)) {
-        read = true;
-        lastRowRead_ = cell.SheetRow;
-        if (auto converted = conversions_.VariantToText(*value)) shown = std::move(*converted);
-      }
-    }
+  std::optional<automation::Variant> value = ReadValue(cell.SheetRow, columnNumber);
+  if (!value) {
+    if (const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_))
+      if (const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber))
+        value = sheet_.GetValue(source);
+  }
+  if (value) {
+    read = true;
+    lastRowRead_ = cell.SheetRow;
+    if (auto converted = conversions_.VariantToText(*value)) shown = std::move(*converted);
   }
   if (multiLineTexts_ && HasLineBreak(shown)) {
     hosts::ObjectRef added =

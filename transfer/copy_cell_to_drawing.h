@@ -28,6 +28,18 @@ hosts::HostPoint NewMTextInsertion(float leftEdge, float rightEdge, float rowBot
 double NewMTextWidth(float leftEdge, float rightEdge);
 double NewMTextHeight(float rowHeight, std::size_t lines);
 
+// The worksheet area the fast pass reads: rows firstRow to lastRow, columns
+// 1 to columns.
+struct SheetArea {
+  std::int16_t firstRow = 1;
+  std::int16_t lastRow = 1;
+  std::int16_t columns = 1;
+};
+
+// The most cells one read of the fast pass takes: a table larger than that
+// is read a block of rows at a time, as the walk reaches it.
+inline constexpr std::int32_t kCellsPerRead = 65536;
+
 class CopyCellToDrawing final : public grid::CellAction {
  public:
   // multiLineTexts: where the cell's first text is a multi-line text (its
@@ -44,6 +56,12 @@ class CopyCellToDrawing final : public grid::CellAction {
         conversions_(conversions),
         multiLineTexts_(multiLineTexts) {}
 
+  // The fast pass: the sheet's values over `area` are read in one call (a
+  // block of rows per kCellsPerRead) as the walk reaches them, and the cells
+  // take theirs from it; a block whose read failed is read cell by cell.
+  void ReadAhead(const SheetArea& area) { area_ = area; }
+
+  void RowBegins(const grid::RowVisit& row) override;
   bool Run(const grid::CellVisit& cell) override;
 
   // The worksheet row of the latest value read, if any.
@@ -52,6 +70,8 @@ class CopyCellToDrawing final : public grid::CellAction {
  private:
   bool Replace(const grid::CellVisit& cell, std::int16_t columnNumber);
   bool Add(const grid::CellVisit& cell, std::int16_t columnNumber);
+  // The cell's value from the block read ahead; nullopt when there is none.
+  std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber) const;
 
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;
@@ -63,6 +83,12 @@ class CopyCellToDrawing final : public grid::CellAction {
   // of the transfer.
   hosts::ObjectRef lastAddedText_;
   std::optional<std::int16_t> lastRowRead_;
+  std::optional<SheetArea> area_;
+  // The block read ahead: its rows, and its values row by row (none when its
+  // read failed).
+  std::int32_t blockFirst_ = 0;
+  std::int32_t blockLast_ = -1;
+  std::optional<automation::Matrix> block_;
 };
 
 }  // namespace zarnel::transfer

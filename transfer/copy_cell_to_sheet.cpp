@@ -8,6 +8,64 @@
 
 namespace zarnel::transfer {
 
+namespace {
+
+// The value a text's string gives the sheet: what the drawing shows, not its
+// control codes, in the form the sheet keeps exactly.
+automation::Variant SheetValueOfString(automation::Variant string, std::string_view objectClass) {
+  if (const auto* raw = string.Get<automation::Text>())
+    string = automation::Variant(IsMultiLineText(objectClass) ? MTextShownText(*raw) : ShownText(*raw));
+  return SheetValueOf(std::move(string));
+}
+
+}  // namespace
+
+std::optional<automation::Variant> CopyCellToSheet::ValueOf(const hosts::ObjectRef& text) {
+  // Its class first, when it may be a multi-line text: the string is read
+  // as that class's.
+  std::string objectClass;
+  if (multiLineTexts_) {
+    auto kind = cad_.ObjectName(text);
+    if (!kind) return std::nullopt;
+    objectClass = std::move(*kind);
+  }
+  auto string = cad_.TextString(text, objectClass);
+  if (!string) return std::nullopt;
+  return SheetValueOfString(std::move(*string), objectClass);
+}
+
+void CopyCellToSheet::RowBegins(const grid::RowVisit& row) {
+  row_.assign(row.Cells.size(), Prepared{});
+  rowSheet_ = sheet_.ActiveSheet(sheetWorkbook_);
+  if (!rowSheet_) return;
+  for (std::size_t c = 0; c < row.Cells.size(); ++c) {
+    const auto count = row.Cells[c]->Count();
+    if (!count || *count <= 0) continue;
+    const hosts::ObjectRef text = row.Cells[c]->First();
+    if (!text) continue;
+    row_[c].value = ValueOf(text);
+    // A host that failed once is left to the cells' own steps.
+    if (!row_[c].value) return;
+  }
+  for (std::size_t first = 0; first < row_.size();) {
+    std::size_t last = first;
+    while (last < row_.size() && row_[last].value) ++last;
+    if (last - first >= 2) {
+      automation::Matrix values{1, 1, 1, static_cast<std::int32_t>(last - first), {}};
+      for (std::size_t c = first; c < last; ++c) values.elements.push_back(*row_[c].value);
+      const auto address = hosts::AreaAddressA1(row.SheetRow, static_cast<std::int32_t>(first) + 1, row.SheetRow,
+                                                static_cast<std::int32_t>(last));
+      const hosts::ObjectRef run = sheet_.Range(rowSheet_, address);
+      if (run && sheet_.PutValue(run, automation::Variant(std::move(values)))) {
+        for (std::size_t c = first; c < last; ++c) row_[c].written = true;
+      } else if (sheet_.Gone() || sheet_.Stopped() || sheet_.Unanswered()) {
+        return;
+      }
+    }
+    first = last == first ? first + 1 : last;
+  }
+}
+
 bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   const auto columnNumber = static_cast<std::int16_t>(cell.ColumnIndex + 1);
 
@@ -21,28 +79,38 @@ bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   // The count is read again; a count that cannot be read still tries the copy.
   if (const auto count = cell.Texts.Count(); count && *count <= 0) return true;
 
-  // The copy is one unit: the first call that fails abandons the rest.
-  const hosts::ObjectRef text = cell.Texts.First();
-  if (!text) return false;
-  // Its class first, when it may be a multi-line text: the string is read
-  // as that class's.
-  std::string objectClass;
-  if (multiLineTexts_) {
-    auto kind = cad_.ObjectName(text);
-    if (!kind) return false;
-    objectClass = std::move(*kind);
+  // What the row's work did for the cell, in the fast pass.
+  const auto index = static_cast<std::size_t>(cell.ColumnIndex);
+  Prepared prepared = index < row_.size() ? std::move(row_[index]) : Prepared{};
+  if (prepared.written) {
+    lastRowWritten_ = cell.SheetRow;
+    return true;
   }
-  const bool multiLine = IsMultiLineText(objectClass);
-  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
-  if (!sheet) return false;
-  auto string = cad_.TextString(text, objectClass);
-  if (!string) return false;
+
+  // The copy is one unit: the first call that fails abandons the rest.
+  std::optional<automation::Variant> value;
+  hosts::ObjectRef sheet;
+  if (prepared.value) {
+    value = std::move(prepared.value);
+    sheet = rowSheet_;
+  } else {
+    const hosts::ObjectRef text = cell.Texts.First();
+    if (!text) return false;
+    std::string objectClass;
+    if (multiLineTexts_) {
+      auto kind = cad_.ObjectName(text);
+      if (!kind) return false;
+      objectClass = std::move(*kind);
+    }
+    sheet = sheet_.ActiveSheet(sheetWorkbook_);
+    if (!sheet) return false;
+    auto string = cad_.TextString(text, objectClass);
+    if (!string) return false;
+    value = SheetValueOfString(std::move(*string), objectClass);
+  }
   const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
   if (!target) return false;
-  // The sheet gets what the drawing shows, not its control codes.
-  if (const auto* raw = string->Get<automation::Text>())
-    *string = automation::Variant(multiLine ? MTextShownText(*raw) : ShownText(*raw));
-  if (!sheet_.PutValue(target, SheetValueOf(std::move(*string)))) return false;
+  if (!sheet_.PutValue(target, std::move(*value))) return false;
   lastRowWritten_ = cell.SheetRow;
   return true;
 }

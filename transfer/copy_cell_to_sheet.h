@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "transfer/transfer_window.h"
 #include "grid/walk.h"
@@ -24,6 +25,13 @@ class CopyCellToSheet final : public grid::CellAction {
                   TransferWindow& window, bool multiLineTexts = false)
       : cad_(cad), sheet_(sheet), sheetWorkbook_(sheetWorkbook), window_(window), multiLineTexts_(multiLineTexts) {}
 
+  // The fast pass: as a row begins, the strings of its cells' first texts
+  // are read, and each run of two or more adjacent cells that have one is
+  // written in one call (a one-row array over just those cells, each value
+  // as a cell's own write gives it). Cells the row could not do that way
+  // (a read or a run's write that failed, a lone cell) are done as the
+  // cell-by-cell pass does them when the walk reaches them.
+  void RowBegins(const grid::RowVisit& row) override;
   bool Run(const grid::CellVisit& cell) override;
 
   // The worksheet row of the latest value written, if any.
@@ -36,6 +44,17 @@ class CopyCellToSheet final : public grid::CellAction {
   TransferWindow& window_;
   const bool multiLineTexts_;
   std::optional<std::int16_t> lastRowWritten_;
+
+  // The value a cell's first text gives the sheet; nullopt when a call failed.
+  std::optional<automation::Variant> ValueOf(const hosts::ObjectRef& text);
+
+  // What the row's work did for each cell, in the fast pass.
+  struct Prepared {
+    std::optional<automation::Variant> value;  // read, not yet written
+    bool written = false;
+  };
+  std::vector<Prepared> row_;
+  hosts::ObjectRef rowSheet_;
 };
 
 }  // namespace zarnel::transfer

@@ -4,6 +4,7 @@
 
 #include "grid/capture.h"
 #include "grid/screen_pages.h"
+#include "grid/table_texts.h"
 #include "grid/walk.h"
 #include "hosts/cad_host.h"
 #include "hosts/host_connection.h"
@@ -192,14 +193,27 @@ class Transfer {
     progress.Begin(direction_, grid::CountWalkRows(grid, parameters.FirstSheetRow));
     progressUp_ = true;
     ProgressObserver observer(progress, [this] { return Halted(); }, refusals_);
-    // The rows are brought on screen as the walk reaches them, from the
-    // view the user has when it begins; the teardown gives that view back.
-    screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument);
+    const hosts::CellTextSelection selection{options_.multiLineTexts, options_.textsOverLines};
+    // The fast pass takes the table's texts at once; where that fails, the
+    // walk selects cell by cell as it always does.
+    std::optional<grid::TableTexts> table;
+    if (options_.fastTransfer) {
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection);
+      if (Halted()) return;
+      Log(table ? "fast pass: " + std::to_string(table->Size()) + " texts taken at once"
+                : std::string("fast pass: the table's texts could not be taken at once; cell by cell"));
+    }
     auto walk = [&](grid::CellAction& action) {
+      if (table) {
+        grid::WalkTableTexts(*table, grid, parameters.ColumnCount, parameters.FirstSheetRow, action, observer);
+        return;
+      }
+      // The rows are brought on screen as the walk reaches them, from the
+      // view the user has when it begins; the teardown gives that view back.
+      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument);
       screen_->Begin();
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
-                          observer, *screen_,
-                          hosts::CellTextSelection{options_.multiLineTexts, options_.textsOverLines});
+                          observer, *screen_, selection);
     };
     if (direction_ == Direction::DrawingToSheet) {
       CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window, options_.multiLineTexts);
@@ -208,6 +222,12 @@ class Transfer {
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
+      if (table) {
+        const std::int32_t rows = grid::CountWalkRows(grid, parameters.FirstSheetRow);
+        action.ReadAhead({parameters.FirstSheetRow,
+                          static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + rows - 1, 32767)),
+                          parameters.ColumnCount});
+      }
       StartUndoGroup();
       walk(action);
       lastSheetRow_ = action.LastRowRead();
@@ -270,6 +290,7 @@ class Transfer {
     std::string note;
     if (options_.multiLineTexts) note += " mtext";
     if (options_.textsOverLines) note += " over-line";
+    if (options_.fastTransfer) note += " fast";
     return note.empty() ? note : ", options:" + note;
   }
 

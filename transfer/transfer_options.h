@@ -16,6 +16,12 @@ struct TransferOptions {
   // holds the middle of its extents (a middle on a line: the cell left of it,
   // or above it), instead of being seen by no cell.
   bool textsOverLines = false;
+  // The fast pass: the table's texts are taken in one selection that the
+  // view does not limit, and each cell's are told apart here by the same
+  // rule as a cell's own selection; the sheet's values are read in one call
+  // over the table's area, and a row's adjacent values are written in one.
+  // The result is that of the cell-by-cell pass, in far fewer calls.
+  bool fastTransfer = false;
 
   friend bool operator==(const TransferOptions&, const TransferOptions&) = default;
 };

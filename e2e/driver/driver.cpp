@@ -111,9 +111,10 @@ struct OptionItem {
   UINT id;
   const wchar_t* value;
 };
-constexpr std::array<OptionItem, 2> kOptionItems{{
+constexpr std::array<OptionItem, 3> kOptionItems{{
     {"mtext", L"读取多行文字（MTEXT）", 301, L"MultiLineTexts"},
     {"over-line", L"压线文字归入其中心所在的单元格", 302, L"TextsOverLines"},
+    {"fast", L"快速传送（整表一次选取）", 304, L"FastTransfer"},
 }};
 
 const OptionItem* OptionNamed(std::string_view name) {
@@ -247,6 +248,7 @@ void Run::SetOption(const std::string& name, bool on) {
   const auto note = [&] {
     if (name == "mtext") options_.multiLineTexts = on;
     if (name == "over-line") options_.textsOverLines = on;
+    if (name == "fast") options_.fastTransfer = on;
   };
   if (now->checked == on) return note();
   // What a click on the item sends: its identifier, from no control.
@@ -558,8 +560,10 @@ int Run::Execute() {
     if (s_.bench) {
       try {
         const RoundTripReport report =
-            AnalyseRoundTrips(SplitTransfers(observed_), directions_, TicksPerSecond(observed_), transferOptions_);
+            AnalyseRoundTrips(SplitTransfers(observed_), directions_, TicksPerSecond(observed_), transferOptions_,
+                              s_.benchCells);
         Print("round trips per cell (" + s_.name + ", " + s_.program + "):\n" + report.Table());
+        Print("round trips per table (" + s_.name + ", " + s_.program + "):\n" + report.TablesTable());
         if (floor_) Print(FloorTable(report, *floor_));
         for (const std::string& p : report.problems) problems_.push_back(p);
       } catch (const ParseError& e) {
@@ -595,6 +599,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (!scenario.RunsFor(program)) {
     Print("SKIP " + scenario.name + " [" + program + "]\n");
+    return 0;
+  }
+  if (!scenario.RunsInPass()) {
+    Print("SKIP " + scenario.name + " [" + program + "] in the fast pass: " + scenario.fastPassSkip + "\n");
     return 0;
   }
   wchar_t self[MAX_PATH] = {};

@@ -122,7 +122,7 @@ bool ResolvedByName(const std::string& member) {
 }
 
 RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, const std::vector<Direction>& directions,
-                                  double ticksPerSecond, const std::vector<CellOptions>& options) {
+                                  double ticksPerSecond, const std::vector<CellOptions>& options, int tableCells) {
   const auto optionsOf = [&](std::size_t t) { return t < options.size() ? options[t] : CellOptions{}; };
   RoundTripReport report;
   if (transfers.size() != directions.size()) {
@@ -143,6 +143,41 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
   auto firstUse = [&](const TracedCall& c) {
     return (ResolvedByName(c.member) ? namedSeen : boundSeen).insert(c.member).second ? 1 : 0;
   };
+  // Each walk as a whole, with first uses counted as above but apart.
+  {
+    std::set<std::string> bound, named;
+    for (std::size_t t = 0; t < transfers.size(); ++t) {
+      const TransferTrace& tr = transfers[t];
+      named.clear();
+      const auto use = [&](const TracedCall& c) {
+        return (ResolvedByName(c.member) ? named : bound).insert(c.member).second ? 1 : 0;
+      };
+      std::size_t walkFrom = 0;
+      for (std::size_t i = 0; i < tr.before.size(); ++i)
+        if (tr.before[i].member == "AcadUtility.GetPoint") walkFrom = i + 1;
+      std::vector<const TracedCall*> walk;
+      for (std::size_t i = 0; i < tr.before.size(); ++i) {
+        if (i < walkFrom) {
+          use(tr.before[i]);
+        } else {
+          walk.push_back(&tr.before[i]);
+        }
+      }
+      for (const CellTrace& cell : tr.cells)
+        for (const TracedCall& c : cell.calls) walk.push_back(&c);
+      TableRow row{directions[t], optionsOf(t).fastTransfer, 0, 0, 0, 0};
+      row.cells = row.fast ? tableCells : static_cast<int>(tr.cells.size());
+      for (const TracedCall* c : walk) {
+        ++row.invokes;
+        row.lookups += c->lookups - use(*c);
+      }
+      if (!walk.empty() && ticksPerSecond > 0) {
+        const std::int64_t end = !tr.after.empty() ? tr.after.front().ticks : walk.back()->ticks;
+        row.seconds = static_cast<double>(end - walk.front()->ticks) / ticksPerSecond;
+      }
+      report.tables.push_back(row);
+    }
+  }
   for (std::size_t t = 0; t < transfers.size(); ++t) {
     const TransferTrace& tr = transfers[t];
     namedSeen.clear();
@@ -160,6 +195,9 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
       }
       const auto want = ExpectedCellCalls(directions[t], text, optionsOf(t));
       const std::string where = Name(directions[t]) + " cell " + std::to_string(i + 1);
+      // A fast transfer has no cell of its own unless its one selection failed.
+      if (optionsOf(t).fastTransfer)
+        report.problems.push_back(where + ": the fast pass selected the cell on its own");
       if (got != want) {
         std::string p = where + ": calls were";
         for (const auto& g : got) p += " [" + g + "]";
@@ -209,6 +247,21 @@ std::string RoundTripReport::Table() const {
                   Name(r.direction).c_str(), r.withText ? "with text" : "without text", r.cells, r.invokesPerCell,
                   r.lookupsPerCell, r.expectedInvokes, r.expectedLookups, r.firstUseLookups,
                   r.secondsPerCall * 1000.0);
+    out += line;
+  }
+  return out;
+}
+
+std::string RoundTripReport::TablesTable() const {
+  std::string out =
+      "direction     pass      cells  Invoke/table  GetIDsOfNames/table  Invoke/cell  wall time/table  wall time/cell\n";
+  char line[200];
+  for (const TableRow& r : tables) {
+    const double cells = r.cells > 0 ? r.cells : 1;
+    std::snprintf(line, sizeof line, "%-13s %-8s %6d  %12lld  %19lld  %11.2f  %12.1f ms  %11.3f ms\n",
+                  Name(r.direction).c_str(), r.fast ? "fast" : "per-cell", r.cells,
+                  static_cast<long long>(r.invokes), static_cast<long long>(r.lookups),
+                  static_cast<double>(r.invokes) / cells, r.seconds * 1000.0, r.seconds * 1000.0 / cells);
     out += line;
   }
   return out;

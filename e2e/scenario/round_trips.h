@@ -52,6 +52,7 @@ enum class Direction { DrawingToSheet, SheetToDrawing };
 struct CellOptions {
   bool multiLineTexts = false;  // "mtext": the first text's kind (ObjectName) is asked
   bool textsOverLines = false;  // "over-line": each candidate and its extents, once
+  bool fastTransfer = false;    // "fast": the table's texts at once, rows written and read whole
   bool operator==(const CellOptions&) const = default;
 };
 
@@ -73,10 +74,23 @@ struct RoundTripRow {
   double secondsPerCall = 0;
 };
 
+// A transfer's walk as a whole: from the call after the last point prompt to
+// the teardown.
+struct TableRow {
+  Direction direction;
+  bool fast = false;
+  int cells = 0;  // the table's cells (for the fast pass, as the bench says)
+  std::int64_t invokes = 0;
+  std::int64_t lookups = 0;  // without the first uses
+  double seconds = 0;
+};
+
 struct RoundTripReport {
   std::vector<RoundTripRow> rows;
+  std::vector<TableRow> tables;  // one per transfer, in order
   std::vector<std::string> problems;  // cells that cost other than expected
   std::string Table() const;
+  std::string TablesTable() const;
 };
 
 // directions: one per transfer, in order; options likewise (missing: all
@@ -89,7 +103,10 @@ struct RoundTripReport {
 // cell kind. Reported, never judged.
 std::string FloorTable(const RoundTripReport& report, double floorSeconds);
 
+// tableCells: the bench table's cells, for the per-cell figures of a fast
+// transfer, whose calls are not cell by cell.
 RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, const std::vector<Direction>& directions,
-                                  double ticksPerSecond, const std::vector<CellOptions>& options = {});
+                                  double ticksPerSecond, const std::vector<CellOptions>& options = {},
+                                  int tableCells = 0);
 
 }  // namespace zarnel::e2e

@@ -362,7 +362,7 @@ void ParseRun(Scenario& s, const Record& r) {
     step.kind = Step::Kind::Option;
     step.text = Word(r, 0);
     if (Word(r, 1) != "on" && Word(r, 1) != "off") Fail(r, "expected option <name> on|off");
-    if (step.text != "mtext" && step.text != "over-line") Fail(r, "unknown option " + step.text);
+    if (step.text != "mtext" && step.text != "over-line" && step.text != "fast") Fail(r, "unknown option " + step.text);
     step.on = Word(r, 1) == "on";
   } else if (k == "close-sheet") {
     Arity(r, 0, 0);
@@ -474,11 +474,29 @@ std::string ScenarioLocale() {
   return locale && *locale ? std::string(locale) : std::string("en-US");
 }
 
-Scenario ParseScenario(std::string_view text, const std::string& program, const std::string& locale) {
+std::string ScenarioPass() {
+  const char* options = std::getenv("ZARNEL_E2E_OPTIONS");
+  if (!options) return "per-cell";
+  std::string_view rest(options);
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    std::string_view name = rest.substr(0, comma);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name == "fast") return "fast";
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  return "per-cell";
+}
+
+Scenario ParseScenario(std::string_view text, const std::string& program, const std::string& locale,
+                       const std::string& pass) {
   if (program != "zarnel2004" && program != "zarnel") throw ParseError(0, "unknown program " + program);
   if (locale != "en-US" && locale != "zh-CN") throw ParseError(0, "unknown locale " + locale);
+  if (pass != "per-cell" && pass != "fast") throw ParseError(0, "unknown pass " + pass);
   Scenario s;
   s.program = program;
+  s.pass = pass;
   s.programs = {"zarnel2004", "zarnel"};
   Section section = Section::Head;
   bool sawName = false;
@@ -507,6 +525,15 @@ Scenario ParseScenario(std::string_view text, const std::string& program, const 
     if (r.keyword == "en-US:" || r.keyword == "zh-CN:") {
       if (r.fields.empty() || r.fields[0].quoted) Fail(r, "a locale prefix needs a line after it");
       const bool mine = r.keyword == locale + ":";
+      r.keyword = r.fields[0].text;
+      r.fields.erase(r.fields.begin());
+      if (!mine) continue;
+    }
+    // A pass prefix: the rest of the line counts in that pass of the suite
+    // only, the cell-by-cell one or the fast one.
+    if (r.keyword == "per-cell:" || r.keyword == "fast:") {
+      if (r.fields.empty() || r.fields[0].quoted) Fail(r, "a pass prefix needs a line after it");
+      const bool mine = r.keyword == pass + ":";
       r.keyword = r.fields[0].text;
       r.fields.erase(r.fields.begin());
       if (!mine) continue;
@@ -546,11 +573,19 @@ Scenario ParseScenario(std::string_view text, const std::string& program, const 
             s.tags.push_back(t);
           }
         } else if (r.keyword == "bench") {
-          Arity(r, 0, 0);
+          Arity(r, 0, 2);
           s.bench = true;
+          if (!r.fields.empty()) {
+            if (r.fields.size() != 2 || Word(r, 0) != "cells") Fail(r, "expected bench [cells <n>]");
+            s.benchCells = Integer(r, 1);
+          }
         } else if (r.keyword == "show") {
           Arity(r, 0, 0);
           s.show = true;
+        } else if (r.keyword == "fast-pass") {
+          Arity(r, 2, 2);
+          if (Word(r, 0) != "skip") Fail(r, "expected fast-pass skip \"<why>\"");
+          s.fastPassSkip = String(r, 1);
         } else {
           Fail(r, "not a heading line");
         }

@@ -7,7 +7,11 @@
 // "zarnel:"; it then counts only when that program runs the scenario. It may
 // start with "en-US:" or "zh-CN:" (before a program prefix); it then counts
 // only in that user locale, for what the system's conversions answer
-// differently there (dates, currency).
+// differently there (dates, currency). It may start with "per-cell:" or
+// "fast:" (after a locale prefix, before a program prefix); it then counts
+// only in that pass of the suite: the fast pass is the run with the option
+// "fast" on in ZARNEL_E2E_OPTIONS, where a scenario must end as it does
+// without it, save for what is about the cell-by-cell calls themselves.
 //
 //   name <word>
 //   about "<what the scenario shows>"
@@ -19,8 +23,11 @@
 //                                     of the package test), timing (its checks rest on
 //                                     waits and bounds: busy hosts, questions, the
 //                                     progress window, hosts that die)
-//   bench                             report round trips per cell
+//   bench [cells <n>]                 report round trips per cell and per table (a
+//                                     fast transfer's per cell from the table's n cells)
 //   show                              print the sheet and the drawing before and after
+//   fast-pass skip "<why>"            the suite's fast pass leaves it out: its
+//                                     expectations are the cell-by-cell calls themselves
 //
 //   [cad]                             absent: no CAD application runs
 //   generations 2004|2000|both        AcadApplication interfaces it offers
@@ -73,7 +80,7 @@
 //   text1 "<text>" | text3 "<text>"   typed into the window before the next click
 //   click Command1|Command2|Command3  (or the captions CAD-->Excel, Excel-->CAD, 退出程序)
 //   close-sheet                       the spreadsheet application quits
-//   option mtext|over-line on|off     the option set in the program's options menu, as
+//   option mtext|over-line|fast on|off     the option set in the program's options menu, as
 //                                     a user sets it (its item clicked when its check
 //                                     is not as wanted); every run starts with all off
 //   answer 重试|取消                   the answers to the retry questions, in order
@@ -121,7 +128,11 @@ std::string ScenarioLocale();
 // Parses a scenario for one program ("zarnel2004" or "zarnel") in one user
 // locale. Throws ParseError naming the line for anything it does not
 // understand.
+// The pass of the suite: "fast" when ZARNEL_E2E_OPTIONS names the fast pass,
+// otherwise "per-cell".
+std::string ScenarioPass();
+
 Scenario ParseScenario(std::string_view text, const std::string& program,
-                       const std::string& locale = ScenarioLocale());
+                       const std::string& locale = ScenarioLocale(), const std::string& pass = ScenarioPass());
 
 }  // namespace zarnel::e2e

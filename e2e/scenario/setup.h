@@ -157,6 +157,11 @@ struct Scenario {
   std::vector<std::string> tags;
   bool bench = false;
   bool show = false;
+  int benchCells = 0;  // "bench cells <n>": the table's cells, for the fast pass's figures
+  // Why the suite's fast pass leaves the scenario out (its expectations are
+  // about the cell-by-cell calls themselves); empty: it runs there too.
+  std::string fastPassSkip;
+  std::string pass = "per-cell";  // the pass this parse is for
   std::optional<CadSetup> cad;
   std::optional<SpreadsheetSetup> sheet;
   std::vector<Step> steps;
@@ -167,6 +172,7 @@ struct Scenario {
   std::vector<Record> expect;
 
   bool RunsFor(const std::string& programName) const;
+  bool RunsInPass() const { return pass != "fast" || fastPassSkip.empty(); }
   int Clicks() const;
 };
 

@@ -135,6 +135,43 @@ TEST(RoundTrips, TheUndoMarksAroundAWalkBelongToNoCell) {
   EXPECT_TRUE(report.problems.empty()) << report.problems.front();
 }
 
+// A fast transfer is one walk of its own, cell by cell nowhere: its figures
+// are the table's, and per cell from the cells the bench says it has. The
+// per-cell transfer's table row counts its own cells.
+TEST(RoundTrips, TheFastPassIsCountedPerTable) {
+  Trace t;
+  t.Frame().Call("cad", "AcadUtility.GetPoint", "Method").Call("cad", "AcadUtility.GetPoint", "Method");
+  t.Cell(Direction::DrawingToSheet, true).Cell(Direction::DrawingToSheet, false).Teardown();
+  t.Frame().Call("cad", "AcadUtility.GetPoint", "Method").Call("cad", "AcadUtility.GetPoint", "Method");
+  t.Call("cad", "AcadSelectionSet.Select", "Method")
+      .Call("cad", "AcadSelectionSet.Count", "Get")
+      .Call("cad", "AcadSelectionSet.Item", "Method")
+      .Call("cad", "AcadText.GetBoundingBox", "Method")
+      .Call("cad", "AcadText.GetBoundingBox", "Method", 1)  // a lookup repeated
+      .Call("sheet", "Workbook.ActiveSheet", "Get")
+      .Call("cad", "AcadText.textString", "Get")
+      .Teardown();
+  const auto transfers = SplitTransfers(t.Records());
+  ASSERT_EQ(transfers.size(), 2u);
+  const auto report = AnalyseRoundTrips(transfers, {Direction::DrawingToSheet, Direction::DrawingToSheet},
+                                        TicksPerSecond(t.Records()), {CellOptions{}, CellOptions{false, false, true}}, 4);
+  EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+  ASSERT_EQ(report.tables.size(), 2u);
+  EXPECT_FALSE(report.tables[0].fast);
+  EXPECT_EQ(report.tables[0].cells, 2);
+  EXPECT_EQ(report.tables[0].invokes, 13);
+  EXPECT_TRUE(report.tables[1].fast);
+  EXPECT_EQ(report.tables[1].cells, 4);
+  EXPECT_EQ(report.tables[1].invokes, 7);
+  EXPECT_EQ(report.tables[1].lookups, 1);
+  EXPECT_GT(report.tables[1].seconds, 0);
+  EXPECT_NE(report.TablesTable().find("fast"), std::string::npos);
+  // A fast transfer that fell back to selecting cells is said.
+  const auto fellBack = AnalyseRoundTrips({transfers[0]}, {Direction::DrawingToSheet}, TicksPerSecond(t.Records()),
+                                          {CellOptions{false, false, true}}, 4);
+  EXPECT_FALSE(fellBack.problems.empty());
+}
+
 struct Broken {
   const char* what;
   int extraCalls;

@@ -137,6 +137,39 @@ TEST(ScenarioParse, ProgramPrefixesSelectLines) {
                                                    R"(message "other" title "custom")"}));
 }
 
+// The suite's two passes: a line with a pass prefix counts in its pass only,
+// and a scenario may stay out of the fast pass, saying why.
+TEST(ScenarioParse, PassPrefixesSelectLinesAndTheFastPassMaySkip) {
+  const std::string text = R"(name passes
+fast-pass skip "its calls are the point"
+[run]
+click Command1
+[expect]
+outcome back
+per-cell: message "cell by cell"
+fast: zarnel: message "all at once"
+)";
+  const Scenario perCell = ParseScenario(text, "zarnel", "en-US", "per-cell");
+  const Scenario fast = ParseScenario(text, "zarnel", "en-US", "fast");
+  const Scenario fast2004 = ParseScenario(text, "zarnel2004", "en-US", "fast");
+  const auto messages = [](const Scenario& s) {
+    std::vector<std::string> out;
+    for (const Record& r : s.expect)
+      if (r.keyword == "message") out.push_back(r.fields[0].text);
+    return out;
+  };
+  EXPECT_EQ(messages(perCell), std::vector<std::string>{"cell by cell"});
+  EXPECT_EQ(messages(fast), std::vector<std::string>{"all at once"});
+  EXPECT_TRUE(messages(fast2004).empty());
+  EXPECT_TRUE(perCell.RunsInPass());
+  EXPECT_FALSE(fast.RunsInPass());
+  EXPECT_EQ(fast.fastPassSkip, "its calls are the point");
+  EXPECT_TRUE(ParseScenario("name plain\n", "zarnel", "en-US", "fast").RunsInPass());
+  for (const char* bad : {"name x\nfast-pass skip\n", "name x\nfast-pass run \"why\"\n", "name x\nfast:\n"})
+    EXPECT_THROW(ParseScenario(bad, "zarnel", "en-US", "fast"), ParseError) << bad;
+  EXPECT_THROW(ParseScenario("name x\n", "zarnel", "en-US", "quick"), ParseError);
+}
+
 TEST(ScenarioParse, UnchangedShorthandsExpandToTheSetUp) {
   const Scenario s = ParseScenario(R"(
 name u

@@ -36,7 +36,7 @@ struct Options : World {
 constexpr TransferOptions kOff{};
 constexpr TransferOptions kMText{true, false};
 constexpr TransferOptions kOverLine{false, true};
-constexpr TransferOptions kBoth{true, true};
+constexpr TransferOptions kBothOptions{true, true};
 
 // --- Multi-line texts --------------------------------------------------------
 
@@ -166,7 +166,7 @@ TEST(TextsOverALine, ANumberRunningOverTheLineStaysWithTheCellOfItsMiddle) {
 }
 
 TEST(TextsOverALine, BothOptionsTakeAnMTextOverALine) {
-  Options w(kBoth);
+  Options w(kBothOptions);
   w.cad->AddMText(kDrawing, 26, 198, 2.5, u"跨\\P线");  // 26..28.5 wide, over nothing; 30 is right of it
   w.cad->AddMText(kDrawing, 28, 188, 2.5, u"跨线");     // 28..33: middle 30.5, the right cell
   w.DrawingToSheet();
