@@ -73,6 +73,76 @@ HRESULT VectorOfVariants(const automation::VariantArray& array, const ObjectBrid
   return S_OK;
 }
 
+// A two-dimensional array of VARIANTs, made and filled through the SafeArray
+// API alone, never by its memory layout:
+//  - SafeArrayCreate takes the bounds as Basic declares v(rows, columns):
+//    bound 0 the rows, bound 1 the columns;
+//  - SafeArrayGetLBound/GetUBound number the dimensions from 1 in the same
+//    order: dimension 1 the rows (Basic's UBound(v, 1)), 2 the columns;
+//  - Get/PutElement take rgIndices in that same order too: {row, column}.
+// The reference pages of SafeArrayGetElement/PutElement say that rgIndices[0]
+// is the right-most dimension, which would make it {column, row}; oleaut32
+// does otherwise: rgIndices[i] indexes the dimension of the bound that
+// SafeArrayCreate was given at i (the COM tests check it on an array of 2
+// rows and 3 columns, where a row index of 3 is refused with
+// DISP_E_BADINDEX, and oleaut32's own conformance tests check it per
+// dimension). Rows and columns are therefore told apart by the dimension
+// numbers of SafeArrayGetLBound/GetUBound, and the indices follow them.
+HRESULT MatrixOfVariants(const automation::Matrix& matrix, const ObjectBridge& bridge, ByRef references,
+                         SAFEARRAY*& out) {
+  if (!matrix.WellFormed()) return E_INVALIDARG;
+  const auto fits = [](std::int32_t lower, std::int32_t count) {
+    return count == 0 || static_cast<long long>(lower) + static_cast<long long>(count) - 1 <= LONG_MAX;
+  };
+  if (!fits(matrix.rowLowerBound, matrix.rows) || !fits(matrix.columnLowerBound, matrix.columns)) return E_INVALIDARG;
+  SAFEARRAYBOUND bounds[2];
+  bounds[0].cElements = static_cast<ULONG>(matrix.rows);
+  bounds[0].lLbound = static_cast<LONG>(matrix.rowLowerBound);
+  bounds[1].cElements = static_cast<ULONG>(matrix.columns);
+  bounds[1].lLbound = static_cast<LONG>(matrix.columnLowerBound);
+  UniqueSafeArray sa(SafeArrayCreate(VT_VARIANT, 2, bounds));
+  if (!sa) return E_OUTOFMEMORY;
+  std::size_t i = 0;
+  for (std::int32_t r = 0; r < matrix.rows; ++r) {
+    for (std::int32_t c = 0; c < matrix.columns; ++c, ++i) {
+      UniqueVariant element;
+      if (const HRESULT hr = ToVariant(matrix.elements[i], element.Get(), bridge, references); FAILED(hr)) return hr;
+      LONG indices[2] = {static_cast<LONG>(matrix.rowLowerBound + r), static_cast<LONG>(matrix.columnLowerBound + c)};
+      // The array keeps a copy (VariantCopy); the element is cleared here.
+      if (const HRESULT hr = SafeArrayPutElement(sa.get(), indices, &element.Get()); FAILED(hr)) return hr;
+    }
+  }
+  out = sa.release();
+  return S_OK;
+}
+
+std::optional<Variant> MatrixFrom(SAFEARRAY* sa, const ObjectBridge& bridge) {
+  if (!sa || SafeArrayGetDim(sa) != 2 || SafeArrayGetElemsize(sa) != sizeof(VARIANT)) return std::nullopt;
+  LONG lower[2] = {0, 0};
+  LONG upper[2] = {0, 0};
+  for (UINT d = 0; d < 2; ++d)
+    if (FAILED(SafeArrayGetLBound(sa, d + 1, &lower[d])) || FAILED(SafeArrayGetUBound(sa, d + 1, &upper[d])))
+      return std::nullopt;
+  const long long rows = static_cast<long long>(upper[0]) - static_cast<long long>(lower[0]) + 1;
+  const long long columns = static_cast<long long>(upper[1]) - static_cast<long long>(lower[1]) + 1;
+  if (rows < 0 || columns < 0 || rows > INT_MAX || columns > INT_MAX) return std::nullopt;
+  automation::Matrix out{static_cast<std::int32_t>(lower[0]), static_cast<std::int32_t>(lower[1]),
+                         static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns), {}};
+  out.elements.reserve(static_cast<std::size_t>(rows * columns));
+  for (long long r = 0; r < rows; ++r) {
+    for (long long c = 0; c < columns; ++c) {
+      LONG indices[2] = {static_cast<LONG>(lower[0] + r), static_cast<LONG>(lower[1] + c)};
+      UniqueVariant element;
+      // A copy of the element (VariantCopy), cleared when read.
+      if (FAILED(SafeArrayGetElement(sa, indices, element.Put()))) return std::nullopt;
+      auto value = FromVariant(element.Get(), ByRef::Dereference, bridge);
+      if (!value) return std::nullopt;
+      out.elements.push_back(std::move(*value));
+    }
+  }
+  return Variant(std::move(out));
+}
+
 // The bounds of a one-dimensional array, or false.
 bool VectorBounds(SAFEARRAY* sa, std::size_t elementSize, LONG& lower, std::size_t& count) {
   if (!sa || SafeArrayGetDim(sa) != 1 || SafeArrayGetElemsize(sa) != elementSize) return false;
@@ -282,6 +352,15 @@ HRESULT ToVariant(const Variant& value, VARIANT& out, const ObjectBridge& bridge
             }
             return r;
           },
+          [&](const automation::Matrix& x) {
+            SAFEARRAY* sa = nullptr;
+            const HRESULT r = MatrixOfVariants(x, bridge, references, sa);
+            if (SUCCEEDED(r)) {
+              V_VT(&v) = VT_ARRAY | VT_VARIANT;
+              V_ARRAY(&v) = sa;
+            }
+            return r;
+          },
       },
       value.Raw());
   if (FAILED(hr)) return hr;
@@ -317,7 +396,9 @@ std::optional<Variant> FromVariant(const VARIANT& in, ByRef byRef, const ObjectB
     }
     case VT_ARRAY | VT_R8: return ArrayFrom<double>(V_ARRAY(&in));
     case VT_ARRAY | VT_I2: return ArrayFrom<std::int16_t>(V_ARRAY(&in));
-    case VT_ARRAY | VT_VARIANT: return VariantArrayFrom(V_ARRAY(&in), bridge);
+    case VT_ARRAY | VT_VARIANT:
+      if (V_ARRAY(&in) && SafeArrayGetDim(V_ARRAY(&in)) == 2) return MatrixFrom(V_ARRAY(&in), bridge);
+      return VariantArrayFrom(V_ARRAY(&in), bridge);
     case VT_BYREF | VT_I2:
       if (!V_I2REF(&in)) return std::nullopt;
       if (byRef == ByRef::Keep) return Variant(automation::I2Ref{V_I2REF(&in)});

@@ -4,8 +4,11 @@
 // VT_CY, VT_DATE, VT_BSTR (code units kept exactly, embedded NULs and unpaired
 // surrogates included), VT_DISPATCH, VT_ERROR, VT_BOOL, VT_DECIMAL,
 // VT_BYREF|VT_I2 (and, as a call's argument, VT_BYREF|VT_VARIANT: see
-// ComObject::Invoke) and one-dimensional SAFEARRAYs of VT_R8, VT_I2 and
-// VT_VARIANT with their lower bound.
+// ComObject::Invoke), one-dimensional SAFEARRAYs of VT_R8, VT_I2 and
+// VT_VARIANT with their lower bound, and two-dimensional SAFEARRAYs of
+// VT_VARIANT (automation::Matrix: dimension 1 the rows, 2 the columns, each
+// with its lower bound; a matrix whose elements do not fit its shape fails
+// with E_INVALIDARG).
 //
 // Incoming only:
 //  - VT_UNKNOWN: taken as the object when it answers IDispatch, else a failure.
@@ -15,7 +18,7 @@
 //  - VT_BYREF of any other supported scalar: its current value, read once; a
 //    callee's write to it is not passed back.
 // Everything else (VT_I1, VT_UI1, VT_I8, VT_RECORD, arrays of other element
-// types or of more than one dimension, ...) fails.
+// types in more than one dimension, of VARIANTs in more than two, ...) fails.
 #pragma once
 
 #include <optional>

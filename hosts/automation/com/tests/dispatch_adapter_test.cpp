@@ -75,6 +75,7 @@ TEST(DispatchAdapterRoundTrip, ArgumentsArriveInOrderWithTheirTypesAndAnswersCom
       Variant(),
       Variant(Array<std::int16_t>{1, {4, 5}}),
       Variant(automation::VariantArray{-2, {Variant(u"TEXT"), Variant(std::int16_t{0})}}),
+      Variant(automation::Matrix{1, 1, 3, 1, {Variant(u"a"), Variant(2.0), Variant(automation::Currency{30000})}}),
       Variant(automation::Text{u'a', char16_t(0xDC00), u'\0'}),
   };
   const auto answer = s.client->Call(Member::Named("AddText"), args);

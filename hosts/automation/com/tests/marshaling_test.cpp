@@ -99,6 +99,11 @@ TEST(StandardMarshaling, CallsFromAnotherApartmentArriveAsSent) {
       Variant(Array<double>{1, {0.1, -0.0, 1e300}}),
       Variant(Array<std::int16_t>{0, {0}}),
       Variant(automation::VariantArray{0, {Variant(u"TEXT")}}),
+      // A worksheet area's values: 2 rows by 3 columns, rows from 0, columns from 5.
+      Variant(automation::Matrix{0, 5, 2, 3,
+                                 {Variant(u"左上"), Variant(1.5), Variant(),
+                                  Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}),
+                                  Variant(automation::Date{45000.5}), Variant(u"右下")}}),
       Variant::Missing(),
       Variant(true),
       Variant(automation::Currency{-12345}),

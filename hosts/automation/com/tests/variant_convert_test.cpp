@@ -17,6 +17,7 @@ namespace {
 using automation::Array;
 using automation::Text;
 using automation::Variant;
+using automation::Matrix;
 using automation::VariantArray;
 
 // Reads a VARIANT's fields directly (not through FromVariant) and compares them
@@ -52,6 +53,34 @@ template <class T>
       if (std::memcmp(&got, &want, sizeof got) != 0) return ::testing::AssertionFailure() << "element " << i;
     }
   }
+  return ::testing::AssertionSuccess();
+}
+
+// A two-dimensional array read through the SafeArray API: dimension 1 the
+// rows, 2 the columns, each element at rgIndices {row, column}.
+::testing::AssertionResult MatrixMatches(SAFEARRAY* sa, const automation::Matrix& expected) {
+  if (!sa) return ::testing::AssertionFailure() << "no array";
+  if (SafeArrayGetDim(sa) != 2) return ::testing::AssertionFailure() << "dimensions " << SafeArrayGetDim(sa);
+  if (SafeArrayGetElemsize(sa) != sizeof(VARIANT))
+    return ::testing::AssertionFailure() << "element size " << SafeArrayGetElemsize(sa);
+  LONG rowLower = 0, rowUpper = 0, columnLower = 0, columnUpper = 0;
+  SafeArrayGetLBound(sa, 1, &rowLower);
+  SafeArrayGetUBound(sa, 1, &rowUpper);
+  SafeArrayGetLBound(sa, 2, &columnLower);
+  SafeArrayGetUBound(sa, 2, &columnUpper);
+  if (rowLower != expected.rowLowerBound || rowUpper - rowLower + 1 != expected.rows)
+    return ::testing::AssertionFailure() << "rows " << rowLower << ".." << rowUpper;
+  if (columnLower != expected.columnLowerBound || columnUpper - columnLower + 1 != expected.columns)
+    return ::testing::AssertionFailure() << "columns " << columnLower << ".." << columnUpper;
+  for (LONG r = rowLower; r <= rowUpper; ++r)
+    for (LONG c = columnLower; c <= columnUpper; ++c) {
+      LONG indices[2] = {r, c};
+      UniqueVariant element;
+      if (FAILED(SafeArrayGetElement(sa, indices, element.Put())))
+        return ::testing::AssertionFailure() << "element (" << r << "," << c << ")";
+      auto inner = PayloadMatches(element.Get(), *expected.At(r, c));
+      if (!inner) return inner << " at element (" << r << "," << c << ")";
+    }
   return ::testing::AssertionSuccess();
 }
 
@@ -97,6 +126,7 @@ template <class T>
   if (const auto* x = expected.Get<Array<double>>()) return VectorMatches(V_ARRAY(&v), VT_R8, *x, sizeof(double));
   if (const auto* x = expected.Get<Array<std::int16_t>>()) return VectorMatches(V_ARRAY(&v), VT_I2, *x, 2);
   if (const auto* x = expected.Get<VariantArray>()) return VectorMatches(V_ARRAY(&v), VT_VARIANT, *x, sizeof(VARIANT));
+  if (const auto* x = expected.Get<automation::Matrix>()) return MatrixMatches(V_ARRAY(&v), *x);
   return ::testing::AssertionSuccess();  // VT_EMPTY, VT_NULL: the type says it all
 }
 
@@ -158,6 +188,21 @@ std::vector<Case> RoundTripCases() {
                              Variant(automation::Null{}), Variant::Missing(), Variant(automation::Currency{-5}),
                              Variant(Array<double>{1, {4.0, 5.0}})}})},
       {"variant array nested", Variant(VariantArray{-1, {Variant(VariantArray{7, {Variant(std::int32_t{9})}})}})},
+      // Two dimensions: a worksheet area's values, every kind a cell gives.
+      {"matrix 2x4 of every cell kind",
+       Variant(Matrix{1, 1, 2, 4,
+                      {Variant(u"文字"), Variant(12.5), Variant(automation::Date{45000.25}),
+                       Variant(automation::Currency{123450000}), Variant(true), Variant(),
+                       Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}),
+                       Variant(std::int16_t{-3})}})},
+      {"matrix with i4, null and decimal at 0,-2",
+       Variant(Matrix{0, -2, 3, 2,
+                      {Variant(std::int32_t{1}), Variant(automation::Null{}), Variant(automation::Decimal{2, false, 0, 5}),
+                       Variant(1.0f), Variant::Missing(), Variant(u"")}})},
+      {"matrix 1x1", Variant(Matrix{1, 1, 1, 1, {Variant(u"one")}})},
+      {"matrix 1xN", Variant(Matrix{7, 1, 1, 5, {Variant(1.0), Variant(2.0), Variant(3.0), Variant(4.0), Variant(5.0)}})},
+      {"matrix Nx1", Variant(Matrix{1, 3, 4, 1, {Variant(u"a"), Variant(u"b"), Variant(), Variant(u"d")}})},
+      {"matrix at negative bounds", Variant(Matrix{-5, -3, 2, 2, {Variant(1.0), Variant(2.0), Variant(3.0), Variant(4.0)}})},
   };
 }
 
@@ -171,6 +216,102 @@ TEST(VariantTranslation, EverySupportedTypeGoesThereAndBackUnchanged) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, c.value) << automation::Describe(*back) << " vs " << automation::Describe(c.value);
   }
+}
+
+// The subscripts of a two-dimensional array, checked against oleaut32 itself:
+// an array made by hand with SafeArrayCreate (bounds left-most first: 2 rows,
+// 3 columns) is filled at rgIndices {row, column}, the order of its bounds
+// (not the reverse that the reference pages of Get/PutElement describe): a
+// put at {column 3, row 2} reads 3 as a row and is refused.
+TEST(VariantTranslation, AMatrixElementComesBackAtItsRowAndColumn) {
+  SAFEARRAYBOUND bounds[2] = {{2, 1}, {3, 1}};  // rows 1..2, columns 1..3
+  UniqueVariant in;
+  V_ARRAY(&in.Get()) = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  ASSERT_NE(V_ARRAY(&in.Get()), nullptr);
+  V_VT(&in.Get()) = VT_ARRAY | VT_VARIANT;
+  SAFEARRAY* sa = V_ARRAY(&in.Get());
+  LONG upper = 0;
+  ASSERT_EQ(SafeArrayGetUBound(sa, 1, &upper), S_OK);
+  EXPECT_EQ(upper, 2);  // dimension 1: the rows
+  ASSERT_EQ(SafeArrayGetUBound(sa, 2, &upper), S_OK);
+  EXPECT_EQ(upper, 3);  // dimension 2: the columns
+  for (LONG r = 1; r <= 2; ++r)
+    for (LONG c = 1; c <= 3; ++c) {
+      UniqueVariant element;
+      V_VT(&element.Get()) = VT_I4;
+      V_I4(&element.Get()) = r * 10 + c;
+      LONG indices[2] = {r, c};
+      ASSERT_EQ(SafeArrayPutElement(sa, indices, &element.Get()), S_OK) << r << "," << c;
+    }
+  {
+    UniqueVariant element;
+    LONG columnFirst[2] = {3, 2};  // there is no row 3
+    EXPECT_EQ(SafeArrayPutElement(sa, columnFirst, &element.Get()), DISP_E_BADINDEX);
+  }
+
+  const auto back = FromVariant(in.Get());
+  ASSERT_TRUE(back.has_value());
+  const auto* matrix = back->Get<Matrix>();
+  ASSERT_NE(matrix, nullptr);
+  EXPECT_EQ(matrix->rows, 2);
+  EXPECT_EQ(matrix->columns, 3);
+  for (std::int32_t r = 1; r <= 2; ++r)
+    for (std::int32_t c = 1; c <= 3; ++c) {
+      ASSERT_NE(matrix->At(r, c), nullptr);
+      EXPECT_EQ(*matrix->At(r, c), Variant(std::int32_t{r * 10 + c})) << r << "," << c;
+    }
+  EXPECT_EQ(matrix->At(3, 1), nullptr);
+  EXPECT_EQ(matrix->At(1, 4), nullptr);
+  EXPECT_EQ(matrix->At(0, 1), nullptr);
+
+  // And going out, each element lands at {row, column} of the new array.
+  UniqueVariant out;
+  ASSERT_EQ(ToVariant(*back, out.Get()), S_OK);
+  LONG twoThree[2] = {2, 3};
+  UniqueVariant element;
+  ASSERT_EQ(SafeArrayGetElement(V_ARRAY(&out.Get()), twoThree, element.Put()), S_OK);
+  EXPECT_EQ(FromVariant(element.Get()), Variant(std::int32_t{23}));
+}
+
+TEST(VariantTranslation, AMatrixWhoseElementsDoNotFitItsShapeCannotGoOut) {
+  const Matrix cases[] = {
+      {1, 1, 2, 2, {Variant(1.0), Variant(2.0), Variant(3.0)}},
+      {1, 1, 1, 1, {}},
+      {1, 1, -1, -1, {Variant(1.0)}},
+      {2147483647, 1, 2, 1, {Variant(1.0), Variant(2.0)}},  // the second row is past LONG's range
+  };
+  for (const Matrix& m : cases) {
+    SCOPED_TRACE(automation::Describe(Variant(m)));
+    UniqueVariant v;
+    EXPECT_EQ(ToVariant(Variant(m), v.Get()), E_INVALIDARG);
+    EXPECT_EQ(V_VT(&v.Get()), VT_EMPTY);
+  }
+  // An element that cannot go out fails the whole; the ones made are released.
+  UniqueVariant v;
+  EXPECT_TRUE(FAILED(ToVariant(Variant(Matrix{1, 1, 1, 2, {Variant(u"made"), Variant(automation::I2Ref{nullptr})}}), v.Get())));
+  EXPECT_EQ(V_VT(&v.Get()), VT_EMPTY);
+}
+
+TEST(VariantTranslation, ObjectsInAMatrixAreReferencedOnceEach) {
+  testing::FakeDispatch fake;
+  {
+    VARIANT object;
+    VariantInit(&object);
+    V_VT(&object) = VT_DISPATCH;
+    V_DISPATCH(&object) = &fake;
+    const auto imported = FromVariant(object);
+    ASSERT_TRUE(imported.has_value());
+    UniqueVariant out;
+    ASSERT_EQ(ToVariant(Variant(Matrix{1, 1, 1, 2, {*imported, Variant(1.0)}}), out.Get()), S_OK);
+    const auto back = FromVariant(out.Get());
+    ASSERT_TRUE(back.has_value());
+    const auto* m = back->Get<Matrix>();
+    ASSERT_NE(m, nullptr);
+    const auto* com = dynamic_cast<const ComObject*>(automation::AsObject(*m->At(1, 1)).get());
+    ASSERT_NE(com, nullptr);
+    EXPECT_EQ(com->Dispatch(), &fake);
+  }
+  EXPECT_EQ(fake.references, 0);
 }
 
 TEST(VariantTranslation, TrueIsMinusOneAndAnyNonZeroBoolReadsTrue) {
@@ -273,6 +414,29 @@ TEST(VariantTranslation, UnsupportedTypesAreRefused) {
   SAFEARRAYBOUND bounds[2] = {{2, 0}, {3, 0}};
   V_ARRAY(&twoDimensional.Get()) = SafeArrayCreate(VT_R8, 2, bounds);
   V_VT(&twoDimensional.Get()) = VT_ARRAY | VT_R8;
+  UniqueVariant threeDimensional;
+  SAFEARRAYBOUND cube[3] = {{2, 1}, {2, 1}, {2, 1}};
+  V_ARRAY(&threeDimensional.Get()) = SafeArrayCreate(VT_VARIANT, 3, cube);
+  V_VT(&threeDimensional.Get()) = VT_ARRAY | VT_VARIANT;
+  UniqueVariant shortsTwoDimensional;
+  V_ARRAY(&shortsTwoDimensional.Get()) = SafeArrayCreate(VT_I2, 2, bounds);
+  V_VT(&shortsTwoDimensional.Get()) = VT_ARRAY | VT_I2;
+  UniqueVariant stringsTwoDimensional;
+  V_ARRAY(&stringsTwoDimensional.Get()) = SafeArrayCreate(VT_BSTR, 2, bounds);
+  V_VT(&stringsTwoDimensional.Get()) = VT_ARRAY | VT_BSTR;
+  UniqueVariant doublesCalledVariants;  // two dimensions of 8-byte elements
+  V_ARRAY(&doublesCalledVariants.Get()) = SafeArrayCreate(VT_R8, 2, bounds);
+  V_VT(&doublesCalledVariants.Get()) = VT_ARRAY | VT_VARIANT;
+  UniqueVariant unsupportedInside;  // a matrix holding a VT_I8
+  V_ARRAY(&unsupportedInside.Get()) = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  V_VT(&unsupportedInside.Get()) = VT_ARRAY | VT_VARIANT;
+  {
+    UniqueVariant i8Element;
+    V_VT(&i8Element.Get()) = VT_I8;
+    V_I8(&i8Element.Get()) = 5;
+    LONG at[2] = {0, 1};
+    ASSERT_EQ(SafeArrayPutElement(V_ARRAY(&unsupportedInside.Get()), at, &i8Element.Get()), S_OK);
+  }
   UniqueVariant strings;
   V_ARRAY(&strings.Get()) = SafeArrayCreateVector(VT_BSTR, 0, 1);
   V_VT(&strings.Get()) = VT_ARRAY | VT_BSTR;
@@ -302,7 +466,12 @@ TEST(VariantTranslation, UnsupportedTypesAreRefused) {
       {"VT_I1", &i1},
       {"null array", &noArray},
       {"null reference", &nullRef},
-      {"two dimensions", &twoDimensional.Get()},
+      {"two dimensions of doubles", &twoDimensional.Get()},
+      {"two dimensions of shorts", &shortsTwoDimensional.Get()},
+      {"two dimensions of BSTR", &stringsTwoDimensional.Get()},
+      {"three dimensions of VARIANT", &threeDimensional.Get()},
+      {"two dimensions of doubles called VARIANT", &doublesCalledVariants.Get()},
+      {"matrix holding an unsupported element", &unsupportedInside.Get()},
       {"array of BSTR", &strings.Get()},
       {"element size mismatch", &doublesCalledShorts.Get()},
   };

@@ -227,6 +227,13 @@ TEST_F(SheetRange, AnAreaPutWithAnyElementRefusedChangesNothing) {
     EXPECT_EQ(Cells(), before) << c.name;
   }
   EXPECT_FALSE(Invoke(Range(sheet, u"B2:C3"), Member::Named("Value"), CallKind::PropertyPut, {}));
+  // The log keeps the refused matrix's shape, not the object in it.
+  const auto puts = run.session->Calls({.member = "Value", .kind = CallKind::PropertyPut});
+  ASSERT_EQ(puts.size(), 2 + std::size(cases));  // the good put, the cases, the put of nothing
+  EXPECT_EQ(puts[4].args[0].type, 0x200C);
+  EXPECT_EQ(puts[4].args[0].value, with(1, Variant(ObjectRef{})));
+  EXPECT_EQ(puts[4].args[0].text,
+            "VT_ARRAY|VT_VARIANT:[1,1]2x2{{VT_BSTR:\"a\",VT_DISPATCH:object},{VT_BSTR:\"c\",VT_BSTR:\"d\"}}");
 }
 
 TEST_F(SheetRange, ALockedCellOfAProtectedSheetRefusesTheWholePutAsItRefusesItsOwn) {
