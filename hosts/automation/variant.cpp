@@ -60,6 +60,7 @@ std::uint16_t Variant::Type() const {
                           return static_cast<std::uint16_t>(kArray | VtCode(VarType::I2));
                         },
                         [](const VariantArray&) { return static_cast<std::uint16_t>(kArray | VtCode(VarType::Variant)); },
+                        [](const EnumeratorRef&) { return VtCode(VarType::Unknown); },
                     },
                     value_);
 }
@@ -102,6 +103,7 @@ std::string TypeName(std::uint16_t vt) {
     case VarType::Error: name = "VT_ERROR"; break;
     case VarType::Bool: name = "VT_BOOL"; break;
     case VarType::Variant: name = "VT_VARIANT"; break;
+    case VarType::Unknown: name = "VT_UNKNOWN"; break;
     case VarType::Decimal: name = "VT_DECIMAL"; break;
     default: break;
   }
@@ -152,6 +154,7 @@ std::string Describe(const Variant& v) {
           [](const Array<double>& a) { return Join(a, [](double x) { return Number(x); }); },
           [](const Array<std::int16_t>& a) { return Join(a, [](std::int16_t x) { return std::to_string(x); }); },
           [](const VariantArray& a) { return Join(a, [](const Variant& x) { return Describe(x); }); },
+          [](const EnumeratorRef& x) { return std::string(x ? "enumerator" : "nothing"); },
       },
       v.Raw());
   const std::string type = TypeName(v.Type());
