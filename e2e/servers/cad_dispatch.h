@@ -28,7 +28,9 @@
 //   SelectionSet  0x0 Item(VARIANT Index) -> Text; 0x1 propget Count -> long;
 //                 0x9 Clear(); 0xC SelectByPolygon(AcSelect Mode, VARIANT
 //                 PointsList, [opt] VARIANT FilterType, [opt] VARIANT
-//                 FilterData); 0xE Delete()
+//                 FilterData); 0xE Delete(); -4 (DISPID_NEWENUM) propget
+//                 _NewEnum -> IUnknown, restricted and hidden: an
+//                 IEnumVARIANT whose members are served as Text
 //   Utility       0x60020010 GetPoint([opt] VARIANT Point, [opt] VARIANT
 //                 Prompt) -> VARIANT
 //   ModelSpace    0x624 AddText(BSTR TextString, VARIANT InsertionPoint,
