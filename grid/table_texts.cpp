@@ -52,14 +52,20 @@ std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::O
       return std::nullopt;
   }
   if (!cad.SelectAllTexts(set, selection, area)) return std::nullopt;
-  // The set's members one by one, as far as an index reaches.
-  const auto count = cad.Count(set);
-  if (!count || *count < 0 || *count > std::numeric_limits<std::int16_t>::max() + 1) return std::nullopt;
+  // The set's members a batch at a time through its enumerator; where that
+  // fails, one by one, as far as an index reaches.
   std::vector<hosts::ObjectRef> members;
-  for (std::int32_t i = 0; i < *count; ++i) {
-    hosts::ObjectRef member = cad.Item(set, static_cast<std::int16_t>(i));
-    if (!member) return std::nullopt;
-    members.push_back(std::move(member));
+  if (auto all = cad.Members(set)) {
+    members = std::move(*all);
+  } else {
+    if (cad.Gone() || cad.Stopped() || cad.Unanswered()) return std::nullopt;
+    const auto count = cad.Count(set);
+    if (!count || *count < 0 || *count > std::numeric_limits<std::int16_t>::max() + 1) return std::nullopt;
+    for (std::int32_t i = 0; i < *count; ++i) {
+      hosts::ObjectRef member = cad.Item(set, static_cast<std::int16_t>(i));
+      if (!member) return std::nullopt;
+      members.push_back(std::move(member));
+    }
   }
   std::vector<TableText> texts;
   texts.reserve(members.size());

@@ -38,7 +38,8 @@ class TableTexts {
   // The texts of the kinds asked for, taken into the working set in one
   // selection of the whole drawing, their insertion points in the table's
   // area (with texts over a line, anywhere: a long text may begin far from
-  // the cell that holds its middle), then each one and its extents. nullopt
+  // the cell that holds its middle), then the set's members (a batch at a
+  // time through its enumerator, or else by index) and each one's extents. nullopt
   // when any call failed: the walk then selects cell by cell. The set holds
   // the texts afterwards.
   static std::optional<TableTexts> Gather(hosts::CadHost& cad, const hosts::ObjectRef& set, const TableGrid& grid,

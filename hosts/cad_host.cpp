@@ -114,6 +114,25 @@ ObjectRef CadHost::Item(const ObjectRef& selectionSet, std::int16_t index) {
   return AsObject(calls_.Call(selectionSet, On(generation_.selectionSet, "Item"), args));
 }
 
+std::optional<std::vector<ObjectRef>> CadHost::Members(const ObjectRef& selectionSet, std::uint32_t batch) {
+  if (batch == 0) return std::nullopt;
+  const auto answer = calls_.Get(selectionSet, Member::NewEnum());
+  const auto* enumerator = answer ? answer->Get<automation::EnumeratorRef>() : nullptr;
+  if (!enumerator || !*enumerator) return std::nullopt;
+  std::vector<ObjectRef> members;
+  for (;;) {
+    const auto next = calls_.Next(*enumerator, batch);
+    const automation::VariantArray* got = automation::BatchOf(next);
+    if (!got || got->elements.size() > batch) return std::nullopt;
+    for (const Variant& element : got->elements) {
+      const ObjectRef* object = element.Get<ObjectRef>();
+      if (!object || !*object) return std::nullopt;
+      members.push_back(*object);
+    }
+    if (got->elements.size() < batch) return members;
+  }
+}
+
 std::optional<Variant> CadHost::TextString(const ObjectRef& text, std::string_view objectClass) {
   return calls_.Get(text, Member::Named("textString", objectClass));
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hosts/automation/object.h"
 #include "hosts/cad_generation.h"
@@ -103,6 +104,11 @@ class CadHost {
                       const std::optional<HostArea>& insertionArea);
   std::optional<std::int32_t> Count(const ObjectRef& selectionSet);
   ObjectRef Item(const ObjectRef& selectionSet, std::int16_t index);
+  // Every member of the set, in set order, in a few calls: _NewEnum by its
+  // DISPID, then Next(batch) until fewer than `batch` come back. nullopt when
+  // any call fails, a member is not an object, or `batch` is 0: the caller
+  // then reads the set by Count and Item.
+  std::optional<std::vector<ObjectRef>> Members(const ObjectRef& selectionSet, std::uint32_t batch = 256);
   // "textString" of a text, resolved by name.
   // objectClass: the text's class ("ObjectName"), where it was read: texts
   // of several classes reached the same way are told apart by it.

@@ -62,14 +62,26 @@ CallResult HostCalls::Invoke(const automation::ObjectRef& object, const automati
                              automation::CallKind kind, std::span<automation::Variant> args) {
   if (gone_) return Failure::Gone;
   if (!object) return Failure::Refused;
-  CallResult result = Attempt(*object, member, kind, args);
+  return Make(member, kind, [&] { return object->Invoke(member, kind, args); });
+}
+
+CallResult HostCalls::Next(const automation::EnumeratorRef& enumerator, std::uint32_t count) {
+  static constexpr automation::Member kNext = automation::Member::Named("IEnumVARIANT.Next");
+  if (gone_) return Failure::Gone;
+  if (!enumerator) return Failure::Refused;
+  return Make(kNext, automation::CallKind::Method, [&] { return enumerator->Next(count); });
+}
+
+CallResult HostCalls::Make(const automation::Member& member, automation::CallKind kind,
+                           const std::function<CallResult()>& call) {
+  CallResult result = Attempt(member, kind, call);
   if (!result && diagnostics_) Log(member, kind, "failed: " + FailureWords(result));
   if (!result && result.failure() == Failure::Refused && refusals_) refusals_->Refused(host_);
   return result;
 }
 
-CallResult HostCalls::Attempt(automation::Object& object, const automation::Member& member,
-                              automation::CallKind kind, std::span<automation::Variant> args) {
+CallResult HostCalls::Attempt(const automation::Member& member, automation::CallKind kind,
+                              const std::function<CallResult()>& call) {
   // The round starts before the first try: where the platform has already
   // waited inside the call, the bound is already spent when it comes back.
   const auto firstTry = clock_.Now();
@@ -78,7 +90,7 @@ CallResult HostCalls::Attempt(automation::Object& object, const automation::Memb
   for (;;) {
     CallResult result = [&] {
       const WatchedTry watched(watch_, host_, member);
-      return object.Invoke(member, kind, args);
+      return call();
     }();
     if (result.failure() == Failure::Unanswered && !result) unanswered_ = true;
     if (result && waited && diagnostics_) {

@@ -103,10 +103,18 @@ class HostCalls {
   }
   bool Put(const automation::ObjectRef& object, const automation::Member& member, automation::Variant value);
 
+  // One Next call on an enumerator the host gave (automation::Enumerator):
+  // waited for while the host is busy and counted like any call, as
+  // "IEnumVARIANT.Next". An empty reference fails without a call (Refused).
+  automation::CallResult Next(const automation::EnumeratorRef& enumerator, std::uint32_t count);
+
  private:
-  // The call, tried again while the host is busy, as the policy says.
-  automation::CallResult Attempt(automation::Object& object, const automation::Member& member,
-                                 automation::CallKind kind, std::span<automation::Variant> args);
+  // The call, made and tried again while the host is busy, as the policy
+  // says; then logged and counted.
+  automation::CallResult Make(const automation::Member& member, automation::CallKind kind,
+                              const std::function<automation::CallResult()>& call);
+  automation::CallResult Attempt(const automation::Member& member, automation::CallKind kind,
+                                 const std::function<automation::CallResult()>& call);
   void Log(const automation::Member& member, automation::CallKind kind, std::string_view what);
 
   HostKind host_;

@@ -11,6 +11,7 @@ namespace zarnel::e2e {
 namespace {
 
 constexpr DWORD kInvokeMethod = 6;  // IDispatch::Invoke in the vtable
+constexpr DWORD kFirstEnumMethod = 3;  // IEnumVARIANT::Next, then Skip, Reset, Clone
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -27,8 +28,11 @@ class Filter final : public com::RefCounted<Filter, IMessageFilter> {
     }
     // Invoke on IDispatch or on a dispinterface of ours; never COM's own
     // interfaces (IRemUnknown2 also has a method 6).
-    const bool automation = info && info->wMethod == kInvokeMethod &&
-                            (IsEqualIID(info->iid, IID_IDispatch) || !IsInfrastructureInterface(info->iid));
+    // And any call of a collection's enumerator, as the host's own filter
+    // rejects every incoming call while busy.
+    const bool automation = info && ((info->wMethod == kInvokeMethod && (IsEqualIID(info->iid, IID_IDispatch) ||
+                                                                         !IsInfrastructureInterface(info->iid))) ||
+                                     (IsEqualIID(info->iid, IID_IEnumVARIANT) && info->wMethod >= kFirstEnumMethod));
     if (!automation) return SERVERCALL_ISHANDLED;
     if (rejectCalls > 0) {
       --rejectCalls;

@@ -1,6 +1,7 @@
 // The faults of a whole stand-in host process: busy periods, in which the
-// server's message filter rejects automation calls (IDispatch::Invoke only;
-// COM's own calls always pass, or attaching would fail), and a hard death,
+// server's message filter rejects automation calls (IDispatch::Invoke and
+// the methods of IEnumVARIANT; COM's own calls always pass, or attaching
+// would fail), and a hard death,
 // in which the process ends at once in the middle of a call.
 #pragma once
 

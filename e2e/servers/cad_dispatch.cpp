@@ -80,6 +80,23 @@ class TypedObject;
 com::ComPtr<IDispatch> Make(CadInterface iface, const hosts::CadGeneration& g, ObjectRef inner,
                             std::shared_ptr<CadDispatchShared> shared);
 
+// How an enumerator's members go out: each entity as the generation's Text.
+class MemberBridge final : public com::ObjectBridge {
+ public:
+  MemberBridge(const hosts::CadGeneration& generation, std::shared_ptr<CadDispatchShared> shared)
+      : generation_(&generation), shared_(std::move(shared)) {}
+  com::ComPtr<IDispatch> Export(const ObjectRef& object) const override {
+    return Make(CadInterface::Text, *generation_, object, shared_);
+  }
+  ObjectRef Import(com::ComPtr<IDispatch> dispatch) const override {
+    return com::ClientBridge().Import(std::move(dispatch));
+  }
+
+ private:
+  const hosts::CadGeneration* generation_;
+  std::shared_ptr<CadDispatchShared> shared_;
+};
+
 // IUnknown and IDispatch of every served object. It declares no virtual
 // member of its own, so the interface methods of a derived class follow the
 // seven IDispatch slots in their declared order.
@@ -197,6 +214,20 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     const ObjectRef object = automation::AsObject(answer.answer());
     if (!object) return E_FAIL;
     *out = Make(iface, *generation_, object, shared_).Detach();
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
+  // An enumerator's answer, as an IEnumVARIANT whose members are served as
+  // texts of this object's generation.
+  HRESULT EnumeratorAnswer(const char* member, IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    automation::CallResult answer(std::nullopt);
+    if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
+    const auto* enumerator = answer->Get<automation::EnumeratorRef>();
+    if (!enumerator || !*enumerator) return E_FAIL;
+    *out = MakeEnumVariantAdapter(*enumerator, shared_->context, std::make_shared<MemberBridge>(*generation_, shared_))
+               .Detach();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
 
@@ -363,6 +394,7 @@ class TypedSelectionSet final : public TypedObject {
     return Nothing("SelectByPolygon", CallKind::Method, args);
   }
   virtual HRESULT STDMETHODCALLTYPE Delete() { return Nothing("Delete", CallKind::Method); }
+  virtual HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) { return EnumeratorAnswer("_NewEnum", out); }
 };
 
 class TypedUtility final : public TypedObject {

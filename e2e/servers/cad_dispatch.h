@@ -31,7 +31,9 @@
 //                 [opt] VARIANT FilterData) (0xA is the stand-in's own);
 //                 0xC SelectByPolygon(AcSelect Mode, VARIANT PointsList,
 //                 [opt] VARIANT FilterType, [opt] VARIANT FilterData);
-//                 0xE Delete()
+//                 0xE Delete(); -4 (DISPID_NEWENUM) propget _NewEnum ->
+//                 IUnknown, restricted and hidden: an IEnumVARIANT whose
+//                 members are served as Text
 //   Utility       0x60020010 GetPoint([opt] VARIANT Point, [opt] VARIANT
 //                 Prompt) -> VARIANT
 //   ModelSpace    0x624 AddText(BSTR TextString, VARIANT InsertionPoint,

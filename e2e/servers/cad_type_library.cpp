@@ -15,7 +15,7 @@ namespace {
 
 // --- The declarations -------------------------------------------------------
 
-enum class Type { Bstr, Double, AcSelect, Variant, VariantOut, Long, Object };
+enum class Type { Bstr, Double, AcSelect, Variant, VariantOut, Long, Object, Unknown };
 
 struct ParamDecl {
   const wchar_t* name;
@@ -29,6 +29,7 @@ struct MemberDecl {
   INVOKEKIND kind;
   std::initializer_list<ParamDecl> params;
   std::optional<Type> result;  // the [out, retval] parameter
+  WORD flags = 0;              // FUNCFLAGS
 };
 
 struct InterfaceDecl {
@@ -93,7 +94,15 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
           {L"FilterType", Type::Variant, true},
           {L"FilterData", Type::Variant, true}},
          std::nullopt},
-        {L"Delete", 0xE, INVOKE_FUNC, {}, std::nullopt}}},
+        {L"Delete", 0xE, INVOKE_FUNC, {}, std::nullopt},
+        // The collection's enumerator, restricted and hidden as the real
+        // libraries declare it.
+        {L"_NewEnum",
+         DISPID_NEWENUM,
+         INVOKE_PROPERTYGET,
+         {},
+         Type::Unknown,
+         static_cast<WORD>(FUNCFLAG_FRESTRICTED | FUNCFLAG_FHIDDEN)}}},
       {L"IAcadUtility",
        {{L"GetPoint", 0x60020010, INVOKE_FUNC, {{L"Point", Type::Variant, true}, {L"Prompt", Type::Variant, true}},
          Type::Variant}}},
@@ -179,6 +188,7 @@ HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ITypeI
       case Type::VariantOut: return E_INVALIDARG;  // a parameter's only: below
       case Type::Long: d.vt = VT_I4; return S_OK;
       case Type::Object: d.vt = VT_DISPATCH; return S_OK;
+      case Type::Unknown: d.vt = VT_UNKNOWN; return S_OK;
       case Type::AcSelect: {
         HREFTYPE href = 0;
         const HRESULT hr = info.AddRefTypeInfo(&acSelect, &href);
@@ -224,6 +234,7 @@ HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ITypeI
   f.cParams = static_cast<SHORT>(params.size());
   f.lprgelemdescParam = params.empty() ? nullptr : params.data();
   f.elemdescFunc.tdesc.vt = VT_HRESULT;
+  f.wFuncFlags = m.flags;
   HRESULT hr = info.AddFuncDesc(index, &f);
   if (FAILED(hr)) return hr;
   std::vector<LPOLESTR> raw;

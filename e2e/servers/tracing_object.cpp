@@ -44,6 +44,62 @@ automation::CallResult Tracer::Invoke(const automation::ObjectRef& inner, const 
   return result;
 }
 
+automation::CallResult Tracer::Next(const automation::EnumeratorRef& inner, std::uint32_t count) {
+  CountActivity();
+  Call call;
+  call.ticks = Now();
+  call.member = "Next";
+  call.kind = automation::CallKind::Method;
+  call.lookupsBefore = context_->Received().nameLookups;
+  const std::size_t logged = session_->Log().size();
+  automation::CallResult result = inner->Next(count);
+  if (session_->Log().size() > logged) call.object = session_->Log()[logged].object;
+  call.succeeded = result.has_value();
+  calls_.push_back(std::move(call));
+  return result;
+}
+
+namespace {
+
+// An enumerator a traced object gave: its Next calls are traced, and the
+// members it gives are traced objects.
+class TracingEnumerator final : public automation::Enumerator {
+ public:
+  TracingEnumerator(automation::EnumeratorRef inner, std::shared_ptr<Tracer> tracer)
+      : inner_(std::move(inner)), tracer_(std::move(tracer)) {}
+
+  automation::CallResult Next(std::uint32_t count) override {
+    automation::CallResult result = tracer_->Next(inner_, count);
+    if (auto* batch = result ? result.answer()->Get<automation::VariantArray>() : nullptr) {
+      automation::VariantArray traced{batch->lowerBound, {}};
+      for (const automation::Variant& element : batch->elements) {
+        const auto* object = element.Get<automation::ObjectRef>();
+        traced.elements.push_back(object && *object ? automation::Variant(automation::ObjectRef(
+                                                          std::make_shared<TracingObject>(*object, tracer_)))
+                                                    : element);
+      }
+      return automation::Variant(std::move(traced));
+    }
+    return result;
+  }
+  bool Reset() override {
+    tracer_->CountActivity();
+    return inner_->Reset();
+  }
+  automation::EnumeratorRef Clone() override {
+    tracer_->CountActivity();
+    automation::EnumeratorRef clone = inner_->Clone();
+    if (!clone) return nullptr;
+    return std::make_shared<TracingEnumerator>(std::move(clone), tracer_);
+  }
+
+ private:
+  automation::EnumeratorRef inner_;
+  std::shared_ptr<Tracer> tracer_;
+};
+
+}  // namespace
+
 void Tracer::NoteInterfaceRequest(const std::string& progId, const automation::Guid& iid, bool answered) {
   attaches_.push_back({"attach",
                        {{progId, false}, {InterfaceName(iid), false}, {answered ? "ok" : "refused", false}},
@@ -80,6 +136,9 @@ automation::CallResult TracingObject::Invoke(const automation::Member& member, a
   if (result) {
     if (const auto* object = result->Get<automation::ObjectRef>(); object && *object)
       return automation::Variant(automation::ObjectRef(std::make_shared<TracingObject>(*object, tracer_)));
+    if (const auto* enumerator = result->Get<automation::EnumeratorRef>(); enumerator && *enumerator)
+      return automation::Variant(
+          automation::EnumeratorRef(std::make_shared<TracingEnumerator>(*enumerator, tracer_)));
   }
   return result;
 }

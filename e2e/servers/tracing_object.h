@@ -35,6 +35,8 @@ class Tracer {
 
   automation::CallResult Invoke(const automation::ObjectRef& inner, const automation::Member& member,
                                             automation::CallKind kind, std::span<automation::Variant> args);
+  // One Next of an enumerator a traced object gave, noted as a call.
+  automation::CallResult Next(const automation::EnumeratorRef& inner, std::uint32_t count);
   void NoteInterfaceRequest(const std::string& progId, const automation::Guid& iid, bool answered);
   void CountActivity() {
     if (activity_) activity_->Increment();

@@ -165,14 +165,31 @@ TEST(FastPassGather, TextsFarFromTheTableAreNeverRead) {
   // multi-line text or the line.
   EXPECT_EQ(table->Size(), 6u);
   EXPECT_EQ(t.world.session->CountOf(testing::Match("GetBoundingBox")), 6u);
-  EXPECT_EQ(t.world.session->CountOf(testing::Match("Item")), 6u);
+  // The members in one batch, none by index.
+  EXPECT_EQ(t.world.session->CountOf(testing::Match("Next")), 1u);
+  EXPECT_EQ(t.world.session->CountOf(testing::Match("Item")), 0u);
 }
 
-TEST(FastPassGather, AnyFailedCallGivesNoTable) {
-  for (const char* member : {"Select", "Count", "Item", "GetBoundingBox"}) {
+// Without the set's enumerator, its members by index, in the same order.
+TEST(FastPassGather, MembersByIndexWhenTheEnumeratorFails) {
+  for (const char* member : {"_NewEnum", "Next"}) {
     Table t;
     t.world.session->FailNth(testing::Match(member), 1);
-    EXPECT_FALSE(TableTexts::Gather(t.cad, t.set, t.Grid(), 3, {})) << member;
+    const auto table = TableTexts::Gather(t.cad, t.set, t.Grid(), 3, {});
+    ASSERT_TRUE(table) << member;
+    EXPECT_EQ(table->Size(), 6u) << member;
+    EXPECT_EQ(t.world.session->CountOf(testing::Match("Item")), 6u) << member;
+  }
+}
+
+TEST(FastPassGather, AnyOtherFailedCallGivesNoTable) {
+  const std::pair<const char*, const char*> failures[] = {
+      {"Select", nullptr}, {"GetBoundingBox", nullptr}, {"_NewEnum", "Count"}, {"_NewEnum", "Item"}};
+  for (const auto& [first, second] : failures) {
+    Table t;
+    t.world.session->FailNth(testing::Match(first), 1);
+    if (second) t.world.session->FailNth(testing::Match(second), 1);
+    EXPECT_FALSE(TableTexts::Gather(t.cad, t.set, t.Grid(), 3, {})) << first << " " << (second ? second : "");
   }
 }
 

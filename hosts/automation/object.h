@@ -19,7 +19,13 @@ namespace zarnel::automation {
 //  TypeLibrary: bound through the host's type library; the COM binding resolves
 //               its DISPID once per interface and reuses it.
 //  ByName:      resolved by name at the time of every call (GetIDsOfNames).
-enum class Binding { TypeLibrary, ByName };
+//  Fixed:       a member whose DISPID is fixed by OLE Automation itself
+//               (_NewEnum, -4): called by that DISPID, never looked up; the
+//               name is for logs and for the in-process stand-ins.
+enum class Binding { TypeLibrary, ByName, Fixed };
+
+// DISPID_NEWENUM: a collection's _NewEnum, which gives its enumerator.
+inline constexpr std::int32_t kNewEnumDispid = -4;
 
 enum class CallKind { PropertyGet, PropertyPut, Method };
 
@@ -38,6 +44,7 @@ struct Member {
   // knows it ("AcDbMText"). Objects reached the same way may be of several
   // classes, whose members of one name need not share a DISPID.
   std::string_view objectClass{};
+  std::int32_t dispid = 0;  // set for Binding::Fixed
 
   static constexpr Member Bound(const InterfaceInfo& owner, std::string_view name) {
     return Member{name, Binding::TypeLibrary, &owner};
@@ -45,6 +52,11 @@ struct Member {
   static constexpr Member Named(std::string_view name, std::string_view objectClass = {}) {
     return Member{name, Binding::ByName, nullptr, objectClass};
   }
+  static constexpr Member Fixed(std::string_view name, std::int32_t dispid) {
+    return Member{name, Binding::Fixed, nullptr, {}, dispid};
+  }
+  // A collection's _NewEnum by its DISPID.
+  static constexpr Member NewEnum() { return Fixed("_NewEnum", kNewEnumDispid); }
 };
 
 // Why a host call failed.
@@ -123,6 +135,27 @@ class Object {
   CallResult Call(const Member& m) { return Invoke(m, CallKind::Method, {}); }
   CallResult Call(const Member& m, std::span<Variant> args) { return Invoke(m, CallKind::Method, args); }
 };
+
+// A collection's enumerator (IEnumVARIANT): its members a batch at a time,
+// each batch one call to the host. Like any host object it may fail a call
+// (busy, gone, refused); a failed Next consumes nothing.
+class Enumerator {
+ public:
+  virtual ~Enumerator() = default;
+  // Up to `count` next members as a VT_ARRAY|VT_VARIANT based at 0: `count`
+  // of them, or fewer once the end is reached (none past the end).
+  virtual CallResult Next(std::uint32_t count) = 0;
+  // Back to the first member.
+  virtual bool Reset() = 0;
+  // A second enumerator at the same position over the same members; null
+  // when the host refuses.
+  virtual EnumeratorRef Clone() = 0;
+};
+
+// The members a Next answer holds, or null when it holds no array of them.
+inline const VariantArray* BatchOf(const std::optional<Variant>& answer) {
+  return answer ? answer->Get<VariantArray>() : nullptr;
+}
 
 // The objects of the running applications, reached by ProgID. Never starts an
 // application: a ProgID with no running instance gives null.

@@ -93,6 +93,7 @@ std::uint16_t Variant::Type() const {
                         },
                         [](const VariantArray&) { return static_cast<std::uint16_t>(kArray | VtCode(VarType::Variant)); },
                         [](const Matrix&) { return static_cast<std::uint16_t>(kArray | VtCode(VarType::Variant)); },
+                        [](const EnumeratorRef&) { return VtCode(VarType::Unknown); },
                     },
                     value_);
 }
@@ -135,6 +136,7 @@ std::string TypeName(std::uint16_t vt) {
     case VarType::Error: name = "VT_ERROR"; break;
     case VarType::Bool: name = "VT_BOOL"; break;
     case VarType::Variant: name = "VT_VARIANT"; break;
+    case VarType::Unknown: name = "VT_UNKNOWN"; break;
     case VarType::Decimal: name = "VT_DECIMAL"; break;
     default: break;
   }
@@ -186,6 +188,7 @@ std::string Describe(const Variant& v) {
           [](const Array<std::int16_t>& a) { return Join(a, [](std::int16_t x) { return std::to_string(x); }); },
           [](const VariantArray& a) { return Join(a, [](const Variant& x) { return Describe(x); }); },
           [](const Matrix& m) { return JoinRows(m); },
+          [](const EnumeratorRef& x) { return std::string(x ? "enumerator" : "nothing"); },
       },
       v.Raw());
   const std::string type = TypeName(v.Type());

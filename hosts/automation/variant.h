@@ -16,6 +16,9 @@ namespace zarnel::automation {
 
 class Object;
 using ObjectRef = std::shared_ptr<Object>;
+// A collection's enumerator (what _NewEnum gives): object.h.
+class Enumerator;
+using EnumeratorRef = std::shared_ptr<Enumerator>;
 
 // Strings are UTF-16 code units exactly as a BSTR carries them; unpaired
 // surrogates are kept as they are.
@@ -40,6 +43,7 @@ enum class VarType : std::uint16_t {
   Error = 10,
   Bool = 11,
   Variant = 12,
+  Unknown = 13,
   Decimal = 14,
   ArrayFlag = 0x2000,
   ByRefFlag = 0x4000,
@@ -153,7 +157,8 @@ class Variant {
                                Array<double>,   // VT_ARRAY | VT_R8
                                Array<std::int16_t>,  // VT_ARRAY | VT_I2
                                VariantArray,         // VT_ARRAY | VT_VARIANT (one dimension)
-                               Matrix>;              // VT_ARRAY | VT_VARIANT (two dimensions)
+                               Matrix,               // VT_ARRAY | VT_VARIANT (two dimensions)
+                               EnumeratorRef>;       // VT_UNKNOWN (an enumerator)
 
   Variant() = default;
   Variant(Null v) : value_(v) {}
@@ -175,6 +180,7 @@ class Variant {
   Variant(Array<std::int16_t> v) : value_(std::move(v)) {}
   Variant(VariantArray v);
   Variant(Matrix v);
+  Variant(EnumeratorRef v) : value_(std::move(v)) {}
 
   static Variant Missing() { return Variant(ErrorValue{kParamNotFound}); }
 

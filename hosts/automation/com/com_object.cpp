@@ -111,6 +111,7 @@ void ComObject::Adopt(const automation::ObjectRef& child, std::string_view step)
 
 std::optional<DISPID> ComObject::Resolve(const automation::Member& member, HRESULT& failure, bool& kept) {
   kept = false;
+  if (member.binding == automation::Binding::Fixed) return static_cast<DISPID>(member.dispid);
   if (member.binding == automation::Binding::ByName || !member.owner) {
     const std::string key = NameKey(member);
     if (const auto id = names_->Find(key)) {
@@ -162,7 +163,8 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
   WORD flags = DISPATCH_METHOD;
   switch (kind) {
     case CallKind::PropertyGet:
-      flags = static_cast<WORD>(DISPATCH_PROPERTYGET | (count > 0 ? DISPATCH_METHOD : 0));
+      flags = static_cast<WORD>(DISPATCH_PROPERTYGET |
+                                (count > 0 || member.binding == automation::Binding::Fixed ? DISPATCH_METHOD : 0));
       break;
     case CallKind::Method:
       flags = DISPATCH_METHOD;
@@ -206,10 +208,61 @@ automation::CallResult ComObject::Invoke(const automation::Member& member, CallK
       auto answer = FromVariant(outs[i].Get(), ByRef::Dereference);
       *ref->target = answer ? std::move(*answer) : automation::Variant();
     }
+  if (*id == DISPID_NEWENUM) return EnumeratorFrom(result.Get(), member);
   auto answer = FromVariant(result.Get(), ByRef::Dereference);
   if (answer)
     if (const auto* object = answer->Get<automation::ObjectRef>()) Adopt(*object, member.name);
   return answer;
+}
+
+automation::CallResult ComObject::EnumeratorFrom(const VARIANT& answer, const automation::Member& member) const {
+  IUnknown* unknown = nullptr;
+  if (V_VT(&answer) == VT_UNKNOWN) unknown = V_UNKNOWN(&answer);
+  if (V_VT(&answer) == VT_DISPATCH) unknown = V_DISPATCH(&answer);
+  if (!unknown) return std::nullopt;
+  ComPtr<IEnumVARIANT> enumerator;
+  if (FAILED(unknown->QueryInterface(IID_IEnumVARIANT, enumerator.PutVoid())) || !enumerator) return std::nullopt;
+  // The members share this object's names, reached the way _NewEnum is.
+  const std::string step = automation::LowerAscii(member.name);
+  auto adopt = [names = names_, kind = kind_ + "/" + step](const automation::ObjectRef& child) {
+    auto* object = dynamic_cast<ComObject*>(child.get());
+    if (!object) return;
+    object->names_ = names;
+    object->kind_ = kind;
+  };
+  return Variant(automation::EnumeratorRef(std::make_shared<ComEnumerator>(std::move(enumerator), std::move(adopt))));
+}
+
+ComEnumerator::ComEnumerator(ComPtr<IEnumVARIANT> enumerator, std::function<void(const automation::ObjectRef&)> adopt)
+    : enumerator_(std::move(enumerator)), adopt_(std::move(adopt)) {}
+
+automation::CallResult ComEnumerator::Next(std::uint32_t count) {
+  if (!enumerator_) return std::nullopt;
+  automation::VariantArray batch{0, {}};
+  if (count == 0) return Variant(std::move(batch));
+  VariantBlock block(count);
+  ULONG fetched = 0;
+  const HRESULT hr = enumerator_->Next(static_cast<ULONG>(count), block.Data(), &fetched);
+  if (FAILED(hr)) return automation::CallResult(FailureOf(hr), {static_cast<std::int32_t>(hr), 0, {}});
+  if (fetched > count) return std::nullopt;
+  batch.elements.reserve(fetched);
+  for (ULONG i = 0; i < fetched; ++i) {
+    auto element = FromVariant(block[i], ByRef::Dereference);
+    if (!element) return std::nullopt;
+    if (const auto* object = element->Get<automation::ObjectRef>(); object && *object && adopt_) adopt_(*object);
+    batch.elements.push_back(std::move(*element));
+  }
+  // The block clears every VARIANT it holds when it goes.
+  return Variant(std::move(batch));
+}
+
+bool ComEnumerator::Reset() { return enumerator_ && SUCCEEDED(enumerator_->Reset()); }
+
+automation::EnumeratorRef ComEnumerator::Clone() {
+  if (!enumerator_) return nullptr;
+  ComPtr<IEnumVARIANT> clone;
+  if (FAILED(enumerator_->Clone(clone.Put())) || !clone) return nullptr;
+  return std::make_shared<ComEnumerator>(std::move(clone), adopt_);
 }
 
 automation::ObjectRef ComObject::QueryInterface(const automation::Guid& iid) {

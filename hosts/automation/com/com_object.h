@@ -1,6 +1,7 @@
 // automation::Object over a COM IDispatch: the caller's side of the binding.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "hosts/automation/object.h"
@@ -32,7 +33,12 @@ automation::Guid FromNativeGuid(const GUID& g);
 // from that first object (the working set's Item, a worksheet's Cells, ...),
 // and the class the caller names for it (Member::objectClass), if any.
 // A call with a kept DISPID that the object answers DISP_E_MEMBERNOTFOUND
-// looks the name up again, once, and is made again.
+// looks the name up again, once, and is made again. A Binding::Fixed member
+// is called by its own DISPID, never looked up; its property get is
+// DISPATCH_PROPERTYGET|DISPATCH_METHOD, as late-bound callers ask for
+// _NewEnum. The answer of DISPID_NEWENUM (VT_UNKNOWN or VT_DISPATCH) is
+// taken as an IEnumVARIANT and becomes a ComEnumerator; an answer without
+// that interface fails the call.
 class ComObject final : public automation::Object {
  public:
   explicit ComObject(ComPtr<IDispatch> dispatch);
@@ -55,10 +61,37 @@ class ComObject final : public automation::Object {
   // An object this one's call (or interface request) gave: it shares the
   // names kept, its kind the way it was reached.
   void Adopt(const automation::ObjectRef& child, std::string_view step) const;
+  // The enumerator that DISPID_NEWENUM answered with.
+  automation::CallResult EnumeratorFrom(const VARIANT& answer, const automation::Member& member) const;
 
   ComPtr<IDispatch> dispatch_;
   std::shared_ptr<NameCache> names_;
   std::string kind_;
+};
+
+// automation::Enumerator over an IEnumVARIANT. Next(count) is one
+// IEnumVARIANT::Next for `count` VARIANTs (a block of that many is made for
+// it): each one fetched is converted, then cleared, so every reference it
+// held is released once; fewer than asked (S_FALSE) is the end. A failed
+// HRESULT gives its failure kind (FailureOf), as a failed Invoke does; so
+// does an element outside the conversions (Refused), the batch then dropped
+// whole. Next(0) gives an empty batch without a call.
+class ComEnumerator final : public automation::Enumerator {
+ public:
+  // adopt: told of each object a batch holds (its names kept with those of
+  // the object whose _NewEnum gave the enumerator).
+  ComEnumerator(ComPtr<IEnumVARIANT> enumerator, std::function<void(const automation::ObjectRef&)> adopt = {});
+
+  automation::CallResult Next(std::uint32_t count) override;
+  bool Reset() override;
+  automation::EnumeratorRef Clone() override;
+
+  // The wrapped interface, borrowed.
+  IEnumVARIANT* Enum() const { return enumerator_.Get(); }
+
+ private:
+  ComPtr<IEnumVARIANT> enumerator_;
+  std::function<void(const automation::ObjectRef&)> adopt_;
 };
 
 }  // namespace zarnel::com

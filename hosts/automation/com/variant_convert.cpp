@@ -227,6 +227,12 @@ std::optional<VARIANT> BorrowReferenced(const VARIANT& in) {
 
 }  // namespace
 
+ComPtr<IEnumVARIANT> ObjectBridge::ExportEnumerator(const automation::EnumeratorRef& enumerator) const {
+  if (const auto* com = dynamic_cast<const ComEnumerator*>(enumerator.get()))
+    return ComPtr<IEnumVARIANT>::Retain(com->Enum());
+  return nullptr;
+}
+
 const ObjectBridge& ClientBridge() {
   static const DefaultBridge bridge;
   return bridge;
@@ -360,6 +366,16 @@ HRESULT ToVariant(const Variant& value, VARIANT& out, const ObjectBridge& bridge
               V_ARRAY(&v) = sa;
             }
             return r;
+          },
+          [&](const automation::EnumeratorRef& x) {
+            ComPtr<IEnumVARIANT> enumerator;
+            if (x) {
+              enumerator = bridge.ExportEnumerator(x);
+              if (!enumerator) return E_INVALIDARG;
+            }
+            V_VT(&v) = VT_UNKNOWN;
+            V_UNKNOWN(&v) = enumerator.Detach();
+            return S_OK;
           },
       },
       value.Raw());

@@ -10,6 +10,10 @@
 // with its lower bound; a matrix whose elements do not fit its shape fails
 // with E_INVALIDARG).
 //
+// Outgoing only: an enumerator, as the VT_UNKNOWN of the IEnumVARIANT the
+// bridge gives for it (ObjectBridge::ExportEnumerator). Incoming, an
+// enumerator is recognised only as the answer of _NewEnum (ComObject::Invoke).
+//
 // Incoming only:
 //  - VT_UNKNOWN: taken as the object when it answers IDispatch, else a failure.
 //  - VT_BYREF|VT_ARRAY|...: the referenced array, read like a by-value one.
@@ -37,6 +41,9 @@ class ObjectBridge {
   virtual ComPtr<IDispatch> Export(const automation::ObjectRef& object) const = 0;
   // Our object for an IDispatch (non-null pointer).
   virtual automation::ObjectRef Import(ComPtr<IDispatch> dispatch) const = 0;
+  // The IEnumVARIANT that stands for an enumerator (non-null); null when this
+  // side cannot pass it. Here: a ComEnumerator's own interface only.
+  virtual ComPtr<IEnumVARIANT> ExportEnumerator(const automation::EnumeratorRef& enumerator) const;
 };
 
 // The caller's side: an incoming IDispatch becomes a ComObject; an outgoing

@@ -35,7 +35,20 @@
 //                     [, point 1, point 2, filter types, filter data]); Get
 //                     Count (VT_I4);
 //                     Method Item(VT_I2 index); Method Delete, after which the
-//                     set is gone and every view of it fails.
+//                     set is gone and every view of it fails; _NewEnum (Get
+//                     or Method, no arguments; by name, or by its fixed
+//                     DISPID -4, the only fixed DISPID answered): a VT_UNKNOWN
+//                     enumerator over the set's members as they are at the
+//                     call (a later change to the set does not reach it),
+//                     each member the entity view Item gives.
+//   IEnumVARIANT      The enumerator, a view like the others: Next(count)
+//                     gives the next `count` members, fewer at the end, and
+//                     fails as a whole (consuming nothing) once the set, its
+//                     document or the application is gone, or a member has
+//                     left the drawing; Reset, Clone. Each is one call: it is
+//                     logged ("IEnumVARIANT.Next", the count as VT_I4), and
+//                     the busy and gone faults and the failure rules apply to
+//                     it as to any call.
 //   AcadUtility       Method GetPoint([base point][, prompt]): the next
 //                     scripted pick as VT_ARRAY|VT_R8 {x, y, z} based at 0.
 //   AcadText, AcadMText
@@ -260,6 +273,7 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
 
  private:
   friend class CadObject;
+  friend class SetEnumerator;
 
   struct SetState {
     std::uint64_t id = 0;

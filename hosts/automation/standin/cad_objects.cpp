@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <utility>
 
 #include "hosts/automation/conversions.h"
@@ -12,6 +14,7 @@
 
 namespace zarnel::standin {
 
+using automation::VariantArray;
 using automation::Array;
 using automation::ErrorValue;
 using automation::Member;
@@ -131,6 +134,12 @@ View ViewHolding(const Box& box) {
 
 }  // namespace
 
+// The enumerator of a selection set's members as they were when _NewEnum
+// was called (defined below).
+automation::EnumeratorRef MakeSetEnumerator(std::shared_ptr<CadModel> model, const hosts::CadGeneration* generation,
+                                            std::uint64_t document, std::uint64_t set,
+                                            std::vector<std::uint64_t> members);
+
 // A view of one object of the model; see cad_model.h for what it answers.
 class CadObject final : public automation::Object {
  public:
@@ -198,7 +207,8 @@ class CadObject final : public automation::Object {
   // nullopt when a type-library member names an interface this object does
   // not have.
   std::optional<const hosts::CadGeneration*> Bind(const Member& member) const {
-    if (member.binding == automation::Binding::ByName) return generation_;
+    if (member.binding == automation::Binding::ByName || member.binding == automation::Binding::Fixed)
+      return generation_;
     if (!member.owner) return std::nullopt;
     for (const auto* g : model_->Generations()) {
       if (generation_ && generation_ != g) continue;
@@ -218,7 +228,11 @@ class CadObject final : public automation::Object {
     const auto bound = Bind(member);
     if (!bound) return std::nullopt;
     const hosts::CadGeneration* g = *bound;
-    const auto is = [&](std::string_view name, CallKind want) { return kind == want && SameName(member.name, name); };
+    // The one member reached by a fixed DISPID is _NewEnum.
+    const bool fixed = member.binding == automation::Binding::Fixed;
+    if (fixed && member.dispid != automation::kNewEnumDispid) return std::nullopt;
+    const std::string_view called = fixed ? std::string_view("_NewEnum") : member.name;
+    const auto is = [&](std::string_view name, CallKind want) { return kind == want && SameName(called, name); };
     const auto exactly = [&](std::string_view name, CallKind want, std::size_t count) {
       return is(name, want) && args.size() == count;
     };
@@ -314,6 +328,9 @@ class CadObject final : public automation::Object {
           if (!entity) return std::nullopt;
           return Variant(Child(CadKind::Entity, g, document_, id, entity->typeName));
         }
+        // A property get or a method, as late-bound callers ask for it.
+        if (exactly("_NewEnum", CallKind::PropertyGet, 0) || exactly("_NewEnum", CallKind::Method, 0))
+          return Variant(MakeSetEnumerator(model_, g, document_, item_, set.members));
         if (exactly("Delete", CallKind::Method, 0)) {
           auto& sets = m.Document(document_)->sets;
           std::erase_if(sets, [&](const CadModel::SetState& s) { return s.id == item_; });
@@ -520,6 +537,85 @@ class CadObject final : public automation::Object {
   std::string entityType_;      // for an entity view
   View view_;                   // for a viewport
 };
+
+// The enumerator that a selection set's _NewEnum gives: a view like the
+// others, over the members the set held at the call, failing once the set,
+// its document or the application is gone. Its calls are logged as
+// "IEnumVARIANT.Next" (the count asked for as VT_I4), "IEnumVARIANT.Reset"
+// and "IEnumVARIANT.Clone", and meet the host's faults as any call does.
+class SetEnumerator final : public automation::Enumerator {
+ public:
+  SetEnumerator(std::shared_ptr<CadModel> model, const hosts::CadGeneration* generation, std::uint64_t document,
+                std::uint64_t set, std::vector<std::uint64_t> members, std::size_t position)
+      : model_(std::move(model)),
+        generation_(generation),
+        document_(document),
+        set_(set),
+        members_(std::move(members)),
+        position_(position) {}
+
+  automation::CallResult Next(std::uint32_t count) override {
+    const std::array<Variant, 1> args{
+        Variant(static_cast<std::int32_t>(std::min<std::uint32_t>(count, std::numeric_limits<std::int32_t>::max())))};
+    return Run("Next", args, [&]() -> automation::CallResult {
+      const std::size_t take = std::min<std::size_t>(count, members_.size() - position_);
+      VariantArray batch{0, {}};
+      batch.elements.reserve(take);
+      for (std::size_t i = position_; i < position_ + take; ++i) {
+        // A member taken out of the drawing since (an undo) fails the whole
+        // call, as Item does.
+        const Entity* entity = model_->EntityIn(document_, members_[i]);
+        if (!entity) return std::nullopt;
+        batch.elements.emplace_back(ObjectRef(std::make_shared<CadObject>(model_, CadKind::Entity, generation_, document_,
+                                                                          members_[i], entity->typeName)));
+      }
+      position_ += take;
+      return Variant(std::move(batch));
+    });
+  }
+
+  bool Reset() override {
+    return Run("Reset", {}, [&]() -> automation::CallResult {
+             position_ = 0;
+             return Variant();
+           })
+        .has_value();
+  }
+
+  automation::EnumeratorRef Clone() override {
+    const auto answer = Run("Clone", {}, [&]() -> automation::CallResult {
+      return Variant(automation::EnumeratorRef(
+          std::make_shared<SetEnumerator>(model_, generation_, document_, set_, members_, position_)));
+    });
+    const auto* clone = answer ? answer->Get<automation::EnumeratorRef>() : nullptr;
+    return clone ? *clone : nullptr;
+  }
+
+ private:
+  automation::CallResult Run(std::string_view member, std::span<const Variant> args,
+                             const std::function<automation::CallResult()>& body) {
+    return model_->session_->Run(CallSite::Invoke, "IEnumVARIANT", Member::Named(member), CallKind::Method, args,
+                                 [&]() -> automation::CallResult {
+                                   if (const auto failure = model_->faults_.Take()) return *failure;
+                                   if (!model_->running_ || !model_->SetIn(document_, set_)) return std::nullopt;
+                                   return body();
+                                 });
+  }
+
+  std::shared_ptr<CadModel> model_;
+  LiveObject live_{*model_->session_};
+  const hosts::CadGeneration* generation_;
+  std::uint64_t document_;
+  std::uint64_t set_;
+  std::vector<std::uint64_t> members_;
+  std::size_t position_;
+};
+
+automation::EnumeratorRef MakeSetEnumerator(std::shared_ptr<CadModel> model, const hosts::CadGeneration* generation,
+                                            std::uint64_t document, std::uint64_t set,
+                                            std::vector<std::uint64_t> members) {
+  return std::make_shared<SetEnumerator>(std::move(model), generation, document, set, std::move(members), 0);
+}
 
 ObjectRef CadModel::ApplicationObject() {
   if (!running_) return nullptr;

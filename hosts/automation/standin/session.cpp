@@ -29,6 +29,7 @@ Variant Detached(const Variant& v) {
   if (const auto* ref = v.Get<automation::I2Ref>()) return ref->target ? Variant(*ref->target) : Variant();
   if (const auto* ref = v.Get<automation::VariantRef>()) return ref->target ? Detached(*ref->target) : Variant();
   if (v.Get<ObjectRef>()) return Variant(ObjectRef{});
+  if (v.Get<automation::EnumeratorRef>()) return Variant(automation::EnumeratorRef{});
   if (const auto* array = v.Get<automation::VariantArray>()) {
     automation::VariantArray copy{array->lowerBound, {}};
     copy.elements.reserve(array->elements.size());
@@ -50,7 +51,7 @@ LoggedValue LoggedValue::Of(const Variant& v) { return LoggedValue{v.Type(), aut
 
 std::string CallRecord::ToString() const {
   std::string s = object + "." + member + " " + KindName(kind);
-  if (binding == Binding::TypeLibrary) s += "[" + owner + "]";
+  if (binding == Binding::TypeLibrary || binding == Binding::Fixed) s += "[" + owner + "]";
   s += "(";
   for (std::size_t i = 0; i < args.size(); ++i) s += (i ? ", " : "") + args[i].text;
   s += ") -> ";
@@ -118,6 +119,7 @@ automation::CallResult Session::Run(CallSite site, std::string_view object, cons
   record.kind = kind;
   record.binding = member.binding;
   if (member.binding == Binding::TypeLibrary && member.owner) record.owner = std::string(member.owner->name);
+  if (member.binding == Binding::Fixed) record.owner = "DISPID " + std::to_string(member.dispid);
   // Copied before the body runs: the body may not change the arguments, but
   // what a by-reference argument pointed to is recorded as it was on entry.
   record.args.reserve(args.size());

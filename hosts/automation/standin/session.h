@@ -37,8 +37,8 @@ enum class CallSite {
 
 // A value as it was at the time of the call. `value` is a copy in which a
 // by-reference integer is replaced by the integer it pointed to and an object
-// by an empty reference, so that the log neither keeps a caller's pointer nor
-// keeps host objects alive; `type` and `text` still tell what was passed.
+// or an enumerator by an empty reference, so that the log neither keeps a
+// caller's pointer nor keeps host objects alive; `type` and `text` still tell what was passed.
 struct LoggedValue {
   std::uint16_t type = 0;  // Variant::Type(), flags included
   std::string text;        // automation::Describe at the time of the call
@@ -54,7 +54,7 @@ struct CallRecord {
   std::string member;  // as the caller spelled it
   CallKind kind = CallKind::Method;
   Binding binding = Binding::ByName;
-  std::string owner;  // owner interface name of a type-library member, else empty
+  std::string owner;  // owner interface name of a type-library member, "DISPID -4" of a fixed one, else empty
   std::vector<LoggedValue> args;
   bool succeeded = false;
   bool injected = false;              // failed by a failure rule

@@ -64,7 +64,7 @@ class DispatchAdapter final : public com::RefCounted<DispatchAdapter, IDispatch>
     if (!IsEqualGUID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (!params) return E_INVALIDARG;
     std::string name;
-    if (id != DISPID_VALUE) {
+    if (id != DISPID_VALUE && id != DISPID_NEWENUM) {
       auto known = context_->NameOf(id);
       if (!known) return DISP_E_MEMBERNOTFOUND;
       name = std::move(*known);
@@ -102,7 +102,9 @@ class DispatchAdapter final : public com::RefCounted<DispatchAdapter, IDispatch>
 
     // Keep the object alive through the call even if a client lets go of us.
     const automation::ObjectRef object = object_;
-    automation::CallResult answer = object->Invoke(automation::Member::Named(name), kind, args);
+    const automation::Member member =
+        id == DISPID_NEWENUM ? automation::Member::NewEnum() : automation::Member::Named(name);
+    automation::CallResult answer = object->Invoke(member, kind, args);
     if (!answer) {
       if (!exception) return E_FAIL;
       // The exception the object's host raised, where it named one.
@@ -130,6 +132,85 @@ class DispatchAdapter final : public com::RefCounted<DispatchAdapter, IDispatch>
 #pragma GCC diagnostic pop
 #endif
 
+// What a failed call of one of our objects stands for as an HRESULT.
+HRESULT FailureCode(const automation::CallResult& answer) {
+  switch (answer.failure()) {
+    case automation::Failure::Busy: return RPC_E_CALL_REJECTED;
+    case automation::Failure::Gone: return RPC_E_DISCONNECTED;
+    case automation::Failure::Unanswered: return RPC_E_CALL_CANCELED;
+    case automation::Failure::Stopped:
+    case automation::Failure::Refused: break;
+  }
+  const auto code = static_cast<HRESULT>(answer.error().code);
+  return FAILED(code) ? code : E_FAIL;
+}
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
+class EnumVariantAdapter final : public com::RefCounted<EnumVariantAdapter, IEnumVARIANT> {
+ public:
+  EnumVariantAdapter(automation::EnumeratorRef enumerator, std::shared_ptr<AdapterContext> context,
+                     std::shared_ptr<const com::ObjectBridge> bridge)
+      : RefCounted(IID_IEnumVARIANT),
+        enumerator_(std::move(enumerator)),
+        context_(std::move(context)),
+        bridge_(bridge ? std::move(bridge) : std::make_shared<ServerBridge>(context_)) {
+    context_->AdapterCreated();
+  }
+  ~EnumVariantAdapter() { context_->AdapterDestroyed(); }
+
+  HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT* out, ULONG* fetched) override {
+    context_->CountNext();
+    if (fetched) *fetched = 0;
+    // Only a call for one member may leave out the count fetched.
+    if ((celt > 0 && !out) || (!fetched && celt != 1)) return E_POINTER;
+    // Keep the enumerator alive through the call even if a client lets go of us.
+    const automation::EnumeratorRef enumerator = enumerator_;
+    const automation::CallResult answer = enumerator->Next(celt);
+    if (!answer) return FailureCode(answer);
+    const automation::VariantArray* batch = automation::BatchOf(answer);
+    if (!batch || batch->elements.size() > celt) return E_FAIL;
+    const auto count = static_cast<ULONG>(batch->elements.size());
+    for (ULONG i = 0; i < count; ++i) {
+      const HRESULT hr = com::ToVariant(batch->elements[i], out[i], *bridge_, com::ByRef::Dereference);
+      if (FAILED(hr)) {
+        // Nothing handed out: what was filled goes back.
+        for (ULONG k = 0; k < i; ++k) VariantClear(&out[k]);
+        return hr;
+      }
+    }
+    if (fetched) *fetched = count;
+    return count == celt ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Skip(ULONG celt) override {
+    const automation::EnumeratorRef enumerator = enumerator_;
+    const automation::CallResult answer = enumerator->Next(celt);
+    if (!answer) return FailureCode(answer);
+    const automation::VariantArray* batch = automation::BatchOf(answer);
+    if (!batch) return E_FAIL;
+    return batch->elements.size() == celt ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Reset() override { return enumerator_->Reset() ? S_OK : E_FAIL; }
+  HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    automation::EnumeratorRef clone = enumerator_->Clone();
+    if (!clone) return E_FAIL;
+    *out = MakeEnumVariantAdapter(std::move(clone), context_, bridge_).Detach();
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  automation::EnumeratorRef enumerator_;
+  std::shared_ptr<AdapterContext> context_;
+  std::shared_ptr<const com::ObjectBridge> bridge_;
+};
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
 // The tail "-0000-0000-C000-000000000046" of the identifiers Microsoft assigned
 // to the system's own interfaces.
 bool HasComSuffix(REFIID iid) {
@@ -146,6 +227,19 @@ ComPtr<IDispatch> ServerBridge::Export(const automation::ObjectRef& object) cons
 
 automation::ObjectRef ServerBridge::Import(ComPtr<IDispatch> dispatch) const {
   return com::ClientBridge().Import(std::move(dispatch));
+}
+
+ComPtr<IEnumVARIANT> ServerBridge::ExportEnumerator(const automation::EnumeratorRef& enumerator) const {
+  if (ComPtr<IEnumVARIANT> own = com::ClientBridge().ExportEnumerator(enumerator)) return own;
+  return MakeEnumVariantAdapter(enumerator, context_);
+}
+
+ComPtr<IEnumVARIANT> MakeEnumVariantAdapter(automation::EnumeratorRef enumerator,
+                                            std::shared_ptr<AdapterContext> context,
+                                            std::shared_ptr<const com::ObjectBridge> bridge) {
+  if (!enumerator || !context) return nullptr;
+  auto adapter = std::make_unique<EnumVariantAdapter>(std::move(enumerator), std::move(context), std::move(bridge));
+  return ComPtr<IEnumVARIANT>::Adopt(adapter.release());
 }
 
 DISPID AdapterContext::PreferredId(std::string_view name) {

@@ -27,7 +27,9 @@
 // so an object should accept either PropertyGet or Method for members that
 // late-bound callers may ask for both ways (a collection's Item, Cells).
 // A failed call gives DISP_E_EXCEPTION; an object result is answered by a new
-// adapter of the same context.
+// adapter of the same context, an enumerator result by a new enumerator
+// adapter (below) as VT_UNKNOWN. DISPID_NEWENUM (-4) invokes the member
+// "_NewEnum" as a Member::NewEnum(), whatever GetIDsOfNames gave that name.
 //
 // An adapter belongs to the apartment it was made in (calls from elsewhere
 // come through marshaling), so its calls never run concurrently.
@@ -62,6 +64,7 @@ class AdapterContext {
   struct Calls {
     std::int64_t invokes = 0;
     std::int64_t nameLookups = 0;  // GetIDsOfNames
+    std::int64_t nexts = 0;        // IEnumVARIANT::Next of the enumerator adapters
     bool operator==(const Calls&) const = default;
   };
 
@@ -69,10 +72,11 @@ class AdapterContext {
   AdapterContext(const AdapterContext&) = delete;
   AdapterContext& operator=(const AdapterContext&) = delete;
 
-  Calls Received() const { return {invokes_.load(), nameLookups_.load()}; }
+  Calls Received() const { return {invokes_.load(), nameLookups_.load(), nexts_.load()}; }
   void ResetCounts() {
     invokes_ = 0;
     nameLookups_ = 0;
+    nexts_ = 0;
   }
   // Adapters of this context that COM clients still hold.
   std::int64_t LiveAdapters() const { return live_.load(); }
@@ -87,6 +91,7 @@ class AdapterContext {
   // Called by the adapters.
   void CountInvoke() { ++invokes_; }
   void CountNameLookup() { ++nameLookups_; }
+  void CountNext() { ++nexts_; }
   void AdapterCreated() { ++live_; }
   void AdapterDestroyed() { --live_; }
 
@@ -96,12 +101,26 @@ class AdapterContext {
   std::unordered_map<DISPID, std::string> names_;  // the spelling first seen
   std::atomic<std::int64_t> invokes_{0};
   std::atomic<std::int64_t> nameLookups_{0};
+  std::atomic<std::int64_t> nexts_{0};
   std::atomic<std::int64_t> live_{0};
 };
 
 // A new adapter over the object (which must not be null), holding one
 // reference for the caller.
 ComPtr<IDispatch> MakeDispatchAdapter(automation::ObjectRef object, std::shared_ptr<AdapterContext> context);
+
+// A new IEnumVARIANT over one of our enumerators (which must not be null),
+// holding one reference for the caller, and counted among the context's live
+// adapters. Next(celt) is one Next(celt) of the enumerator: its members go
+// out through `bridge` (null: a ServerBridge of the context), the VARIANTs
+// the caller gave filled from the first on; fewer than asked answer S_FALSE.
+// A failed Next answers what the enumerator's failure stands for
+// (RPC_E_CALL_REJECTED busy, RPC_E_DISCONNECTED gone, its own HRESULT where
+// it gave one, else E_FAIL) and fills nothing. Skip(n) is a Next(n) whose
+// members are dropped; Reset and Clone are the enumerator's.
+ComPtr<IEnumVARIANT> MakeEnumVariantAdapter(automation::EnumeratorRef enumerator,
+                                            std::shared_ptr<AdapterContext> context,
+                                            std::shared_ptr<const com::ObjectBridge> bridge = nullptr);
 
 // True for the identifiers that the adapter never forwards to the object.
 bool IsInfrastructureInterface(REFIID iid);
@@ -114,6 +133,8 @@ class ServerBridge final : public com::ObjectBridge {
   explicit ServerBridge(std::shared_ptr<AdapterContext> context) : context_(std::move(context)) {}
   ComPtr<IDispatch> Export(const automation::ObjectRef& object) const override;
   automation::ObjectRef Import(ComPtr<IDispatch> dispatch) const override;
+  // A ComEnumerator's own interface, any other as a new enumerator adapter.
+  ComPtr<IEnumVARIANT> ExportEnumerator(const automation::EnumeratorRef& enumerator) const override;
 
  private:
   std::shared_ptr<AdapterContext> context_;

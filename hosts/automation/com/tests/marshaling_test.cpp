@@ -3,6 +3,7 @@
 // lookup of ComRuntime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -158,6 +159,129 @@ TEST(StandardMarshaling, CallsFromAnotherApartmentArriveAsSent) {
   EXPECT_EQ(context->Received().nameLookups, 5);  // ... and Value, on the cell
   EXPECT_EQ(context->Received().invokes, 6);
   EXPECT_EQ(context->LiveAdapters(), 0);  // the client's proxies are gone, and with them the adapters
+}
+
+// A collection's enumerator over a list, a Next at a time; the Next calls
+// whose numbers (from 1) are in `busyAt` are rejected as busy, consuming
+// nothing.
+class ListEnumerator final : public automation::Enumerator {
+ public:
+  ListEnumerator(std::vector<Variant> items, std::vector<int> busyAt, std::shared_ptr<int> nexts)
+      : items_(std::move(items)), busyAt_(std::move(busyAt)), nexts_(std::move(nexts)) {}
+
+  automation::CallResult Next(std::uint32_t count) override {
+    ++*nexts_;
+    if (std::find(busyAt_.begin(), busyAt_.end(), *nexts_) != busyAt_.end()) return automation::Failure::Busy;
+    automation::VariantArray batch{0, {}};
+    for (; batch.elements.size() < count && position_ < items_.size(); ++position_)
+      batch.elements.push_back(items_[position_]);
+    return Variant(std::move(batch));
+  }
+  bool Reset() override {
+    position_ = 0;
+    return true;
+  }
+  automation::EnumeratorRef Clone() override { return std::make_shared<ListEnumerator>(*this); }
+
+ private:
+  std::vector<Variant> items_;
+  std::vector<int> busyAt_;
+  std::shared_ptr<int> nexts_;
+  std::size_t position_ = 0;
+};
+
+TEST(StandardMarshaling, AServedEnumeratorGivesItsMembersInOrderToAnotherApartment) {
+  const Apartment apartment;
+  ASSERT_TRUE(apartment.Entered());
+
+  // Ten members, each answering its name; the third Next is rejected as busy.
+  std::vector<std::shared_ptr<ScriptedObject>> members;
+  std::vector<Variant> items;
+  for (int i = 0; i < 10; ++i) {
+    const automation::Text name = automation::FromUtf8("m" + std::to_string(i));
+    members.push_back(std::make_shared<ScriptedObject>(
+        [name](std::string_view, CallKind, std::span<Variant>) -> std::optional<Variant> { return Variant(name); }));
+    items.emplace_back(automation::ObjectRef(members.back()));
+  }
+  const auto nexts = std::make_shared<int>(0);
+  auto set = std::make_shared<ScriptedObject>(
+      [&](std::string_view member, CallKind, std::span<Variant> args) -> std::optional<Variant> {
+        if (member != "_NewEnum" || !args.empty()) return std::nullopt;
+        return Variant(automation::EnumeratorRef(std::make_shared<ListEnumerator>(items, std::vector<int>{3}, nexts)));
+      });
+  auto context = std::make_shared<AdapterContext>();
+  ComPtr<IStream> stream;
+  {
+    ComPtr<IDispatch> adapter = MakeDispatchAdapter(set, context);
+    ASSERT_EQ(CoMarshalInterThreadInterfaceInStream(IID_IDispatch, adapter.Get(), stream.Put()), S_OK);
+  }
+
+  struct Outcome {
+    bool connected = false;
+    bool enumerated = false;
+    std::vector<std::string> batches;  // the size of each Next's batch, or why it failed
+    std::vector<std::string> names;
+    std::size_t afterReset = 0;
+    std::size_t fromClone = 0;
+  } outcome;
+  Thread client([&] {
+    const Apartment clientApartment;
+    ComPtr<IDispatch> proxy;
+    if (FAILED(CoGetInterfaceAndReleaseStream(stream.Detach(), IID_IDispatch, proxy.PutVoid()))) return;
+    outcome.connected = true;
+    auto remote = std::make_shared<ComObject>(std::move(proxy));
+    const auto answer = remote->Get(Member::NewEnum());
+    const auto* enumerator = answer ? answer->Get<automation::EnumeratorRef>() : nullptr;
+    if (!enumerator || !*enumerator) return;
+    outcome.enumerated = true;
+    for (int guard = 0; guard < 10; ++guard) {
+      const auto next = (*enumerator)->Next(4);
+      const automation::VariantArray* batch = automation::BatchOf(next);
+      if (!batch) {
+        outcome.batches.push_back(next.failure() == automation::Failure::Busy ? "busy" : "failed");
+        continue;
+      }
+      outcome.batches.push_back(std::to_string(batch->elements.size()));
+      for (const Variant& element : batch->elements) {
+        const auto* object = element.Get<automation::ObjectRef>();
+        const auto name = object && *object ? (*object)->Get(Member::Named("Name")) : automation::CallResult(std::nullopt);
+        const auto* text = name ? name->Get<automation::Text>() : nullptr;
+        outcome.names.push_back(text ? automation::ToUtf8(*text) : "?");
+      }
+      if (batch->elements.size() < 4) break;
+    }
+    if ((*enumerator)->Reset()) {
+      const auto again = (*enumerator)->Next(3);
+      if (const auto* batch = automation::BatchOf(again)) outcome.afterReset = batch->elements.size();
+      if (const automation::EnumeratorRef clone = (*enumerator)->Clone()) {
+        const auto rest = clone->Next(100);
+        if (const auto* batch = automation::BatchOf(rest)) outcome.fromClone = batch->elements.size();
+      }
+    }
+  });
+  ASSERT_TRUE(PumpUntilDone(client));
+  PumpPending();
+
+  ASSERT_TRUE(outcome.connected);
+  ASSERT_TRUE(outcome.enumerated);
+  // The busy Next consumed nothing: the next one gives the same members.
+  EXPECT_EQ(outcome.batches, (std::vector<std::string>{"4", "4", "busy", "2"}));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) expected.push_back("m" + std::to_string(i));
+  EXPECT_EQ(outcome.names, expected);
+  EXPECT_EQ(outcome.afterReset, 3u);
+  EXPECT_EQ(outcome.fromClone, 7u);
+  ASSERT_FALSE(set->calls.empty());
+  EXPECT_EQ(set->calls[0].member, "_NewEnum");
+  EXPECT_EQ(set->calls[0].kind, CallKind::PropertyGet);
+  // _NewEnum by its DISPID; "Name" looked up once for all ten members, reached the same way.
+  EXPECT_EQ(context->Received().nameLookups, 1);
+  EXPECT_EQ(context->Received().invokes, 11);
+  // Four Nexts before the reset, one after it (the clone's is the last).
+  EXPECT_EQ(context->Received().nexts, 6);
+  // Every proxy is gone, and with them the adapters and their references.
+  EXPECT_EQ(context->LiveAdapters(), 0);
+  for (const auto& member : members) EXPECT_EQ(member.use_count(), 2);  // ours, and `items`'
 }
 
 // Registers a ProgID (HKCR\<ProgID>\CLSID, all that CLSIDFromProgID reads) for

@@ -141,3 +141,127 @@ TEST(ReferenceCounts, AdaptersAndTheirObjectsGoWithTheLastClientReference) {
 
 }  // namespace
 }  // namespace zarnel::com
+
+namespace zarnel::com {
+namespace {
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
+// An IEnumVARIANT on the test's stack over FakeDispatch members, each handed
+// out with a reference of its own as a VT_DISPATCH; it counts its own
+// references as FakeDispatch does.
+class FakeEnumVariant final : public IEnumVARIANT {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IEnumVARIANT)) return E_NOINTERFACE;
+    *out = static_cast<IEnumVARIANT*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    ++addRefs;
+    return static_cast<ULONG>(++references);
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ++releases;
+    return static_cast<ULONG>(--references);
+  }
+  HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT* out, ULONG* fetched) override {
+    asked.push_back(celt);
+    ULONG n = 0;
+    for (; n < celt && position < members.size(); ++n, ++position) {
+      V_VT(&out[n]) = VT_DISPATCH;
+      V_DISPATCH(&out[n]) = members[position];
+      members[position]->AddRef();
+    }
+    if (fetched) *fetched = n;
+    return n == celt ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Skip(ULONG) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reset() override {
+    position = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT**) override { return E_NOTIMPL; }
+
+  std::vector<testing::FakeDispatch*> members;
+  std::size_t position = 0;
+  std::vector<ULONG> asked;
+  long references = 0;
+  long addRefs = 0;
+  long releases = 0;
+};
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+TEST(ReferenceCounts, AnEnumeratorAndEachMemberItGivesAreReleasedOnce) {
+  testing::FakeDispatch a, b, c, set;
+  FakeEnumVariant fakeEnum;
+  fakeEnum.members = {&a, &b, &c};
+  set.answer = [&](VARIANT& r) {
+    V_VT(&r) = VT_UNKNOWN;
+    V_UNKNOWN(&r) = &fakeEnum;
+    fakeEnum.AddRef();
+  };
+  {
+    ComObject object(ComPtr<IDispatch>::Retain(&set));
+    const auto answer = object.Get(automation::Member::NewEnum());
+    ASSERT_TRUE(answer.has_value());
+    const auto* enumerator = answer->Get<automation::EnumeratorRef>();
+    ASSERT_TRUE(enumerator && *enumerator);
+    // By its DISPID, never looked up, asked for both ways.
+    EXPECT_EQ(set.nameLookups, 0);
+    ASSERT_EQ(set.invokes.size(), 1u);
+    EXPECT_EQ(set.invokes[0].id, DISPID_NEWENUM);
+    EXPECT_EQ(set.invokes[0].flags, DISPATCH_PROPERTYGET | DISPATCH_METHOD);
+    // The answer's VARIANT is cleared; the enumerator keeps one reference.
+    EXPECT_EQ(fakeEnum.references, 1);
+    {
+      const auto first = (*enumerator)->Next(2);
+      const auto* firstBatch = automation::BatchOf(first);
+      ASSERT_TRUE(firstBatch);
+      ASSERT_EQ(firstBatch->elements.size(), 2u);
+      EXPECT_EQ(a.references, 1);
+      EXPECT_EQ(b.references, 1);
+      EXPECT_EQ(c.references, 0);
+      const auto second = (*enumerator)->Next(2);
+      const auto* secondBatch = automation::BatchOf(second);
+      ASSERT_TRUE(secondBatch);
+      ASSERT_EQ(secondBatch->elements.size(), 1u);
+      EXPECT_EQ(c.references, 1);
+      const auto* third = secondBatch->elements[0].Get<automation::ObjectRef>();
+      ASSERT_TRUE(third);
+      const auto* wrapped = dynamic_cast<const ComObject*>(third->get());
+      ASSERT_TRUE(wrapped);
+      EXPECT_EQ(wrapped->Dispatch(), &c);
+      const auto end = (*enumerator)->Next(2);
+      ASSERT_TRUE(automation::BatchOf(end));
+      EXPECT_TRUE(automation::BatchOf(end)->elements.empty());
+      EXPECT_EQ(fakeEnum.asked, (std::vector<ULONG>{2, 2, 2}));
+    }
+    for (testing::FakeDispatch* member : {&a, &b, &c}) EXPECT_EQ(member->references, 0);
+    // An answer without IEnumVARIANT fails the call, and is released.
+    set.answer = [&](VARIANT& r) {
+      V_VT(&r) = VT_DISPATCH;
+      V_DISPATCH(&r) = &a;
+      a.AddRef();
+    };
+    EXPECT_FALSE(object.Get(automation::Member::NewEnum()).has_value());
+    EXPECT_EQ(a.references, 0);
+  }
+  EXPECT_EQ(fakeEnum.references, 0);
+  EXPECT_EQ(fakeEnum.addRefs, fakeEnum.releases);
+  for (testing::FakeDispatch* fake : {&a, &b, &c, &set}) {
+    EXPECT_EQ(fake->references, 0);
+    EXPECT_GT(fake->addRefs, 0);
+    EXPECT_EQ(fake->addRefs, fake->releases);
+  }
+}
+
+}  // namespace
+}  // namespace zarnel::com
