@@ -141,8 +141,16 @@ bool CadHost::SetTextString(const ObjectRef& text, Variant value, std::string_vi
   return calls_.Put(text, Member::Named("textString", objectClass), std::move(value));
 }
 
+ObjectRef CadHost::ModelSpace(const ObjectRef& document) {
+  return AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
+}
+
 ObjectRef CadHost::AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height) {
-  const ObjectRef modelSpace = AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
+  return AddTextIn(ModelSpace(document), string, insertion, height);
+}
+
+ObjectRef CadHost::AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion,
+                             double height) {
   std::array<Variant, 3> args{
       Variant(automation::Text(string)),
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
@@ -197,7 +205,11 @@ bool CadHost::SetHeight(const ObjectRef& text, double height) {
 }
 
 ObjectRef CadHost::AddMText(const ObjectRef& document, const HostPoint& insertion, double width, TextView contents) {
-  const ObjectRef modelSpace = AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
+  return AddMTextIn(ModelSpace(document), insertion, width, contents);
+}
+
+ObjectRef CadHost::AddMTextIn(const ObjectRef& modelSpace, const HostPoint& insertion, double width,
+                              TextView contents) {
   std::array<Variant, 3> args{
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
       Variant(width),

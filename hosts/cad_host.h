@@ -128,6 +128,10 @@ class CadHost {
   ObjectRef AddMText(const ObjectRef& document, const HostPoint& insertion, double width, TextView contents);
   // ModelSpace of the document, fetched anew, then AddText.
   ObjectRef AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height);
+  // ModelSpace of the document; and AddText, AddMText on one already fetched.
+  ObjectRef ModelSpace(const ObjectRef& document);
+  ObjectRef AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion, double height);
+  ObjectRef AddMTextIn(const ObjectRef& modelSpace, const HostPoint& insertion, double width, TextView contents);
   bool Delete(const ObjectRef& selectionSet);
   // StartUndoMark / EndUndoMark on the document: every change to the drawing
   // made between the two is undone by one undo step of the user's.

@@ -80,6 +80,11 @@ std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row
   return *value;
 }
 
+hosts::ObjectRef CopyCellToDrawing::KeptModelSpace() {
+  if (!modelSpace_) modelSpace_ = cad_.ModelSpace(cadDocument_);
+  return modelSpace_;
+}
+
 bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
   const auto columnNumber = static_cast<std::int16_t>(cell.ColumnIndex + 1);
   const auto count = cell.Texts.Count();
@@ -141,9 +146,10 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
     if (auto converted = conversions_.VariantToText(*value)) shown = std::move(*converted);
   }
   if (multiLineTexts_ && HasLineBreak(shown)) {
-    hosts::ObjectRef added =
-        cad_.AddMText(cadDocument_, NewMTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight),
-                      NewMTextWidth(cell.LeftEdge, cell.RightEdge), MTextContents(shown));
+    const hosts::HostPoint at = NewMTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
+    const double width = NewMTextWidth(cell.LeftEdge, cell.RightEdge);
+    hosts::ObjectRef added = area_ ? cad_.AddMTextIn(KeptModelSpace(), at, width, MTextContents(shown))
+                                   : cad_.AddMText(cadDocument_, at, width, MTextContents(shown));
     if (!added) return false;
     const bool sized = cad_.SetHeight(added, NewMTextHeight(cell.RowHeight, LineCount(shown)));
     lastAddedText_ = std::move(added);
@@ -151,7 +157,8 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   }
   const automation::Text string = DrawingString(shown);
   const hosts::HostPoint insertion = NewTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
-  hosts::ObjectRef added = cad_.AddText(cadDocument_, string, insertion, NewTextHeight(cell.RowHeight));
+  hosts::ObjectRef added = area_ ? cad_.AddTextIn(KeptModelSpace(), string, insertion, NewTextHeight(cell.RowHeight))
+                                 : cad_.AddText(cadDocument_, string, insertion, NewTextHeight(cell.RowHeight));
   if (!added) return false;
   lastAddedText_ = std::move(added);
   // A text added without the sheet's value did not carry the cell over.

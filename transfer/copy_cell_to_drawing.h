@@ -58,7 +58,8 @@ class CopyCellToDrawing final : public grid::CellAction {
 
   // The fast pass: the sheet's values over `area` are read in one call (a
   // block of rows per kCellsPerRead) as the walk reaches them, and the cells
-  // take theirs from it; a block whose read failed is read cell by cell.
+  // take theirs from it; a block whose read failed is read cell by cell. New
+  // texts go into the model space fetched once, not once per text.
   void ReadAhead(const SheetArea& area) { area_ = area; }
 
   void RowBegins(const grid::RowVisit& row) override;
@@ -72,6 +73,9 @@ class CopyCellToDrawing final : public grid::CellAction {
   bool Add(const grid::CellVisit& cell, std::int16_t columnNumber);
   // The cell's value from the block read ahead; nullopt when there is none.
   std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber) const;
+  // The fast pass's model space, fetched at the first add (again after a
+  // fetch that failed).
+  hosts::ObjectRef KeptModelSpace();
 
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;
@@ -89,6 +93,7 @@ class CopyCellToDrawing final : public grid::CellAction {
   std::int32_t blockFirst_ = 0;
   std::int32_t blockLast_ = -1;
   std::optional<automation::Matrix> block_;
+  hosts::ObjectRef modelSpace_;
 };
 
 }  // namespace zarnel::transfer

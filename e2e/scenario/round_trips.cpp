@@ -149,7 +149,10 @@ RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, c
     for (std::size_t t = 0; t < transfers.size(); ++t) {
       const TransferTrace& tr = transfers[t];
       named.clear();
+      // The enumerator's members are reached by a fixed DISPID or by its
+      // own interface: no name is looked up for them.
       const auto use = [&](const TracedCall& c) {
+        if (c.member == "AcadSelectionSet._NewEnum" || c.member.starts_with("IEnumVARIANT.")) return 0;
         return (ResolvedByName(c.member) ? named : bound).insert(c.member).second ? 1 : 0;
       };
       std::size_t walkFrom = 0;
