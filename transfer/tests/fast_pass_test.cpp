@@ -52,13 +52,15 @@ struct FastOutcome {
   std::size_t calls = 0;
 };
 
-FastOutcome RunOnce(const FastFixture& f, Direction direction, TransferOptions options) {
+FastOutcome RunOnce(const FastFixture& f, Direction direction, TransferOptions options,
+                    const std::function<void(World&)>& meanwhile = {}) {
   World w;
   w.window.TypeColumnCount(automation::FromUtf8(std::to_string(f.table.columns)));
   w.window.SetOptions(options);
   w.cad->AddPicks(f.table.Picks());
   f.fill(w, f.table);
   w.session->ClearLog();
+  if (meanwhile) meanwhile(w);
   w.Transfer(direction);
   FastOutcome o;
   o.calls = w.session->Log().size();
@@ -176,6 +178,40 @@ INSTANTIATE_TEST_SUITE_P(Tables, FastPass, ::testing::ValuesIn(FastCases()), [](
          (p.param.direction == Direction::DrawingToSheet ? "_cad_to_excel" : "_excel_to_cad") +
          (p.param.options.multiLineTexts ? "_mtext" : "") + (p.param.options.textsOverLines ? "_over_line" : "");
 });
+
+// A call of the fast pass's own that the host refuses sends that part of the
+// work cell by cell: the end is still the cell-by-cell pass's.
+struct Fallback {
+  const char* name;
+  const char* member;
+  std::optional<automation::CallKind> kind;
+};
+
+class FastPassFallsBack : public ::testing::TestWithParam<Fallback> {};
+
+TEST_P(FastPassFallsBack, ToTheCellByCellWayWithTheSameEnd) {
+  const FastFixture& f = Fixtures()[0];
+  for (const Direction d : {Direction::DrawingToSheet, Direction::SheetToDrawing}) {
+    const FastOutcome perCell = RunOnce(f, d, {});
+    bool failed = false;
+    const FastOutcome fast = RunOnce(f, d, TransferOptions{false, false, true}, [&](World& w) {
+      w.session->FailNth(Match(GetParam().member, {}, GetParam().kind), 1);
+      failed = true;
+    });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(fast.state, perCell.state) << (d == Direction::DrawingToSheet ? "CAD-->Excel" : "Excel-->CAD");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, FastPassFallsBack,
+    ::testing::Values(Fallback{"the_one_selection", "Select", std::nullopt},
+                      Fallback{"the_sets_enumerator", "_NewEnum", std::nullopt},
+                      Fallback{"a_batch_of_members", "Next", std::nullopt},
+                      Fallback{"the_area", "Range", std::nullopt},
+                      Fallback{"the_areas_read", "Value", automation::CallKind::PropertyGet},
+                      Fallback{"a_rows_write", "Value", automation::CallKind::PropertyPut}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace zarnel::testing
