@@ -117,8 +117,8 @@ std::vector<std::string> ExpectedCellCalls(Direction direction, bool withText, c
 bool ResolvedByName(const std::string& member) {
   const auto dot = member.rfind('.');
   const std::string name = dot == std::string::npos ? member : member.substr(dot + 1);
-  return name == "textString" || name == "Cells" || name == "Value" || name == "SetFocus" || name == "ObjectName" ||
-         name == "GetBoundingBox" || name == "Height" || name == "Center" || name == "Width";
+  return name == "textString" || name == "Cells" || name == "Range" || name == "Value" || name == "SetFocus" ||
+         name == "ObjectName" || name == "GetBoundingBox" || name == "Height" || name == "Center" || name == "Width";
 }
 
 RoundTripReport AnalyseRoundTrips(const std::vector<TransferTrace>& transfers, const std::vector<Direction>& directions,
