@@ -108,7 +108,12 @@ bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
     if (!string) return false;
     value = SheetValueOfString(std::move(*string), objectClass);
   }
-  const hosts::ObjectRef target = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
+  // In the fast pass a cell is written as the row's runs are, through the
+  // sheet's Range: a value's Value is then reached one way only.
+  const bool fastPass = !row_.empty();
+  const hosts::ObjectRef target = fastPass
+                                      ? sheet_.Range(sheet, hosts::CellAddressA1(cell.SheetRow, columnNumber))
+                                      : sheet_.Cells(sheet, cell.SheetRow, columnNumber);
   if (!target) return false;
   if (!sheet_.PutValue(target, std::move(*value))) return false;
   lastRowWritten_ = cell.SheetRow;
