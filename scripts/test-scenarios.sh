@@ -140,8 +140,8 @@ run_one() { # run_one <n>
     out="NOTE $name [$program]: Wine did not start the driver; running it again"$'\n'$(zarnel_e2e_run "$scn" "$program" "$work" 2>&1)
     rc=$?
   # Likewise a stand-in server whose Running Object Table entry Wine's RPC
-  # service refused (RPC_S_SERVER_UNAVAILABLE, seen once on a loaded
-  # machine): the program never started.
+  # service refused (RPC_S_SERVER_UNAVAILABLE, seen once, on a machine whose
+  # disk had run full): the program never started.
   elif [ $rc -ne 0 ] && printf '%s' "$out" | grep -q 'server did not come up' &&
     grep -q 'RegisterActiveObject failed (0x800706BA)' "$(zarnel_e2e_stderr "$scn" "$program" "$work")" 2>/dev/null; then
     zarnel_e2e_fresh_server >/dev/null 2>&1
