@@ -22,14 +22,23 @@ Bounds BoundsOf(const hosts::CellWindow& cell) {
   return b;
 }
 
+Bounds BoundsOf(const hosts::HostBox& extents) {
+  return {std::min(extents.low[0], extents.high[0]), std::max(extents.low[0], extents.high[0]),
+          std::min(extents.low[1], extents.high[1]), std::max(extents.low[1], extents.high[1])};
+}
+
 }  // namespace
 
+bool CellHolds(const hosts::CellWindow& cell, const hosts::HostBox& extents) {
+  const Bounds b = BoundsOf(cell), t = BoundsOf(extents);
+  return t.left >= b.left && t.right <= b.right && t.bottom >= b.bottom && t.top <= b.top;
+}
+
 bool CellOwns(const hosts::CellWindow& cell, const hosts::HostBox& extents) {
-  const Bounds b = BoundsOf(cell);
-  const double left = std::min(extents.low[0], extents.high[0]), right = std::max(extents.low[0], extents.high[0]);
-  const double bottom = std::min(extents.low[1], extents.high[1]), top = std::max(extents.low[1], extents.high[1]);
   // Wholly inside, its edges on the outline included: the cell's own.
-  if (left >= b.left && right <= b.right && bottom >= b.bottom && top <= b.top) return true;
+  if (CellHolds(cell, extents)) return true;
+  const Bounds b = BoundsOf(cell);
+  const auto [left, right, bottom, top] = BoundsOf(extents);
   const double middleX = left + (right - left) / 2, middleY = bottom + (top - bottom) / 2;
   return middleX > b.left && middleX <= b.right && middleY >= b.bottom && middleY < b.top;
 }

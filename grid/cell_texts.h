@@ -56,6 +56,11 @@ class OwnedTexts final : public CellTexts {
   std::vector<hosts::ObjectRef> owned_;
 };
 
+// Whether a text with these extents lies wholly inside the cell's outline,
+// its edges on the outline included, as a window selection takes it. Only x
+// and y count.
+bool CellHolds(const hosts::CellWindow& cell, const hosts::HostBox& extents);
+
 // Whether the cell with this outline owns a text with these extents (see
 // above). Only x and y count.
 bool CellOwns(const hosts::CellWindow& cell, const hosts::HostBox& extents);

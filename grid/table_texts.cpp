@@ -25,21 +25,6 @@ hosts::HostArea TableArea(const TableGrid& grid, std::int16_t columnCount) {
   return {all.left - cell, all.bottom - cell, all.right + cell, all.top + cell};
 }
 
-bool CellHolds(const hosts::CellWindow& cell, const hosts::HostBox& extents) {
-  double left = cell[0], right = cell[0], bottom = cell[1], top = cell[1];
-  for (std::size_t i = 0; i < cell.size(); i += 3) {
-    left = std::min(left, cell[i]);
-    right = std::max(right, cell[i]);
-    bottom = std::min(bottom, cell[i + 1]);
-    top = std::max(top, cell[i + 1]);
-  }
-  const double textLeft = std::min(extents.low[0], extents.high[0]);
-  const double textRight = std::max(extents.low[0], extents.high[0]);
-  const double textBottom = std::min(extents.low[1], extents.high[1]);
-  const double textTop = std::max(extents.low[1], extents.high[1]);
-  return textLeft >= left && textRight <= right && textBottom >= bottom && textTop <= top;
-}
-
 std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::ObjectRef& set, const TableGrid& grid,
                                              std::int16_t columnCount, const hosts::CellTextSelection& selection) {
   std::optional<hosts::HostArea> area;
@@ -58,7 +43,7 @@ std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::O
   if (auto all = cad.Members(set)) {
     members = std::move(*all);
   } else {
-    if (cad.Gone() || cad.Stopped() || cad.Unanswered()) return std::nullopt;
+    if (cad.Halted()) return std::nullopt;
     const auto count = cad.Count(set);
     if (!count || *count < 0 || *count > std::numeric_limits<std::int16_t>::max() + 1) return std::nullopt;
     for (std::int32_t i = 0; i < *count; ++i) {

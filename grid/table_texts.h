@@ -29,10 +29,6 @@ struct TableText {
 // side, for a text's insertion point need not lie on its extents.
 hosts::HostArea TableArea(const TableGrid& grid, std::int16_t columnCount);
 
-// Whether a text with these extents lies wholly inside the cell's outline,
-// its edges on the outline included. Only x and y count.
-bool CellHolds(const hosts::CellWindow& cell, const hosts::HostBox& extents);
-
 class TableTexts {
  public:
   // The texts of the kinds asked for, taken into the working set in one

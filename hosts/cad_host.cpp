@@ -145,10 +145,6 @@ ObjectRef CadHost::ModelSpace(const ObjectRef& document) {
   return AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
 }
 
-ObjectRef CadHost::AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height) {
-  return AddTextIn(ModelSpace(document), string, insertion, height);
-}
-
 ObjectRef CadHost::AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion,
                              double height) {
   std::array<Variant, 3> args{
@@ -202,10 +198,6 @@ std::optional<HostBox> CadHost::BoundingBox(const ObjectRef& entity) {
 
 bool CadHost::SetHeight(const ObjectRef& text, double height) {
   return calls_.Put(text, Member::Named("Height"), Variant(height));
-}
-
-ObjectRef CadHost::AddMText(const ObjectRef& document, const HostPoint& insertion, double width, TextView contents) {
-  return AddMTextIn(ModelSpace(document), insertion, width, contents);
 }
 
 ObjectRef CadHost::AddMTextIn(const ObjectRef& modelSpace, const HostPoint& insertion, double width,

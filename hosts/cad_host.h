@@ -65,6 +65,8 @@ class CadHost {
   bool Stopped() const { return calls_.Stopped(); }
   // It did not answer a call and the user stopped waiting for it.
   bool Unanswered() const { return calls_.Unanswered(); }
+  // Any of the three: the transfer has nothing more to ask of it.
+  bool Halted() const { return Gone() || Stopped() || Unanswered(); }
   // Each later call is made once; a busy answer is not waited for.
   void StopWaiting() { calls_.StopWaiting(); }
 
@@ -123,14 +125,12 @@ class CadHost {
   std::optional<HostBox> BoundingBox(const ObjectRef& entity);
   // "Height" of a text, resolved by name, put.
   bool SetHeight(const ObjectRef& text, double height);
-  // ModelSpace of the document, fetched anew, then AddMText(insertion, width,
-  // contents): a multi-line text hanging from the insertion point.
-  ObjectRef AddMText(const ObjectRef& document, const HostPoint& insertion, double width, TextView contents);
-  // ModelSpace of the document, fetched anew, then AddText.
-  ObjectRef AddText(const ObjectRef& document, TextView string, const HostPoint& insertion, double height);
-  // ModelSpace of the document; and AddText, AddMText on one already fetched.
+  // ModelSpace of the document.
   ObjectRef ModelSpace(const ObjectRef& document);
+  // AddText on a model space.
   ObjectRef AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion, double height);
+  // AddMText(insertion, width, contents) on a model space: a multi-line text
+  // hanging from the insertion point.
   ObjectRef AddMTextIn(const ObjectRef& modelSpace, const HostPoint& insertion, double width, TextView contents);
   bool Delete(const ObjectRef& selectionSet);
   // StartUndoMark / EndUndoMark on the document: every change to the drawing

@@ -35,6 +35,8 @@ class SheetHost {
   bool Stopped() const { return calls_.Stopped(); }
   // It did not answer a call and the user stopped waiting for it.
   bool Unanswered() const { return calls_.Unanswered(); }
+  // Any of the three: the transfer has nothing more to ask of it.
+  bool Halted() const { return Gone() || Stopped() || Unanswered(); }
   // Each later call is made once; a busy answer is not waited for.
   void StopWaiting() { calls_.StopWaiting(); }
 

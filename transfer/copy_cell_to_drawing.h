@@ -73,9 +73,10 @@ class CopyCellToDrawing final : public grid::CellAction {
   bool Add(const grid::CellVisit& cell, std::int16_t columnNumber);
   // The cell's value from the block read ahead; nullopt when there is none.
   std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber) const;
-  // The fast pass's model space, fetched at the first add (again after a
-  // fetch that failed).
-  hosts::ObjectRef KeptModelSpace();
+  // The model space a new text goes into: fetched anew for each add, or in
+  // the fast pass kept from the first add on (fetched again after a fetch
+  // that failed).
+  hosts::ObjectRef ModelSpaceForAdd();
 
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;

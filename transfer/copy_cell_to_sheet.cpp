@@ -58,7 +58,7 @@ void CopyCellToSheet::RowBegins(const grid::RowVisit& row) {
       const hosts::ObjectRef run = sheet_.Range(rowSheet_, address);
       if (run && sheet_.PutValue(run, automation::Variant(std::move(values)))) {
         for (std::size_t c = first; c < last; ++c) row_[c].written = true;
-      } else if (sheet_.Gone() || sheet_.Stopped() || sheet_.Unanswered()) {
+      } else if (sheet_.Halted()) {
         return;
       }
     }

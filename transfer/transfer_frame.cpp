@@ -190,7 +190,8 @@ class Transfer {
     }
     if (Halted()) return;
     TransferProgress& progress = context_.window.Progress();
-    progress.Begin(direction_, grid::CountWalkRows(grid, parameters.FirstSheetRow));
+    const std::int32_t walkRows = grid::CountWalkRows(grid, parameters.FirstSheetRow);
+    progress.Begin(direction_, walkRows);
     progressUp_ = true;
     ProgressObserver observer(progress, [this] { return Halted(); }, refusals_);
     const hosts::CellTextSelection selection{options_.multiLineTexts, options_.textsOverLines};
@@ -222,12 +223,10 @@ class Transfer {
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
-      if (table) {
-        const std::int32_t rows = grid::CountWalkRows(grid, parameters.FirstSheetRow);
+      if (table)
         action.ReadAhead({parameters.FirstSheetRow,
-                          static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + rows - 1, 32767)),
+                          static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walkRows - 1, 32767)),
                           parameters.ColumnCount});
-      }
       StartUndoGroup();
       walk(action);
       lastSheetRow_ = action.LastRowRead();
@@ -312,8 +311,7 @@ class Transfer {
   }
 
   bool Halted() const {
-    return cad_.Gone() || sheet_.Gone() || cad_.Stopped() || sheet_.Stopped() || cad_.Unanswered() ||
-           sheet_.Unanswered();
+    return cad_.Halted() || sheet_.Halted();
   }
 
   // A fetched reference replaces the one held; a failed fetch keeps it and

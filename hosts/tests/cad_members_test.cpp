@@ -29,7 +29,7 @@ struct MembersRun {
     const ObjectRef app = host.Attach(u"AutoCAD.Application");
     const ObjectRef document = host.ActiveDocument(app);
     if (undoableLast) {
-      EXPECT_TRUE(host.AddText(document, u"last", {10.0 * count, 0, 0}, 2.5));
+      EXPECT_TRUE(host.AddTextIn(host.ModelSpace(document), u"last", {10.0 * count, 0, 0}, 2.5));
     }
     const ObjectRef set = host.AddSelectionSet(document, u"Members");
     EXPECT_TRUE(host.SelectTextsInside(set, kEverything));

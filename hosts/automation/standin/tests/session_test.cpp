@@ -223,7 +223,7 @@ TEST(HostsOverStandins, CadOperationSetWorksInTheGenerationOffered) {
     const ObjectRef text = host.Item(set, 0);
     EXPECT_EQ(host.TextString(text), Variant(u"old"));
     EXPECT_TRUE(host.SetTextString(text, Variant(u"new")));
-    EXPECT_TRUE(host.AddText(document, u"added", {103, 51.6, 0}, 4));
+    EXPECT_TRUE(host.AddTextIn(host.ModelSpace(document), u"added", {103, 51.6, 0}, 4));
     EXPECT_TRUE(host.Delete(set));
     EXPECT_FALSE(host.Count(set));
 
