@@ -65,10 +65,6 @@ bool CadHost::Clear(const ObjectRef& selectionSet) {
   return calls_.Call(selectionSet, On(generation_.selectionSet, "Clear")).has_value();
 }
 
-bool CadHost::SelectTextsInside(const ObjectRef& selectionSet, const CellWindow& window) {
-  return SelectCellTexts(selectionSet, window, {});
-}
-
 bool CadHost::SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& window,
                               const CellTextSelection& selection) {
   // acSelectionSetWindowPolygon, acSelectionSetCrossingPolygon.

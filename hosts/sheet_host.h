@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 #include "hosts/host_calls.h"
 
 namespace zarnel::hosts {

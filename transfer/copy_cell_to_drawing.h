@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "grid/walk.h"
-#include "hosts/automation/conversions.h"
+#include "automation/conversions.h"
 #include "hosts/cad_host.h"
 #include "hosts/sheet_host.h"
 

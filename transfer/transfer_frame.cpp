@@ -196,7 +196,7 @@ class Transfer {
     ProgressObserver observer(progress, [this] { return Halted(); }, refusals_);
     const hosts::CellTextSelection selection{options_.multiLineTexts, options_.textsOverLines};
     // The fast pass takes the table's texts at once; where that fails, the
-    // walk selects cell by cell as it always does.
+    // walk selects cell by cell.
     std::optional<grid::TableTexts> table;
     if (options_.fastTransfer) {
       table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection);

@@ -3,8 +3,8 @@
 // messages, capture and walk the grid, then tear down and show the window.
 #pragma once
 
-#include "hosts/automation/conversions.h"
-#include "hosts/automation/object.h"
+#include "automation/conversions.h"
+#include "automation/object.h"
 #include "hosts/diagnostics.h"
 #include "hosts/host_calls.h"
 #include "transfer/direction.h"
