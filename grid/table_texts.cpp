@@ -46,11 +46,11 @@ std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::O
     if (cad.Halted()) return std::nullopt;
     const auto count = cad.Count(set);
     if (!count || *count < 0 || *count > std::numeric_limits<std::int16_t>::max() + 1) return std::nullopt;
-    for (std::int32_t i = 0; i < *count; ++i) {
-      hosts::ObjectRef member = cad.Item(set, static_cast<std::int16_t>(i));
-      if (!member) return std::nullopt;
-      members.push_back(std::move(member));
-    }
+    if (!TakeMembersByIndex(cad, set, *count, [&](hosts::ObjectRef member) {
+          members.push_back(std::move(member));
+          return true;
+        }))
+      return std::nullopt;
   }
   std::vector<TableText> texts;
   texts.reserve(members.size());
