@@ -43,6 +43,20 @@ bool CellOwns(const hosts::CellWindow& cell, const hosts::HostBox& extents) {
   return middleX > b.left && middleX <= b.right && middleY >= b.bottom && middleY < b.top;
 }
 
+std::optional<std::vector<hosts::ObjectRef>> SetMembers(hosts::CadHost& cad, const hosts::ObjectRef& set) {
+  if (auto all = cad.Members(set)) return all;
+  if (cad.Halted()) return std::nullopt;
+  const auto count = cad.Count(set);
+  if (!count || *count < 0 || *count > std::numeric_limits<std::int16_t>::max() + 1) return std::nullopt;
+  std::vector<hosts::ObjectRef> members;
+  if (!TakeMembersByIndex(cad, set, *count, [&](hosts::ObjectRef member) {
+        members.push_back(std::move(member));
+        return true;
+      }))
+    return std::nullopt;
+  return members;
+}
+
 std::optional<std::vector<hosts::ObjectRef>> FindOwnedTexts(hosts::CadHost& cad, const hosts::ObjectRef& set,
                                                             const hosts::CellWindow& cell) {
   const auto count = cad.Count(set);

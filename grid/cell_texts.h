@@ -81,6 +81,12 @@ bool TakeMembersByIndex(hosts::CadHost& cad, const hosts::ObjectRef& set, std::i
   return true;
 }
 
+// Every member of the set, in set order: a batch at a time through its
+// enumerator, or, where that fails (and the host has not halted), by index
+// after its Count. nullopt when that fails too, or the count is no count
+// (below 0 or beyond what an index reaches).
+std::optional<std::vector<hosts::ObjectRef>> SetMembers(hosts::CadHost& cad, const hosts::ObjectRef& set);
+
 // The texts the cell owns among those the crossing selection left in the set:
 // its count, then each one and its extents. nullopt when any of those calls
 // failed: the cell is then left alone.

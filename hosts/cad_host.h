@@ -102,6 +102,16 @@ class CadHost {
   // (crossing) does not apply.
   bool SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
                       const std::optional<HostArea>& insertionArea);
+  // The entities of one type in model space, whatever the view shows:
+  // Select in the all mode (5, as VT_I2), both points missing, the filter
+  // {0, 67} / {type, VT_I2 0}. All arrays based at 0.
+  bool SelectAllOfType(const ObjectRef& selectionSet, TextView type);
+  // "Coordinates" of a polyline, by name: its vertices, a flat array of
+  // doubles (x, y pairs of a lightweight polyline, x, y, z triples of an
+  // old-style one). nullopt when the call failed or gave no such array.
+  std::optional<std::vector<double>> Coordinates(const ObjectRef& polyline);
+  // "Closed" of a polyline, by name.
+  std::optional<bool> Closed(const ObjectRef& polyline);
   std::optional<std::int32_t> Count(const ObjectRef& selectionSet);
   ObjectRef Item(const ObjectRef& selectionSet, std::int16_t index);
   // Every member of the set, in set order, in a few calls: _NewEnum by its

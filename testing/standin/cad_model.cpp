@@ -100,6 +100,23 @@ std::uint64_t CadModel::AddEntity(TextView document, std::string_view typeName, 
   return id;
 }
 
+std::uint64_t CadModel::AddLine(TextView document, double x1, double y1, double x2, double y2) {
+  const std::uint64_t id = AddEntity(document, kLineType, x1, y1, 0, u"");
+  RequireDocument(document).entities.back().vertices = {x1, y1, x2, y2};
+  return id;
+}
+
+std::uint64_t CadModel::AddPolyline(TextView document, std::vector<double> vertices, bool closed, bool oldStyle) {
+  if (vertices.size() < 4 || vertices.size() % 2 != 0)
+    throw std::invalid_argument("a polyline needs two or more x, y pairs");
+  const std::uint64_t id =
+      AddEntity(document, oldStyle ? kOldPolylineType : kPolylineType, vertices[0], vertices[1], 0, u"");
+  Entity& entity = RequireDocument(document).entities.back();
+  entity.vertices = std::move(vertices);
+  entity.closed = closed;
+  return id;
+}
+
 const CadModel::SetState* CadModel::SetNamed(const DocumentState& document, TextView name) {
   for (const auto& s : document.sets)
     if (SameName(TextView(s.name), name)) return &s;

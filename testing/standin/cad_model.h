@@ -55,9 +55,17 @@
 //                     "textString" Get (VT_BSTR) and Put; an MTEXT's string is
 //                     its contents, formatting codes and all. "Height" Get
 //                     and Put (VT_R8 above 0). Every entity: "ObjectName" Get
-//                     ("AcDbText", "AcDbMText", "AcDbLine", "AcDbEntity"),
+//                     ("AcDbText", "AcDbMText", "AcDbLine", "AcDbPolyline",
+//                     "AcDb2dPolyline", "AcDbEntity"),
 //                     "GetBoundingBox"(out MinPoint, out MaxPoint): its box
 //                     (below) as two VT_ARRAY|VT_R8 {x, y, 0}.
+//   AcadLine          "StartPoint", "EndPoint" Get (VT_ARRAY|VT_R8 {x, y, 0});
+//                     its box is its two ends'.
+//   AcadLWPolyline    "Coordinates" Get (VT_ARRAY|VT_R8, the vertices' x, y
+//                     pairs), "Closed" Get (VT_BOOL); its box is its
+//                     vertices'.
+//   AcadPolyline      (old-style 2D) "Coordinates" Get (x, y, z triples, z
+//                     0), "Closed" Get.
 //   AcadModelSpace    Method AddText(VT_BSTR, VT_ARRAY|VT_R8 of 3, VT_R8);
 //                     Method AddMText(VT_ARRAY|VT_R8 of 3, VT_R8 width,
 //                     VT_BSTR contents): an MTEXT 2.5 high (the drawing's
@@ -142,6 +150,8 @@ enum class CadGenerations { Only2000, Only2004, Both };
 inline constexpr std::string_view kTextType = "TEXT";
 inline constexpr std::string_view kMTextType = "MTEXT";
 inline constexpr std::string_view kLineType = "LINE";
+inline constexpr std::string_view kPolylineType = "LWPOLYLINE";
+inline constexpr std::string_view kOldPolylineType = "POLYLINE";
 
 struct Entity {
   std::uint64_t id = 0;   // unique in the model; creation order within a document
@@ -151,8 +161,14 @@ struct Entity {
   double height = 0;
   Text string;
   Text layer = u"0";
+  // A line's two ends, or a polyline's vertices, as x, y pairs (at
+  // elevation 0); empty for the other entities. A closed polyline joins its
+  // last vertex to its first.
+  std::vector<double> vertices = {};
+  bool closed = false;
 
   Box Extent() const {
+    if (!vertices.empty()) return VerticesBox(vertices);
     return SameName(typeName, kMTextType) ? MTextBox(x, y, height, string) : EntityBox(x, y, height, string);
   }
 };
@@ -209,6 +225,10 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   std::uint64_t AddMText(TextView document, double x, double y, double height, TextView string);
   std::uint64_t AddEntity(TextView document, std::string_view typeName, double x, double y, double height,
                           TextView string);
+  // A line from (x1, y1) to (x2, y2), and a lightweight polyline (or, with
+  // oldStyle, an old-style 2D polyline) through the x, y pairs, at elevation 0.
+  std::uint64_t AddLine(TextView document, double x1, double y1, double x2, double y2);
+  std::uint64_t AddPolyline(TextView document, std::vector<double> vertices, bool closed, bool oldStyle = false);
   // Puts an entity on a layer; a locked layer's entities cannot be edited
   // (setting a text's string is refused as the host refuses it), though new
   // entities can still be added.

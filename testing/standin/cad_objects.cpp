@@ -58,6 +58,8 @@ std::string EntityKindName(std::string_view typeName) {
   if (SameName(typeName, kTextType)) return "AcadText";
   if (SameName(typeName, kMTextType)) return "AcadMText";
   if (SameName(typeName, kLineType)) return "AcadLine";
+  if (SameName(typeName, kPolylineType)) return "AcadLWPolyline";
+  if (SameName(typeName, kOldPolylineType)) return "AcadPolyline";
   return "AcadEntity";
 }
 
@@ -66,6 +68,8 @@ Text ObjectNameOf(std::string_view typeName) {
   if (SameName(typeName, kTextType)) return u"AcDbText";
   if (SameName(typeName, kMTextType)) return u"AcDbMText";
   if (SameName(typeName, kLineType)) return u"AcDbLine";
+  if (SameName(typeName, kPolylineType)) return u"AcDbPolyline";
+  if (SameName(typeName, kOldPolylineType)) return u"AcDb2dPolyline";
   return u"AcDbEntity";
 }
 
@@ -388,6 +392,7 @@ class CadObject final : public automation::Object {
           *high->target = Variant(Array<double>{0, {box.right, box.top, 0.0}});
           return Variant();
         }
+        if (!entity.vertices.empty()) return LineMember(entity, called, kind, args.size());
         if (!IsTextType(entity.typeName)) return std::nullopt;
         if (exactly("Height", CallKind::PropertyGet, 0)) return Variant(entity.height);
         if (exactly("Height", CallKind::PropertyPut, 1)) {
@@ -413,6 +418,24 @@ class CadObject final : public automation::Object {
       }
     }
     return std::nullopt;
+  }
+
+  // What a line or a polyline answers beyond every entity's members.
+  static automation::CallResult LineMember(const Entity& entity, std::string_view called, CallKind kind,
+                                           std::size_t arguments) {
+    if (kind != CallKind::PropertyGet || arguments != 0) return std::nullopt;
+    const std::vector<double>& v = entity.vertices;
+    if (SameName(entity.typeName, kLineType)) {
+      if (SameName(called, "StartPoint")) return Variant(Array<double>{0, {v[0], v[1], 0.0}});
+      if (SameName(called, "EndPoint")) return Variant(Array<double>{0, {v[2], v[3], 0.0}});
+      return std::nullopt;
+    }
+    if (SameName(called, "Closed")) return Variant(entity.closed);
+    if (!SameName(called, "Coordinates")) return std::nullopt;
+    if (SameName(entity.typeName, kPolylineType)) return Variant(Array<double>{0, v});
+    std::vector<double> triples;
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) triples.insert(triples.end(), {v[i], v[i + 1], 0.0});
+    return Variant(Array<double>{0, std::move(triples)});
   }
 
   bool OnLockedLayer(const Entity& entity) const {

@@ -124,4 +124,16 @@ bool BoxTouches(std::span<const Point2> polygon, const Box& box) {
   return false;
 }
 
+Box VerticesBox(std::span<const double> vertices) {
+  if (vertices.size() < 2) return {};
+  Box box{vertices[0], vertices[1], vertices[0], vertices[1]};
+  for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) {
+    box.left = std::min(box.left, vertices[i]);
+    box.right = std::max(box.right, vertices[i]);
+    box.bottom = std::min(box.bottom, vertices[i + 1]);
+    box.top = std::max(box.top, vertices[i + 1]);
+  }
+  return box;
+}
+
 }  // namespace zarnel::standin

@@ -54,6 +54,8 @@ struct Box {
 double TextWidth(automation::TextView string, double height);
 Box EntityBox(double x, double y, double height, automation::TextView string);
 Box MTextBox(double x, double y, double height, automation::TextView contents);
+// The box of a line's or polyline's vertices, given as x, y pairs.
+Box VerticesBox(std::span<const double> vertices);
 
 // Inside the closed polygon or on one of its edges. Fewer than three vertices
 // enclose nothing; a point on such a degenerate outline still counts as on it.
