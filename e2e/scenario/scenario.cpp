@@ -227,11 +227,35 @@ void ParseCad(CadSetup& cad, const Record& r) {
     for (const DocumentSetup& other : cad.documents)
       if (other.name == d.name) Fail(r, "document declared twice");
     cad.documents.push_back(std::move(d));
-  } else if (k == "text" || k == "mtext") {
+  } else if (k == "text") {
     Arity(r, 5, 7);
     FindDocument(cad, r, Word(r, 0))
-        .entities.push_back({k == "text" ? "TEXT" : "MTEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4),
-                             EntityLayer(r, 5)});
+        .entities.push_back({"TEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4), EntityLayer(r, 5)});
+  } else if (k == "mtext") {
+    // After the string, in any order and each at most once: attach <1-9>,
+    // width <w>, layer <name>.
+    Arity(r, 5, 11);
+    EntitySetup e{"MTEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4), ""};
+    bool attach = false, width = false, layer = false;
+    for (std::size_t i = 5; i < r.fields.size(); i += 2) {
+      if (i + 1 >= r.fields.size()) Fail(r, "expected attach <1-9>, width <w> or layer <name> after the string");
+      const std::string& what = Word(r, i);
+      if (what == "attach" && !attach) {
+        attach = true;
+        e.attach = static_cast<int>(Integer(r, i + 1));
+        if (e.attach < 1 || e.attach > 9) Fail(r, "an attachment point is 1 to 9");
+      } else if (what == "width" && !width) {
+        width = true;
+        e.width = Number(r, i + 1);
+        if (!(e.width >= 0)) Fail(r, "a width is 0 or more");
+      } else if (what == "layer" && !layer) {
+        layer = true;
+        e.layer = Word(r, i + 1);
+      } else {
+        Fail(r, "expected attach <1-9>, width <w> or layer <name>, each at most once");
+      }
+    }
+    FindDocument(cad, r, Word(r, 0)).entities.push_back(std::move(e));
   } else if (k == "entity") {
     Arity(r, 6, 8);
     FindDocument(cad, r, Word(r, 0))

@@ -34,7 +34,14 @@
 //   progid <ProgID>                   one line per ProgID it is registered under
 //   document <name> [active]
 //   text <document> <x> <y> <height> "<string>" [layer <name>]
-//   mtext <document> <x> <y> <height> "<string>" [layer <name>]
+//   mtext <document> <x> <y> <height> "<string>" [attach <1-9>] [width <w>] [layer <name>]
+//                                     (in any order): the attachment point, 1 top left
+//                                     (the default) to 9 bottom right, and the
+//                                     reference width (lines wrap at spaces and
+//                                     between CJK characters so that none is wider;
+//                                     absent: no wrapping); its box is its lines'
+//                                     extents placed by the attachment point, the
+//                                     lines 5/3 of the height apart
 //   entity <document> <TYPE> <x> <y> <height> "<string>" [layer <name>]
 //                                     (default layer "0")
 //   line <document> <x1> <y1> <x2> <y2> [layer <name>]

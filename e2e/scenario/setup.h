@@ -74,6 +74,9 @@ struct EntitySetup {
   // the first of them. Empty for the other entities.
   std::vector<double> vertices = {};
   bool closed = false;
+  // A multi-line text's attachment point and reference width (0: none).
+  int attach = 1;
+  double width = 0;
 };
 
 struct DocumentSetup {
