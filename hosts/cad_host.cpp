@@ -17,38 +17,56 @@ Member On(const automation::InterfaceInfo& owner, std::string_view name) { retur
 }  // namespace
 
 CadHost::CadHost(automation::Runtime& runtime, const CadGeneration& generation, BusyPolicy busy)
-    : runtime_(runtime), generation_(generation), calls_(HostKind::Cad, std::move(busy)) {}
+    : runtime_(runtime), generation_(&generation), calls_(HostKind::Cad, std::move(busy)) {}
 
 ObjectRef CadHost::Attach(TextView progId) {
   if (calls_.Gone()) return nullptr;
   const ObjectRef running = runtime_.GetActiveObject(progId);
   if (!running) return nullptr;
-  return running->QueryInterface(generation_.application.iid);
+  return running->QueryInterface(generation_->application.iid);
+}
+
+ObjectRef CadHost::AttachOther(const OtherCad& other) {
+  if (calls_.Gone()) return nullptr;
+  const ObjectRef running = runtime_.GetActiveObject(other.progId);
+  if (!running) return nullptr;
+  ObjectRef application = running->QueryInterface(kDispatchIid);
+  if (!application) return nullptr;
+  generation_ = &other.generation;
+  calls_.Named(other.name);
+  return application;
+}
+
+std::optional<std::string> CadHost::ApplicationText(const ObjectRef& application, std::string_view member) {
+  const auto answer = calls_.Get(application, Member::Named(member));
+  const automation::Text* text = answer ? answer->Get<automation::Text>() : nullptr;
+  if (!text) return std::nullopt;
+  return automation::ToUtf8(*text);
 }
 
 std::optional<std::int32_t> CadHost::DocumentCount(const ObjectRef& application) {
-  const ObjectRef documents = AsObject(calls_.Get(application, On(generation_.application, "Documents")));
-  return CountFrom(calls_.Get(documents, On(generation_.documents, "Count")));
+  const ObjectRef documents = AsObject(calls_.Get(application, On(generation_->application, "Documents")));
+  return CountFrom(calls_.Get(documents, On(generation_->documents, "Count")));
 }
 
 ObjectRef CadHost::ActiveDocument(const ObjectRef& application) {
-  return AsObject(calls_.Get(application, On(generation_.application, "ActiveDocument")));
+  return AsObject(calls_.Get(application, On(generation_->application, "ActiveDocument")));
 }
 
 bool CadHost::Activate(const ObjectRef& document) {
-  return calls_.Call(document, On(generation_.document, "Activate")).has_value();
+  return calls_.Call(document, On(generation_->document, "Activate")).has_value();
 }
 
 ObjectRef CadHost::AddSelectionSet(const ObjectRef& document, TextView name) {
-  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
+  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_->document, "SelectionSets")));
   std::array<Variant, 1> args{Variant(automation::Text(name))};
-  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Add"), args));
+  return AsObject(calls_.Call(sets, On(generation_->selectionSets, "Add"), args));
 }
 
 ObjectRef CadHost::SelectionSetNamed(const ObjectRef& document, TextView name) {
-  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
+  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_->document, "SelectionSets")));
   std::array<Variant, 1> args{Variant(automation::Text(name))};
-  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Item"), args));
+  return AsObject(calls_.Call(sets, On(generation_->selectionSets, "Item"), args));
 }
 
 bool CadHost::SetFocus(const ObjectRef& application) {
@@ -56,13 +74,13 @@ bool CadHost::SetFocus(const ObjectRef& application) {
 }
 
 std::optional<Variant> CadHost::GetPoint(const ObjectRef& document, TextView prompt) {
-  const ObjectRef utility = AsObject(calls_.Get(document, On(generation_.document, "Utility")));
+  const ObjectRef utility = AsObject(calls_.Get(document, On(generation_->document, "Utility")));
   std::array<Variant, 2> args{Variant::Missing(), Variant(automation::Text(prompt))};
-  return calls_.Call(utility, On(generation_.utility, "GetPoint"), args);
+  return calls_.Call(utility, On(generation_->utility, "GetPoint"), args);
 }
 
 bool CadHost::Clear(const ObjectRef& selectionSet) {
-  return calls_.Call(selectionSet, On(generation_.selectionSet, "Clear")).has_value();
+  return calls_.Call(selectionSet, On(generation_->selectionSet, "Clear")).has_value();
 }
 
 bool CadHost::SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& window,
@@ -77,7 +95,7 @@ bool CadHost::SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& w
       Variant(automation::Array<std::int16_t>{0, {std::int16_t{0}}}),
       Variant(automation::VariantArray{0, {Variant(selection.multiLineTexts ? u"TEXT,MTEXT" : u"TEXT")}}),
   };
-  return calls_.Call(selectionSet, On(generation_.selectionSet, "SelectByPolygon"), args).has_value();
+  return calls_.Call(selectionSet, On(generation_->selectionSet, "SelectByPolygon"), args).has_value();
 }
 
 bool CadHost::SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
@@ -98,7 +116,7 @@ bool CadHost::SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelect
   }
   std::array<Variant, 5> args{Variant(kAllMode), Variant::Missing(), Variant::Missing(), Variant(std::move(types)),
                               Variant(std::move(data))};
-  return calls_.Call(selectionSet, On(generation_.selectionSet, "Select"), args).has_value();
+  return calls_.Call(selectionSet, On(generation_->selectionSet, "Select"), args).has_value();
 }
 
 bool CadHost::SelectAllOfType(const ObjectRef& selectionSet, TextView type) {
@@ -109,7 +127,7 @@ bool CadHost::SelectAllOfType(const ObjectRef& selectionSet, TextView type) {
   std::array<Variant, 5> args{Variant(kAllMode), Variant::Missing(), Variant::Missing(),
                               Variant(automation::Array<std::int16_t>{0, {kEntityType, kSpace}}),
                               Variant(automation::VariantArray{0, {Variant(automation::Text(type)), Variant(kModelSpace)}})};
-  return calls_.Call(selectionSet, On(generation_.selectionSet, "Select"), args).has_value();
+  return calls_.Call(selectionSet, On(generation_->selectionSet, "Select"), args).has_value();
 }
 
 std::optional<std::vector<double>> CadHost::Coordinates(const ObjectRef& polyline) {
@@ -128,12 +146,12 @@ std::optional<bool> CadHost::Closed(const ObjectRef& polyline) {
 }
 
 std::optional<std::int32_t> CadHost::Count(const ObjectRef& selectionSet) {
-  return CountFrom(calls_.Get(selectionSet, On(generation_.selectionSet, "Count")));
+  return CountFrom(calls_.Get(selectionSet, On(generation_->selectionSet, "Count")));
 }
 
 ObjectRef CadHost::Item(const ObjectRef& selectionSet, std::int16_t index) {
   std::array<Variant, 1> args{Variant(index)};
-  return AsObject(calls_.Call(selectionSet, On(generation_.selectionSet, "Item"), args));
+  return AsObject(calls_.Call(selectionSet, On(generation_->selectionSet, "Item"), args));
 }
 
 std::optional<std::vector<ObjectRef>> CadHost::Members(const ObjectRef& selectionSet, std::uint32_t batch) {
@@ -164,7 +182,7 @@ bool CadHost::SetTextString(const ObjectRef& text, Variant value, std::string_vi
 }
 
 ObjectRef CadHost::ModelSpace(const ObjectRef& document) {
-  return AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
+  return AsObject(calls_.Get(document, On(generation_->document, "ModelSpace")));
 }
 
 ObjectRef CadHost::AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion,
@@ -174,19 +192,19 @@ ObjectRef CadHost::AddTextIn(const ObjectRef& modelSpace, TextView string, const
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
       Variant(height),
   };
-  return AsObject(calls_.Call(modelSpace, On(generation_.modelSpace, "AddText"), args));
+  return AsObject(calls_.Call(modelSpace, On(generation_->modelSpace, "AddText"), args));
 }
 
 bool CadHost::Delete(const ObjectRef& selectionSet) {
-  return calls_.Call(selectionSet, On(generation_.selectionSet, "Delete")).has_value();
+  return calls_.Call(selectionSet, On(generation_->selectionSet, "Delete")).has_value();
 }
 
 bool CadHost::StartUndoMark(const ObjectRef& document) {
-  return calls_.Call(document, On(generation_.document, "StartUndoMark")).has_value();
+  return calls_.Call(document, On(generation_->document, "StartUndoMark")).has_value();
 }
 
 bool CadHost::EndUndoMark(const ObjectRef& document) {
-  return calls_.Call(document, On(generation_.document, "EndUndoMark")).has_value();
+  return calls_.Call(document, On(generation_->document, "EndUndoMark")).has_value();
 }
 
 std::optional<std::string> CadHost::ObjectName(const ObjectRef& entity) {
@@ -229,11 +247,11 @@ ObjectRef CadHost::AddMTextIn(const ObjectRef& modelSpace, const HostPoint& inse
       Variant(width),
       Variant(automation::Text(contents)),
   };
-  return AsObject(calls_.Call(modelSpace, On(generation_.modelSpace, "AddMText"), args));
+  return AsObject(calls_.Call(modelSpace, On(generation_->modelSpace, "AddMText"), args));
 }
 
 std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
-  const ObjectRef viewport = AsObject(calls_.Get(document, On(generation_.document, "ActiveViewport")));
+  const ObjectRef viewport = AsObject(calls_.Get(document, On(generation_->document, "ActiveViewport")));
   if (!viewport) return std::nullopt;
   const auto center = calls_.Get(viewport, Member::Named("Center"));
   if (!center) return std::nullopt;
@@ -252,7 +270,7 @@ std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
 
 bool CadHost::ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height) {
   std::array<Variant, 2> args{Variant(automation::Array<double>{0, {centerX, centerY, 0.0}}), Variant(height)};
-  return calls_.Call(application, On(generation_.application, "ZoomCenter"), args).has_value();
+  return calls_.Call(application, On(generation_->application, "ZoomCenter"), args).has_value();
 }
 
 }  // namespace zarnel::hosts

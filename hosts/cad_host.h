@@ -13,6 +13,7 @@
 #include "automation/object.h"
 #include "hosts/cad_generation.h"
 #include "hosts/host_calls.h"
+#include "hosts/other_hosts.h"
 
 namespace zarnel::hosts {
 
@@ -58,7 +59,9 @@ class CadHost {
  public:
   CadHost(automation::Runtime& runtime, const CadGeneration& generation, BusyPolicy busy = {});
 
-  const CadGeneration& Generation() const { return generation_; }
+  const CadGeneration& Generation() const { return *generation_; }
+  // "AutoCAD", or the other application attached (AttachOther).
+  std::string_view Name() const { return calls_.Name(); }
   // The application has gone: no further call is made to it.
   bool Gone() const { return calls_.Gone(); }
   // It stayed busy and the user chose to stop the transfer.
@@ -73,6 +76,13 @@ class CadHost {
   // The running application registered under the ProgID, as the generation's
   // application interface; null when none runs or it lacks that interface.
   ObjectRef Attach(TextView progId);
+  // The running application of another maker registered under its ProgID,
+  // as a plain IDispatch; on success every later call binds to its own
+  // interfaces and every message names it.
+  ObjectRef AttachOther(const OtherCad& other);
+  // "Name" and "Version" of the application, by name, for the diagnostic
+  // log; each nullopt where the host gives no text.
+  std::optional<std::string> ApplicationText(const ObjectRef& application, std::string_view member);
   // Count of the application's Documents.
   std::optional<std::int32_t> DocumentCount(const ObjectRef& application);
   ObjectRef ActiveDocument(const ObjectRef& application);
@@ -155,7 +165,7 @@ class CadHost {
 
  private:
   automation::Runtime& runtime_;
-  const CadGeneration& generation_;
+  const CadGeneration* generation_;
   HostCalls calls_;
 };
 

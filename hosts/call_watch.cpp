@@ -2,17 +2,18 @@
 
 namespace zarnel::hosts {
 
-std::u16string_view NotAnsweringNotice(HostKind host) {
-  return host == HostKind::Cad ? u"AutoCAD 没有响应，正在等待…（点“取消”停止本次传送）"
-                               : u"Excel 没有响应，正在等待…（点“取消”停止本次传送）";
+std::u16string NotAnsweringNotice(std::string_view hostName) {
+  return automation::FromUtf8(hostName) + u" 没有响应，正在等待…（点“取消”停止本次传送）";
 }
 
-void UnansweredCallWatch::CallBegins(HostKind host, bool waitsForUser) {
+std::u16string NotAnsweringNotice(HostKind host) { return NotAnsweringNotice(HostName(host)); }
+
+void UnansweredCallWatch::CallBegins(HostKind, std::string_view hostName, bool waitsForUser) {
   if (waitsForUser) {
     call_.reset();
     return;
   }
-  call_ = Waiting{host, clock_.Now()};
+  call_ = Waiting{hostName, clock_.Now()};
 }
 
 void UnansweredCallWatch::CallEnds() {
@@ -24,7 +25,7 @@ bool UnansweredCallWatch::CancelWaitingCall() {
   if (!call_ || !window_) return false;
   if (!call_->noticeShown) {
     if (clock_.Now() - call_->since < kUnansweredBound) return false;
-    window_->ShowNotAnswering(NotAnsweringNotice(call_->host));
+    window_->ShowNotAnswering(NotAnsweringNotice(call_->hostName));
     call_->noticeShown = true;
   }
   return window_->CancelPressed();

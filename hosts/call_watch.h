@@ -25,8 +25,10 @@ namespace zarnel::hosts {
 inline constexpr std::chrono::milliseconds kUnansweredBound{5000};
 
 // The notice, shown in the progress window (or, before the walk, a small
-// window of the same kind) while a call has not been answered.
-std::u16string_view NotAnsweringNotice(HostKind host);
+// window of the same kind) while a call has not been answered: for the host
+// by its name ("AutoCAD", "中望CAD", UTF-8), or by its kind's own name.
+std::u16string NotAnsweringNotice(std::string_view hostName);
+std::u16string NotAnsweringNotice(HostKind host);
 
 // What the window shows of an unanswered call, and whether its 取消 (or Esc)
 // has been pressed.
@@ -44,7 +46,8 @@ class NoticeWindow {
 class CallWatch {
  public:
   virtual ~CallWatch() = default;
-  virtual void CallBegins(HostKind host, bool waitsForUser) = 0;
+  // hostName: the application called, as the messages name it.
+  virtual void CallBegins(HostKind host, std::string_view hostName, bool waitsForUser) = 0;
   virtual void CallEnds() = 0;
 };
 
@@ -56,7 +59,9 @@ class UnansweredCallWatch final : public CallWatch {
   // call is ever cancelled).
   void UseWindow(NoticeWindow* window) { window_ = window; }
 
-  void CallBegins(HostKind host, bool waitsForUser) override;
+  void CallBegins(HostKind host, std::string_view hostName, bool waitsForUser) override;
+  // A call to the host of that kind under its own name (AutoCAD, Excel).
+  void CallBegins(HostKind host, bool waitsForUser) { CallBegins(host, HostName(host), waitsForUser); }
   void CallEnds() override;
 
   // Asked while a call waits (the message filter's MessagePending): true to
@@ -66,7 +71,7 @@ class UnansweredCallWatch final : public CallWatch {
 
  private:
   struct Waiting {
-    HostKind host;
+    std::string_view hostName;
     std::chrono::steady_clock::time_point since;
     bool noticeShown = false;
   };

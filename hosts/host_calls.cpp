@@ -29,6 +29,7 @@ std::string_view HostName(HostKind host) { return host == HostKind::Cad ? "AutoC
 
 HostCalls::HostCalls(HostKind host, BusyPolicy policy)
     : host_(host),
+      name_(HostName(host)),
       clock_(policy.clock ? *policy.clock : SystemWaitClock()),
       askRetry_(std::move(policy.askRetry)),
       diagnostics_(policy.diagnostics),
@@ -43,8 +44,9 @@ bool WaitsForTheUser(const automation::Member& member) { return member.name == "
 // Tells the watch of one try of a call, begun and ended.
 class WatchedTry {
  public:
-  WatchedTry(CallWatch* watch, HostKind host, const automation::Member& member) : watch_(watch) {
-    if (watch_) watch_->CallBegins(host, WaitsForTheUser(member));
+  WatchedTry(CallWatch* watch, HostKind host, std::string_view name, const automation::Member& member)
+      : watch_(watch) {
+    if (watch_) watch_->CallBegins(host, name, WaitsForTheUser(member));
   }
   WatchedTry(const WatchedTry&) = delete;
   WatchedTry& operator=(const WatchedTry&) = delete;
@@ -89,7 +91,7 @@ CallResult HostCalls::Attempt(const automation::Member& member, automation::Call
   bool waited = false;
   for (;;) {
     CallResult result = [&] {
-      const WatchedTry watched(watch_, host_, member);
+      const WatchedTry watched(watch_, host_, name_, member);
       return call();
     }();
     if (result.failure() == Failure::Unanswered && !result) unanswered_ = true;
@@ -121,7 +123,7 @@ CallResult HostCalls::Attempt(const automation::Member& member, automation::Call
 }
 
 void HostCalls::Log(const automation::Member& member, automation::CallKind kind, std::string_view what) {
-  std::string line(HostName(host_));
+  std::string line(name_);
   line += ' ';
   line += CallWords(member, kind);
   line += ' ';

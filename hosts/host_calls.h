@@ -70,7 +70,8 @@ struct BusyPolicy {
   RefusalTally* refusals = nullptr;
 };
 
-// "AutoCAD" or "Excel", as the messages and the diagnostic log name them.
+// "AutoCAD" or "Excel", as the messages and the diagnostic log name them
+// (UTF-8), unless another application of the kind is attached (Named).
 std::string_view HostName(HostKind host);
 
 class HostCalls {
@@ -78,6 +79,10 @@ class HostCalls {
   HostCalls(HostKind host, BusyPolicy policy);
 
   HostKind Host() const { return host_; }
+  // The application called, as the messages and the log name it: its kind's
+  // own name unless Named gave another. The text must outlive the calls.
+  std::string_view Name() const { return name_; }
+  void Named(std::string_view name) { name_ = name; }
   // The host's process has ended or cut the connection.
   bool Gone() const { return gone_; }
   // The host stayed busy and the user chose to stop.
@@ -118,6 +123,7 @@ class HostCalls {
   void Log(const automation::Member& member, automation::CallKind kind, std::string_view what);
 
   HostKind host_;
+  std::string_view name_;
   WaitClock& clock_;
   std::function<bool(HostKind)> askRetry_;
   Diagnostics* diagnostics_;

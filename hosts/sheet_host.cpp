@@ -26,26 +26,44 @@ std::u16string AreaAddressA1(std::int32_t rowFirst, std::int32_t columnFirst, st
 }
 
 SheetHost::SheetHost(automation::Runtime& runtime, BusyPolicy busy)
-    : runtime_(runtime), calls_(HostKind::Sheet, std::move(busy)) {}
+    : runtime_(runtime), interfaces_(&Sheet()), calls_(HostKind::Sheet, std::move(busy)) {}
 
 ObjectRef SheetHost::Attach(TextView progId) {
   if (calls_.Gone()) return nullptr;
   const ObjectRef running = runtime_.GetActiveObject(progId);
   if (!running) return nullptr;
-  return running->QueryInterface(Sheet().application.iid);
+  return running->QueryInterface(interfaces_->application.iid);
+}
+
+ObjectRef SheetHost::AttachOther(const OtherSheet& other) {
+  if (calls_.Gone()) return nullptr;
+  const ObjectRef running = runtime_.GetActiveObject(other.progId);
+  if (!running) return nullptr;
+  ObjectRef application = running->QueryInterface(kDispatchIid);
+  if (!application) return nullptr;
+  interfaces_ = &other.interfaces;
+  calls_.Named(other.name);
+  return application;
+}
+
+std::optional<std::string> SheetHost::ApplicationText(const ObjectRef& application, std::string_view member) {
+  const auto answer = calls_.Get(application, Member::Named(member));
+  const automation::Text* text = answer ? answer->Get<automation::Text>() : nullptr;
+  if (!text) return std::nullopt;
+  return automation::ToUtf8(*text);
 }
 
 std::optional<std::int32_t> SheetHost::WorkbookCount(const ObjectRef& application) {
-  const ObjectRef workbooks = AsObject(calls_.Get(application, Member::Bound(Sheet().application, "Workbooks")));
-  return automation::CountFrom(calls_.Get(workbooks, Member::Bound(Sheet().workbooks, "Count")));
+  const ObjectRef workbooks = AsObject(calls_.Get(application, Member::Bound(interfaces_->application, "Workbooks")));
+  return automation::CountFrom(calls_.Get(workbooks, Member::Bound(interfaces_->workbooks, "Count")));
 }
 
 ObjectRef SheetHost::ActiveWorkbook(const ObjectRef& application) {
-  return AsObject(calls_.Get(application, Member::Bound(Sheet().application, "ActiveWorkbook")));
+  return AsObject(calls_.Get(application, Member::Bound(interfaces_->application, "ActiveWorkbook")));
 }
 
 ObjectRef SheetHost::ActiveSheet(const ObjectRef& workbook) {
-  return AsObject(calls_.Get(workbook, Member::Bound(Sheet().workbook, "ActiveSheet")));
+  return AsObject(calls_.Get(workbook, Member::Bound(interfaces_->workbook, "ActiveSheet")));
 }
 
 ObjectRef SheetHost::Cells(const ObjectRef& sheet, std::int16_t& row, std::int16_t column) {

@@ -9,6 +9,7 @@
 
 #include "automation/object.h"
 #include "hosts/host_calls.h"
+#include "hosts/other_hosts.h"
 
 namespace zarnel::hosts {
 
@@ -39,10 +40,19 @@ class SheetHost {
   bool Halted() const { return Gone() || Stopped() || Unanswered(); }
   // Each later call is made once; a busy answer is not waited for.
   void StopWaiting() { calls_.StopWaiting(); }
+  // "Excel", or the other application attached (AttachOther).
+  std::string_view Name() const { return calls_.Name(); }
 
   // The running application registered under the ProgID, as the
   // spreadsheet's Application interface; null when none runs.
   ObjectRef Attach(TextView progId);
+  // The running application of another maker registered under its ProgID,
+  // as a plain IDispatch; on success every later call binds to its own
+  // interfaces and every message names it.
+  ObjectRef AttachOther(const OtherSheet& other);
+  // "Name" and "Version" of the application, by name, for the diagnostic
+  // log; nullopt where the host gives no text.
+  std::optional<std::string> ApplicationText(const ObjectRef& application, std::string_view member);
   // Count of the application's Workbooks.
   std::optional<std::int32_t> WorkbookCount(const ObjectRef& application);
   ObjectRef ActiveWorkbook(const ObjectRef& application);
@@ -70,6 +80,7 @@ class SheetHost {
 
  private:
   automation::Runtime& runtime_;
+  const SheetInterfaces* interfaces_;
   HostCalls calls_;
 };
 

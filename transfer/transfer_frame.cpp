@@ -75,17 +75,62 @@ class Transfer {
  private:
   BusyPolicy Busy() {
     return BusyPolicy{context_.waitClock,
-                      [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host)); }, log_,
+                      [this](HostKind host) { return context_.window.AskRetry(BusyQuestion(host, NameOf(host))); },
+                      log_,
                       context_.callWatch, &refusals_};
   }
 
-  // Attach by ProgID: the profile's first, then its retries, in a row.
+  // The application as the messages name it.
+  std::string_view NameOf(HostKind host) const { return host == HostKind::Cad ? cad_.Name() : sheet_.Name(); }
+
+  // Attach by ProgID: the profile's first, then its retries, in a row; then,
+  // with the option, the other makers' applications once each.
   bool AttachCad() {
     for (int attempt = 0; attempt < profile_.CadAttachAttempts; ++attempt) {
       const std::u16string_view progId = attempt == 0 ? profile_.FirstCadProgId : profile_.RetryCadProgId;
-      if (Store(connection_.CadApplication, cad_.Attach(progId))) return true;
+      if (Store(connection_.CadApplication, cad_.Attach(progId))) {
+        LogAttached("CAD", progId, connection_.CadApplication);
+        return true;
+      }
+    }
+    if (!options_.otherHosts) return false;
+    for (const hosts::OtherCad& other : hosts::OtherCads()) {
+      if (Store(connection_.CadApplication, cad_.AttachOther(other))) {
+        LogAttached("CAD", other.progId, connection_.CadApplication);
+        return true;
+      }
     }
     return false;
+  }
+
+  // The spreadsheet by its ProgID; then, with the option, the other makers'.
+  ObjectRef AttachSheet() {
+    if (ObjectRef excel = sheet_.Attach(kSheetProgId)) {
+      LogAttached("spreadsheet", kSheetProgId, excel);
+      return excel;
+    }
+    if (!options_.otherHosts) return nullptr;
+    for (const hosts::OtherSheet& other : hosts::OtherSheets()) {
+      if (ObjectRef attached = sheet_.AttachOther(other)) {
+        LogAttached("spreadsheet", other.progId, attached);
+        return attached;
+      }
+    }
+    return nullptr;
+  }
+
+  // With the option on, the log says which application each attach reached:
+  // its ProgID, and its Name and Version where it gives them.
+  void LogAttached(std::string_view what, std::u16string_view progId, const ObjectRef& application) {
+    if (!log_ || !options_.otherHosts) return;
+    const bool cad = what == "CAD";
+    std::string line = std::string(what) + " attached: " + automation::ToUtf8(progId) + " (" +
+                       std::string(NameOf(cad ? HostKind::Cad : HostKind::Sheet)) + ")";
+    for (const std::string_view member : {"Name", "Version"}) {
+      const auto text = cad ? cad_.ApplicationText(application, member) : sheet_.ApplicationText(application, member);
+      if (text) line += ", " + std::string(member) + " \"" + *text + "\"";
+    }
+    Log(line);
   }
 
   // The connection steps after the CAD attach; false when a check sent the
@@ -110,7 +155,7 @@ class Transfer {
       return Stop(profile_.CadFailedMessage);
     }
 
-    Fetch(connection_.SheetApplication, sheet_.Attach(kSheetProgId));
+    Fetch(connection_.SheetApplication, AttachSheet());
     if (failed_) {
       failed_ = false;
       return Stop(profile_.NoSheetMessage);
@@ -292,13 +337,13 @@ class Transfer {
     if (direction_ == Direction::DrawingToSheet) sheet_.SetFocus(sheet_.ActiveSheet(connection_.SheetWorkbook));
     if (gone) {
       context_.window.Message(
-          HostGoneMessage(cad_.Gone() ? HostKind::Cad : HostKind::Sheet, direction_, lastSheetRow_));
+          HostGoneMessage(NameOf(cad_.Gone() ? HostKind::Cad : HostKind::Sheet), direction_, lastSheetRow_));
     } else if (unanswered) {
-      context_.window.Message(HostUnansweredMessage(cad_.Unanswered() ? HostKind::Cad : HostKind::Sheet, direction_,
-                                                    lastSheetRow_));
+      context_.window.Message(HostUnansweredMessage(NameOf(cad_.Unanswered() ? HostKind::Cad : HostKind::Sheet),
+                                                    direction_, lastSheetRow_));
     } else if (firstRefused_) {
       // Cells skipped because a host refused them are said, not passed over.
-      context_.window.Message(RefusedCellsMessage(refusedCells_, *firstRefused_));
+      context_.window.Message(RefusedCellsMessage(refusedCells_, *firstRefused_, NameOf(firstRefused_->host)));
     }
     if (progressUp_) context_.window.Progress().End();
     context_.window.Show();
@@ -312,9 +357,9 @@ class Transfer {
       const bool gone = host == HostKind::Cad ? cad_.Gone() : sheet_.Gone();
       const bool stopped = host == HostKind::Cad ? cad_.Stopped() : sheet_.Stopped();
       const bool unanswered = host == HostKind::Cad ? cad_.Unanswered() : sheet_.Unanswered();
-      if (gone) return std::string(hosts::HostName(host)) + " has gone";
-      if (unanswered) return std::string(hosts::HostName(host)) + " did not answer and the user stopped waiting";
-      if (stopped) return std::string(hosts::HostName(host)) + " stayed busy and the user stopped";
+      if (gone) return std::string(NameOf(host)) + " has gone";
+      if (unanswered) return std::string(NameOf(host)) + " did not answer and the user stopped waiting";
+      if (stopped) return std::string(NameOf(host)) + " stayed busy and the user stopped";
     }
     return ending_.empty() ? std::string("ended before the walk") : ending_;
   }
@@ -326,6 +371,7 @@ class Transfer {
     if (options_.textsOverLines) note += " over-line";
     if (options_.fastTransfer) note += " fast";
     if (options_.lineTable) note += " lines";
+    if (options_.otherHosts) note += " other-hosts";
     return note.empty() ? note : ", options:" + note;
   }
 

@@ -10,6 +10,17 @@ std::u16string_view BusyQuestion(HostKind host) {
   return host == HostKind::Cad ? kCadBusyQuestion : kSheetBusyQuestion;
 }
 
+std::u16string BusyQuestion(HostKind host, std::string_view hostName) {
+  // The kind's question, with its application's name replaced wherever it
+  // stands.
+  const std::u16string own = automation::FromUtf8(hosts::HostName(host));
+  const std::u16string name = automation::FromUtf8(hostName);
+  std::u16string question(BusyQuestion(host));
+  for (std::size_t at = question.find(own); at != std::u16string::npos; at = question.find(own, at + name.size()))
+    question.replace(at, own.size(), name);
+  return question;
+}
+
 namespace {
 
 // How far the transfer got: the last worksheet row written, or read, if any.
@@ -28,9 +39,13 @@ std::u16string HowFar(Direction direction, std::optional<std::int16_t> lastSheet
 
 }  // namespace
 
+std::u16string HostGoneMessage(std::string_view hostName, Direction direction,
+                               std::optional<std::int16_t> lastSheetRow) {
+  return automation::FromUtf8(hostName) + u" 已关闭，传送已中止。" + HowFar(direction, lastSheetRow);
+}
+
 std::u16string HostGoneMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
-  return (host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。") +
-         HowFar(direction, lastSheetRow);
+  return HostGoneMessage(hosts::HostName(host), direction, lastSheetRow);
 }
 
 std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex) {
@@ -38,15 +53,23 @@ std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex) {
 }
 
 std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first) {
+  return RefusedCellsMessage(count, first, hosts::HostName(first.host));
+}
+
+std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first, std::string_view hostName) {
   std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（被 ";
-  message += automation::FromUtf8(hosts::HostName(first.host));
+  message += automation::FromUtf8(hostName);
   message += u" 拒绝），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
   return message;
 }
 
+std::u16string HostUnansweredMessage(std::string_view hostName, Direction direction,
+                                     std::optional<std::int16_t> lastSheetRow) {
+  return automation::FromUtf8(hostName) + u" 没有响应，传送已中止。" + HowFar(direction, lastSheetRow);
+}
+
 std::u16string HostUnansweredMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
-  return (host == HostKind::Cad ? u"AutoCAD 没有响应，传送已中止。" : u"Excel 没有响应，传送已中止。") +
-         HowFar(direction, lastSheetRow);
+  return HostUnansweredMessage(hosts::HostName(host), direction, lastSheetRow);
 }
 
 }  // namespace zarnel::transfer

@@ -39,12 +39,20 @@ inline constexpr std::u16string_view kSheetBusyQuestion =
     u"Excel 正忙，暂不接受调用（通常是有单元格正在编辑，或有对话框打开着）。\n"
     u"请先结束编辑或关闭对话框，再点“重试”；点“取消”停止本次传送。";
 
+// Each message below names the application: by the name given (UTF-8, as
+// hosts::HostCalls::Name gives it: "AutoCAD", "中望CAD", "WPS 表格"), or,
+// without one, by its kind's own name (hosts::HostName).
+
 // The message after a host has gone: which application, and how far the
 // transfer got (the last worksheet row written, or read, if any).
 std::u16string HostGoneMessage(hosts::HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow);
+std::u16string HostGoneMessage(std::string_view hostName, Direction direction,
+                               std::optional<std::int16_t> lastSheetRow);
 // The message after the user stopped waiting for a host that did not answer
 // a call: which application, and how far the transfer got.
 std::u16string HostUnansweredMessage(hosts::HostKind host, Direction direction,
+                                     std::optional<std::int16_t> lastSheetRow);
+std::u16string HostUnansweredMessage(std::string_view hostName, Direction direction,
                                      std::optional<std::int16_t> lastSheetRow);
 
 // A cell of the walk that a host refused: which host, and the worksheet row
@@ -61,8 +69,10 @@ std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex);
 // The message after a walk in which hosts refused cells: how many, which host
 // refused the first, and its worksheet address.
 std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first);
+std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first, std::string_view hostName);
 
 // The question to ask once the host has been busy past the quiet bound.
 std::u16string_view BusyQuestion(hosts::HostKind host);
+std::u16string BusyQuestion(hosts::HostKind host, std::string_view hostName);
 
 }  // namespace zarnel::transfer

@@ -27,6 +27,11 @@ struct TransferOptions {
   // lines and polylines inside them (grid/table_lines.h); the column count
   // is not used.
   bool lineTable = false;
+  // Where no AutoCAD (no Excel) answers, the applications made to match them
+  // are tried, once each, in the order of hosts::OtherCads (OtherSheets):
+  // 中望CAD, 浩辰CAD; WPS 表格. The first that answers serves the whole
+  // transfer, and every message names it.
+  bool otherHosts = false;
 
   friend bool operator==(const TransferOptions&, const TransferOptions&) = default;
 };

@@ -14,8 +14,8 @@ Win32CallWatch::~Win32CallWatch() {
   WaitForSingleObject(ticker_.get(), INFINITE);
 }
 
-void Win32CallWatch::CallBegins(hosts::HostKind host, bool waitsForUser) {
-  watch_.CallBegins(host, waitsForUser);
+void Win32CallWatch::CallBegins(hosts::HostKind host, std::string_view hostName, bool waitsForUser) {
+  watch_.CallBegins(host, hostName, waitsForUser);
   calling_ = !waitsForUser;
 }
 

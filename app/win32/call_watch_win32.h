@@ -23,7 +23,7 @@ class Win32CallWatch final : public hosts::CallWatch {
   Win32CallWatch& operator=(const Win32CallWatch&) = delete;
 
   void UseWindow(hosts::NoticeWindow* window) { watch_.UseWindow(window); }
-  void CallBegins(hosts::HostKind host, bool waitsForUser) override;
+  void CallBegins(hosts::HostKind host, std::string_view hostName, bool waitsForUser) override;
   void CallEnds() override;
   // The message filter's question while a call waits: true ends the wait.
   bool CancelWaitingCall() { return watch_.CancelWaitingCall(); }

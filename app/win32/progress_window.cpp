@@ -1,5 +1,6 @@
 #include "app/win32/progress_window.h"
 #include "app/win32/window_procedure.h"
+#include "hosts/other_hosts.h"
 
 #include <commctrl.h>
 
@@ -93,6 +94,8 @@ bool ProgressWindow::Create() {
   for (const auto direction : transfer::kDirections) lines.push_back(Wide(transfer::ProgressLine(direction, 65536, 65536)));
   for (const auto host : {hosts::HostKind::Cad, hosts::HostKind::Sheet})
     lines.push_back(Wide(hosts::NotAnsweringNotice(host)));
+  for (const auto& other : hosts::OtherCads()) lines.push_back(Wide(hosts::NotAnsweringNotice(other.name)));
+  for (const auto& other : hosts::OtherSheets()) lines.push_back(Wide(hosts::NotAnsweringNotice(other.name)));
   SIZE text{0, 0};
   for (const auto& line : lines) {
     const SIZE size = TextSize(window, font, line);

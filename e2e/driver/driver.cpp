@@ -111,11 +111,12 @@ struct OptionItem {
   UINT id;
   const wchar_t* value;
 };
-constexpr std::array<OptionItem, 4> kOptionItems{{
+constexpr std::array<OptionItem, 5> kOptionItems{{
     {"mtext", L"读取多行文字（MTEXT）", 301, L"MultiLineTexts"},
     {"over-line", L"压线文字归入其中心所在的单元格", 302, L"TextsOverLines"},
     {"fast", L"快速传送（整表一次选取）", 304, L"FastTransfer"},
     {"lines", L"按表格线识别行和列（只点两个角）", 306, L"LineTable"},
+    {"other-hosts", L"也连接中望CAD、浩辰CAD 和 WPS 表格", 307, L"OtherHosts"},
 }};
 
 const OptionItem* OptionNamed(std::string_view name) {

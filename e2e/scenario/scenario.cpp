@@ -402,7 +402,8 @@ void ParseRun(Scenario& s, const Record& r) {
     step.kind = Step::Kind::Option;
     step.text = Word(r, 0);
     if (Word(r, 1) != "on" && Word(r, 1) != "off") Fail(r, "expected option <name> on|off");
-    if (step.text != "mtext" && step.text != "over-line" && step.text != "fast" && step.text != "lines")
+    if (step.text != "mtext" && step.text != "over-line" && step.text != "fast" && step.text != "lines" &&
+        step.text != "other-hosts")
       Fail(r, "unknown option " + step.text);
     step.on = Word(r, 1) == "on";
   } else if (k == "close-sheet") {

@@ -112,7 +112,8 @@ TEST(UnansweredCall, NoCallOrNoWindowCancelsNothing) {
 // the point prompt marked; an unanswered call marks the host.
 class RecordedWatch final : public hosts::CallWatch {
  public:
-  void CallBegins(hosts::HostKind host, bool waitsForUser) override {
+  void CallBegins(hosts::HostKind host, std::string_view hostName, bool waitsForUser) override {
+    EXPECT_EQ(hostName, hosts::HostName(host));
     events.push_back(std::string(host == hosts::HostKind::Cad ? "cad" : "sheet") + (waitsForUser ? " prompt" : ""));
   }
   void CallEnds() override { events.push_back("end"); }
