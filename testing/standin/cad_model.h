@@ -288,6 +288,12 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   bool UndoGroupOpen(TextView document) const;
   View ViewOf(TextView document) const;
 
+  // What the application's "Name" and "Version" answer (AutoCAD's own
+  // unless set: "AutoCAD", and "16.0" where the 2004 generation is offered,
+  // "15.0" where only the 2000 one is).
+  void SetApplicationName(Text name) { applicationName_ = std::move(name); }
+  void SetApplicationVersion(Text version) { applicationVersion_ = std::move(version); }
+
   // The conversions by which a textString put makes a string of a value that
   // is not one.
   void SetConversions(std::shared_ptr<const automation::Conversions> conversions) {
@@ -356,6 +362,8 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   std::size_t nextPick_ = 0;
   std::vector<Text> prompts_;
   int focusRequests_ = 0;
+  std::optional<Text> applicationName_;
+  std::optional<Text> applicationVersion_;
 };
 
 }  // namespace zarnel::standin

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "automation/conversions.h"
+#include "hosts/other_hosts.h"
 #include "testing/standin/cad_filter.h"
 
 namespace zarnel::standin {
@@ -77,6 +78,13 @@ Text ObjectNameOf(std::string_view typeName) {
 constexpr double kDefaultTextHeight = 2.5;
 
 bool IsTextType(std::string_view typeName) { return SameName(typeName, kTextType) || SameName(typeName, kMTextType); }
+
+// What an object asked for as a plain IDispatch is seen through: no
+// generation of AutoCAD's interfaces. Its objects answer members by name and
+// those of another maker's likeness of AutoCAD's interfaces, never those of
+// AutoCAD's own (a client that mixes them would use one host's DISPIDs on
+// another).
+constexpr hosts::CadGeneration kLikeness{"likeness", {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
 // The generation's interface of an object kind; only single-line texts have
 // one among the entities.
@@ -176,6 +184,10 @@ class CadObject final : public automation::Object {
         [&]() -> automation::CallResult {
           if (model_->faults_.gone) return automation::Failure::Gone;
           if (!Alive()) return std::nullopt;
+          // Every object is an automation object: as such it is seen through
+          // no generation in particular.
+          if (iid == hosts::kDispatchIid)
+            return Variant(Child(kind_, generation_ ? generation_ : &kLikeness, document_, item_, entityType_));
           for (const auto* g : model_->Generations()) {
             // The application offers every generation's interface; any other
             // object only those of the generation it was reached through.
@@ -214,6 +226,19 @@ class CadObject final : public automation::Object {
     if (member.binding == automation::Binding::ByName || member.binding == automation::Binding::Fixed)
       return generation_;
     if (!member.owner) return std::nullopt;
+    // An interface without an identifier is another maker's likeness of one
+    // of AutoCAD's, named "<maker>.<AutoCAD's name>": bound by its name, as
+    // long as it is this object's kind's.
+    if (member.owner->iid == automation::Guid{}) {
+      if (generation_ != &kLikeness) return std::nullopt;
+      const std::string_view owner = member.owner->name;
+      const std::string_view likeness = owner.substr(owner.find('.') == std::string_view::npos ? 0 : owner.find('.') + 1);
+      for (const auto* g : model_->Generations()) {
+        const auto* iface = InterfaceOf(*g, kind_, entityType_);
+        if (iface && SameName(iface->name, likeness)) return generation_;
+      }
+      return std::nullopt;
+    }
     for (const auto* g : model_->Generations()) {
       if (generation_ && generation_ != g) continue;
       const auto* iface = InterfaceOf(*g, kind_, entityType_);
@@ -245,6 +270,9 @@ class CadObject final : public automation::Object {
     switch (kind_) {
       case CadKind::Application:
         if (exactly("Documents", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::Documents, g));
+        if (exactly("Name", CallKind::PropertyGet, 0)) return Variant(m.applicationName_.value_or(u"AutoCAD"));
+        if (exactly("Version", CallKind::PropertyGet, 0))
+          return Variant(m.applicationVersion_.value_or(m.offered_ == CadGenerations::Only2000 ? u"15.0" : u"16.0"));
         if (exactly("ActiveDocument", CallKind::PropertyGet, 0)) {
           if (!m.active_) return std::nullopt;
           return Variant(Child(CadKind::Document, g, *m.active_));

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "hosts/other_hosts.h"
 #include "hosts/sheet_interfaces.h"
 #include "testing/standin/sheet_input.h"
 
@@ -129,7 +130,8 @@ class SheetObject final : public automation::Object {
         CallSite::QueryInterface, KindName(kind_), Member::Named("QueryInterface"), CallKind::Method, args,
         [&]() -> automation::CallResult {
           if (model_->faults_.gone) return automation::Failure::Gone;
-          if (!Alive() || kind_ != SheetKind::Application || iid != hosts::Sheet().application.iid) return std::nullopt;
+          if (!Alive() || kind_ != SheetKind::Application) return std::nullopt;
+          if (iid != hosts::Sheet().application.iid && iid != hosts::kDispatchIid) return std::nullopt;
           return Variant(std::make_shared<SheetObject>(model_, kind_));
         });
     return automation::AsObject(answer);
@@ -150,8 +152,13 @@ class SheetObject final : public automation::Object {
 
   bool Binds(const Member& member) const {
     if (member.binding == automation::Binding::ByName) return true;
-    if (!member.owner || !SameName(member.owner->name, KindName(kind_))) return false;
-    return kind_ != SheetKind::Application || member.owner->iid == hosts::Sheet().application.iid;
+    if (!member.owner) return false;
+    // Another maker's likeness of an interface is named "<maker>.<Excel's
+    // name>" and carries no identifier.
+    const std::string_view owner = member.owner->name;
+    const bool likeness = member.owner->iid == automation::Guid{} && owner.find('.') != std::string_view::npos;
+    if (!SameName(likeness ? owner.substr(owner.find('.') + 1) : owner, KindName(kind_))) return false;
+    return likeness || kind_ != SheetKind::Application || member.owner->iid == hosts::Sheet().application.iid;
   }
 
   automation::CallResult Answer(const Member& member, CallKind kind, std::span<Variant> args) {
@@ -165,6 +172,8 @@ class SheetObject final : public automation::Object {
       case SheetKind::Application:
         if (exactly("Workbooks", CallKind::PropertyGet, 0))
           return Variant(std::make_shared<SheetObject>(model_, SheetKind::Workbooks));
+        if (exactly("Name", CallKind::PropertyGet, 0)) return Variant(m.applicationName_);
+        if (exactly("Version", CallKind::PropertyGet, 0)) return Variant(m.applicationVersion_);
         if (exactly("ActiveWorkbook", CallKind::PropertyGet, 0)) {
           if (!m.active_) return std::nullopt;
           return Variant(std::make_shared<SheetObject>(model_, SheetKind::Workbook, *m.active_));

@@ -119,6 +119,10 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
   // refuses it (0x800A03EC through an exception).
   void Protect(TextView workbook, TextView sheet);
   void Unlock(TextView workbook, TextView sheet, CellAddress at);
+  // What the application's "Name" and "Version" answer (Excel's own unless
+  // set: "Microsoft Excel", "11.0").
+  void SetApplicationName(Text name) { applicationName_ = std::move(name); }
+  void SetApplicationVersion(Text version) { applicationVersion_ = std::move(version); }
   // The year that a typed month and day without a year falls in.
   void SetCurrentYear(int year) { currentYear_ = year; }
   // The application quits: its ProgID answers nothing, its views fail.
@@ -184,6 +188,8 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
   bool running_ = true;
   HostFaults faults_;
   int currentYear_ = kDefaultCurrentYear;
+  Text applicationName_ = u"Microsoft Excel";
+  Text applicationVersion_ = u"11.0";
   std::uint64_t nextId_ = 1;
   std::vector<WorkbookState> workbooks_;
   std::optional<std::uint64_t> active_;
