@@ -216,6 +216,9 @@ void ParseCad(CadSetup& cad, const Record& r) {
   } else if (k == "progid") {
     Arity(r, 1, 1);
     cad.progIds.push_back(Word(r, 0));
+  } else if (k == "app-name" || k == "app-version") {
+    Arity(r, 1, 1);
+    (k == "app-name" ? cad.appName : cad.appVersion) = String(r, 0);
   } else if (k == "document") {
     Arity(r, 1, 2);
     DocumentSetup d;
@@ -317,6 +320,9 @@ void ParseSheet(SpreadsheetSetup& s, const Record& r) {
   if (k == "progid") {
     Arity(r, 1, 1);
     s.progIds.push_back(Word(r, 0));
+  } else if (k == "app-name" || k == "app-version") {
+    Arity(r, 1, 1);
+    (k == "app-name" ? s.appName : s.appVersion) = String(r, 0);
   } else if (k == "workbook") {
     Arity(r, 1, 2);
     WorkbookSetup w;

@@ -32,6 +32,10 @@
 //   [cad]                             absent: no CAD application runs
 //   generations 2004|2000|both        AcadApplication interfaces it offers
 //   progid <ProgID>                   one line per ProgID it is registered under
+//   app-name "<text>" / app-version "<text>"
+//                                     what Application.Name and .Version answer
+//                                     (absent: "AutoCAD", and "16.0", or "15.0" where
+//                                     only the 2000 generation is offered)
 //   document <name> [active]
 //   text <document> <x> <y> <height> "<string>" [layer <name>]
 //   mtext <document> <x> <y> <height> "<string>" [attach <1-9>] [width <w>] [layer <name>]
@@ -80,6 +84,8 @@
 //
 //   [sheet]                           absent: no spreadsheet application runs
 //   progid <ProgID>                   default excel.Application
+//   app-name "<text>" / app-version "<text>"
+//                                     as above (absent: "Microsoft Excel", "11.0")
 //   workbook <name> [active]
 //   sheet <workbook> <name> [active]
 //   protect <workbook> <sheet>        every cell locked: writing a locked cell's
@@ -95,7 +101,7 @@
 //   text1 "<text>" | text3 "<text>"   typed into the window before the next click
 //   click Command1|Command2|Command3  (or the captions CAD-->Excel, Excel-->CAD, 退出程序)
 //   close-sheet                       the spreadsheet application quits
-//   option mtext|over-line|fast|lines on|off   the option set in the program's options menu, as
+//   option mtext|over-line|fast|lines|other-hosts on|off   the option set in the program's options menu, as
 //                                     a user sets it (its item clicked when its check
 //                                     is not as wanted); every run starts with all off
 //   answer 重试|取消                   the answers to the retry questions, in order

@@ -96,6 +96,9 @@ struct PickSetup {
 struct CadSetup {
   std::string generations = "both";  // 2004, 2000 or both
   std::vector<std::string> progIds;
+  // What the application's Name and Version answer; absent: AutoCAD's own.
+  std::optional<std::string> appName;
+  std::optional<std::string> appVersion;
   std::vector<DocumentSetup> documents;
   std::vector<PickSetup> picks;
   std::vector<FailureRule> failures;
@@ -142,6 +145,9 @@ struct WorkbookSetup {
 
 struct SpreadsheetSetup {
   std::vector<std::string> progIds;  // default {"excel.Application"}
+  // What the application's Name and Version answer; absent: Excel's own.
+  std::optional<std::string> appName;
+  std::optional<std::string> appVersion;
   std::vector<WorkbookSetup> workbooks;
   std::vector<FailureRule> failures;
   std::vector<EventRule> events;

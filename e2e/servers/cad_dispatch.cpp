@@ -320,6 +320,8 @@ class TypedApplication final : public TypedObject {
     return Nothing("ZoomCenter", CallKind::Method, args);
   }
   virtual HRESULT STDMETHODCALLTYPE ZoomPrevious() { return Nothing("ZoomPrevious", CallKind::Method); }
+  virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) { return BstrAnswer("Name", out); }
+  virtual HRESULT STDMETHODCALLTYPE get_Version(BSTR* out) { return BstrAnswer("Version", out); }
 };
 
 class TypedDocuments final : public TypedObject {

@@ -56,7 +56,10 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
          {{L"LowerLeft", Type::Variant}, {L"UpperRight", Type::Variant}},
          std::nullopt},
         {L"ZoomCenter", 0x60030022, INVOKE_FUNC, {{L"Center", Type::Variant}, {L"Magnify", Type::Double}}, std::nullopt},
-        {L"ZoomPrevious", 0x60030023, INVOKE_FUNC, {}, std::nullopt}}},
+        {L"ZoomPrevious", 0x60030023, INVOKE_FUNC, {}, std::nullopt},
+        // Name and Version: the stand-in's own DISPIDs too.
+        {L"Name", 0x60030024, INVOKE_PROPERTYGET, {}, Type::Bstr},
+        {L"Version", 0x60030025, INVOKE_PROPERTYGET, {}, Type::Bstr}}},
       {L"IAcadDocuments", {{L"Count", kCount, INVOKE_PROPERTYGET, {}, Type::Long}}},
       {L"IAcadDocument",
        {{L"Activate", 0x39, INVOKE_FUNC, {}, std::nullopt},

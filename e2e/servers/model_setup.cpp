@@ -50,6 +50,8 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
                                           : setup.generations == "2000" ? standin::CadGenerations::Only2000
                                                                         : standin::CadGenerations::Both;
   auto model = standin::CadModel::Create(session, offered);
+  if (setup.appName) model->SetApplicationName(U(*setup.appName));
+  if (setup.appVersion) model->SetApplicationVersion(U(*setup.appVersion));
   std::optional<std::string> active;
   for (const DocumentSetup& d : setup.documents) {
     model->OpenDocument(U(d.name));
@@ -116,6 +118,8 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
 std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
                                                 const std::shared_ptr<standin::Session>& session, ExitHook onExit) {
   auto model = standin::SheetModel::Create(session);
+  if (setup.appName) model->SetApplicationName(U(*setup.appName));
+  if (setup.appVersion) model->SetApplicationVersion(U(*setup.appVersion));
   const WorkbookSetup* activeBook = nullptr;
   for (const WorkbookSetup& w : setup.workbooks) {
     std::vector<std::u16string> sheets;

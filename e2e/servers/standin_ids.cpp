@@ -1,6 +1,7 @@
 #include "e2e/servers/standin_ids.h"
 
 #include "hosts/cad_generation.h"
+#include "hosts/other_hosts.h"
 #include "hosts/sheet_interfaces.h"
 #include "automation/com/com_object.h"
 #include "testing/standin/session.h"
@@ -25,6 +26,11 @@ const GUID* StandinClassOf(const std::string& progId) {
   if (standin::SameName(progId, "AutoCAD.Application")) return &kCadClsid;
   if (standin::SameName(progId, "AutoCAD.Application.16")) return &kCad16Clsid;
   if (standin::SameName(progId, "excel.Application")) return &kSheetClsid;
+  if (standin::SameName(progId, "ZWCAD.Application")) return &kZwcadClsid;
+  if (standin::SameName(progId, "GStarCAD.Application")) return &kGstarcadClsid;
+  if (standin::SameName(progId, "Gcad.Application")) return &kGcadClsid;
+  if (standin::SameName(progId, "KET.Application")) return &kKetClsid;
+  if (standin::SameName(progId, "ET.Application")) return &kEtClsid;
   return nullptr;
 }
 
@@ -40,6 +46,7 @@ std::string InterfaceName(const automation::Guid& g) {
   if (g == hosts::Cad2004().application.iid) return "AcadApplication/2004";
   if (g == hosts::Cad2000().application.iid) return "AcadApplication/2000";
   if (g == hosts::Sheet().application.iid) return "Application/sheet";
+  if (g == hosts::kDispatchIid) return "IDispatch";
   return g.ToString();
 }
 

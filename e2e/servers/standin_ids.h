@@ -13,14 +13,22 @@
 
 namespace zarnel::e2e {
 
-// {7B0C5E11-3F2A-4C61-9E58-2A6D1C0E7F01} .. {7B0C5E13-...}
+// {7B0C5E11-3F2A-4C61-9E58-2A6D1C0E7F01} .. {7B0C5E18-...}
 inline constexpr GUID kCadClsid = {0x7B0C5E11, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
 inline constexpr GUID kCad16Clsid = {0x7B0C5E12, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
 inline constexpr GUID kSheetClsid = {0x7B0C5E13, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
+// The other makers' applications: 中望CAD, 浩辰CAD (two ProgIDs), WPS 表格 (two).
+inline constexpr GUID kZwcadClsid = {0x7B0C5E14, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
+inline constexpr GUID kGstarcadClsid = {0x7B0C5E15, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
+inline constexpr GUID kGcadClsid = {0x7B0C5E16, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
+inline constexpr GUID kKetClsid = {0x7B0C5E17, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
+inline constexpr GUID kEtClsid = {0x7B0C5E18, 0x3F2A, 0x4C61, {0x9E, 0x58, 0x2A, 0x6D, 0x1C, 0x0E, 0x7F, 0x01}};
 
 // The ProgIDs the stand-ins can be registered under.
 inline const std::vector<std::wstring>& StandinProgIds() {
-  static const std::vector<std::wstring> ids{L"AutoCAD.Application", L"AutoCAD.Application.16", L"excel.Application"};
+  static const std::vector<std::wstring> ids{L"AutoCAD.Application", L"AutoCAD.Application.16", L"excel.Application",
+                                             L"ZWCAD.Application",   L"GStarCAD.Application",   L"Gcad.Application",
+                                             L"KET.Application",     L"ET.Application"};
   return ids;
 }
 
