@@ -89,14 +89,14 @@ class Transfer {
     for (int attempt = 0; attempt < profile_.CadAttachAttempts; ++attempt) {
       const std::u16string_view progId = attempt == 0 ? profile_.FirstCadProgId : profile_.RetryCadProgId;
       if (Store(connection_.CadApplication, cad_.Attach(progId))) {
-        LogAttached("CAD", progId, connection_.CadApplication);
+        LogAttached(HostKind::Cad, progId, connection_.CadApplication);
         return true;
       }
     }
     if (!options_.otherHosts) return false;
     for (const hosts::OtherCad& other : hosts::OtherCads()) {
       if (Store(connection_.CadApplication, cad_.AttachOther(other))) {
-        LogAttached("CAD", other.progId, connection_.CadApplication);
+        LogAttached(HostKind::Cad, other.progId, connection_.CadApplication);
         return true;
       }
     }
@@ -106,13 +106,13 @@ class Transfer {
   // The spreadsheet by its ProgID; then, with the option, the other makers'.
   ObjectRef AttachSheet() {
     if (ObjectRef excel = sheet_.Attach(kSheetProgId)) {
-      LogAttached("spreadsheet", kSheetProgId, excel);
+      LogAttached(HostKind::Sheet, kSheetProgId, excel);
       return excel;
     }
     if (!options_.otherHosts) return nullptr;
     for (const hosts::OtherSheet& other : hosts::OtherSheets()) {
       if (ObjectRef attached = sheet_.AttachOther(other)) {
-        LogAttached("spreadsheet", other.progId, attached);
+        LogAttached(HostKind::Sheet, other.progId, attached);
         return attached;
       }
     }
@@ -121,11 +121,11 @@ class Transfer {
 
   // With the option on, the log says which application each attach reached:
   // its ProgID, and its Name and Version where it gives them.
-  void LogAttached(std::string_view what, std::u16string_view progId, const ObjectRef& application) {
+  void LogAttached(HostKind host, std::u16string_view progId, const ObjectRef& application) {
     if (!log_ || !options_.otherHosts) return;
-    const bool cad = what == "CAD";
-    std::string line = std::string(what) + " attached: " + automation::ToUtf8(progId) + " (" +
-                       std::string(NameOf(cad ? HostKind::Cad : HostKind::Sheet)) + ")";
+    const bool cad = host == HostKind::Cad;
+    std::string line = std::string(cad ? "CAD" : "spreadsheet") + " attached: " + automation::ToUtf8(progId) + " (" +
+                       std::string(NameOf(host)) + ")";
     for (const std::string_view member : {"Name", "Version"}) {
       const auto text = cad ? cad_.ApplicationText(application, member) : sheet_.ApplicationText(application, member);
       if (text) line += ", " + std::string(member) + " \"" + *text + "\"";
