@@ -6,22 +6,19 @@
 
 #include <utility>
 
+#include "hosts/automation/variant.h"
+
 namespace zarnel::app::win32 {
 
 using win::UniqueFont;
 using win::UniqueHook;
-using win::WindowDc;
-using win::Wide;
+using automation::ToWide;
 namespace {
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows strings are UTF-16");
 
 constexpr wchar_t kClassName[] = L"ZarnelMainWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = 0;
 constexpr WORD kIconId = 1;
-
-std::u16string Utf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
 const wchar_t* ClassOf(ControlKind kind) {
   switch (kind) {
@@ -107,7 +104,7 @@ class TopmostBoxes {
 }  // namespace
 
 Win32MainWindow::Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName)
-    : instance_(instance), applicationName_(Wide(applicationName)), progress_(instance, applicationName) {}
+    : instance_(instance), applicationName_(ToWide(applicationName)), progress_(instance, applicationName) {}
 
 Win32MainWindow::~Win32MainWindow() {
   // WM_NCDESTROY lets go of the holder; the fonts go after the controls.
@@ -148,7 +145,7 @@ bool Win32MainWindow::Create(ClickHandlers handlers) {
   if (menuBar) optionsMenu_ = GetSubMenu(menuBar.release(), 0);  // the window holds the bar now
 
   {
-    const WindowDc dc(window);
+    const auto dc = win::WindowDcOf(window);
     if (dc.get()) dpi_ = GetDeviceCaps(dc.get(), LOGPIXELSX);
   }
   return SizeClientArea() && CreateControls();
@@ -239,7 +236,7 @@ transfer::TransferOptions Win32MainWindow::Options() const { return StoredOption
 bool Win32MainWindow::SetWorkingText(std::u16string_view text) {
   HWND control = Control(kText2);
   if (!control) return false;
-  const std::wstring wide = Wide(text);
+  const std::wstring wide = ToWide(text);
   return SetWindowTextW(control, wide.c_str()) != FALSE;
 }
 
@@ -250,7 +247,7 @@ bool Win32MainWindow::AskRetry(std::u16string_view text) {
 }
 
 int Win32MainWindow::ShowBox(std::u16string_view text, UINT buttons) {
-  const std::wstring body = Wide(text);
+  const std::wstring body = ToWide(text);
   UINT flags = buttons | MB_SETFOREGROUND;
   if (window_ && IsWindowVisible(window_.get()))
     return MessageBoxW(window_.get(), body.c_str(), applicationName_.c_str(), flags);
@@ -280,7 +277,7 @@ std::u16string Win32MainWindow::ControlText(int id) const {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int got = GetWindowTextW(control, text.data(), length + 1);
   text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return Utf16(text);
+  return automation::FromWide(text);
 }
 
 void Win32MainWindow::Clicked(int id) {

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "hosts/automation/variant.h"
+
 namespace zarnel::app::win32 {
 
 using win::UniqueFont;
-using win::WindowDc;
-using win::SelectedObject;
-using win::Wide;
+using automation::ToWide;
 namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -31,9 +31,9 @@ UniqueFont MakeMessageFont() {
 // The width and height of a text in a font, in pixels.
 SIZE TextSize(HWND window, HFONT font, std::wstring_view text) {
   SIZE size{0, 0};
-  const WindowDc dc(window);
-  if (!dc.get()) return size;
-  const SelectedObject selected(dc.get(), font);
+  const auto dc = win::WindowDcOf(window);
+  if (!dc) return size;
+  const auto selected = win::SelectInto(dc.get(), font);
   GetTextExtentPoint32W(dc.get(), text.data(), static_cast<int>(text.size()), &size);
   return size;
 }
@@ -41,7 +41,7 @@ SIZE TextSize(HWND window, HFONT font, std::wstring_view text) {
 }  // namespace
 
 ProgressWindow::ProgressWindow(HINSTANCE instance, std::u16string_view applicationName)
-    : instance_(instance), applicationName_(Wide(applicationName)) {}
+    : instance_(instance), applicationName_(ToWide(applicationName)) {}
 
 ProgressWindow::~ProgressWindow() { End(); }
 
@@ -81,7 +81,7 @@ bool ProgressWindow::Create() {
 
   int dpi = 96;
   {
-    const WindowDc dc(window);
+    const auto dc = win::WindowDcOf(window);
     if (dc.get()) dpi = GetDeviceCaps(dc.get(), LOGPIXELSX);
   }
   font_ = MakeMessageFont();
@@ -90,9 +90,9 @@ bool ProgressWindow::Create() {
   // Wide enough for the longest line the walk can show, and for the notice
   // of a host that does not answer, at this resolution.
   std::vector<std::wstring> lines;
-  for (const auto direction : transfer::kDirections) lines.push_back(Wide(transfer::ProgressLine(direction, 65536, 65536)));
+  for (const auto direction : transfer::kDirections) lines.push_back(ToWide(transfer::ProgressLine(direction, 65536, 65536)));
   for (const auto host : {hosts::HostKind::Cad, hosts::HostKind::Sheet})
-    lines.push_back(Wide(hosts::NotAnsweringNotice(host)));
+    lines.push_back(ToWide(hosts::NotAnsweringNotice(host)));
   SIZE text{0, 0};
   for (const auto& line : lines) {
     const SIZE size = TextSize(window, font, line);
@@ -144,7 +144,7 @@ bool ProgressWindow::Create() {
 void ProgressWindow::Row(std::int32_t rowNumber) {
   row_ = rowNumber;
   if (!window_) return;
-  const std::wstring line = Wide(transfer::ProgressLine(direction_, std::max<std::int32_t>(rowNumber, 1), totalRows_));
+  const std::wstring line = ToWide(transfer::ProgressLine(direction_, std::max<std::int32_t>(rowNumber, 1), totalRows_));
   SetWindowTextW(line_, line.c_str());
   SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(rowNumber), 0);
   Pump();
@@ -173,7 +173,7 @@ void ProgressWindow::ShowNotAnswering(std::u16string_view notice) {
     }
     noticeOnly_ = true;
   }
-  const std::wstring line = Wide(notice);
+  const std::wstring line = ToWide(notice);
   SetWindowTextW(line_, line.c_str());
   Pump();
 }

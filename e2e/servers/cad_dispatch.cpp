@@ -11,6 +11,7 @@
 #include "hosts/automation/com/com_object.h"
 #include "hosts/automation/com/ref_counted.h"
 #include "hosts/automation/com/variant_convert.h"
+#include "hosts/automation/standin/cad_model.h"
 #include "win32/handles.h"
 
 namespace zarnel::e2e {
@@ -47,9 +48,9 @@ struct Refusal {
 
 Refusal RefusalOf(CadInterface iface, std::string_view member) {
   if (iface == CadInterface::SelectionSets && member == "Add")
-    return {static_cast<HRESULT>(0x8021006DUL), L"The named selection set exists"};
+    return {standin::kCadSelectionSetExists, L"The named selection set exists"};
   if (iface == CadInterface::Application && member == "ActiveDocument")
-    return {static_cast<HRESULT>(0x8021003CUL), nullptr};
+    return {standin::kCadNoActiveDocument, nullptr};
   // A cancelled point prompt.
   if (iface == CadInterface::Utility && member == "GetPoint") return {DISP_E_EXCEPTION, nullptr};
   return {E_FAIL, nullptr};
@@ -190,7 +191,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     }
     // A refusal the model describes itself (an entity on a locked layer).
     if (const automation::CallError& error = answer.error(); error.exceptionCode != 0) {
-      const std::wstring description = win::Wide(error.description);
+      const std::wstring description = automation::ToWide(error.description);
       return Fail(static_cast<HRESULT>(error.exceptionCode), description.empty() ? nullptr : description.c_str());
     }
     // A failure the test injected is no host refusal in particular.
@@ -526,7 +527,7 @@ std::vector<Record> CadDispatchShared::Records(const std::string& host) const {
                    0});
   }
   for (const std::string& n : unknownNames)
-    out.push_back({"dispatch", {{host, false}, {n, false}, {"unknown", false}, {"0x80020006", false}}, 0});
+    out.push_back({"dispatch", {{host, false}, {n, false}, {"unknown", false}, {Hex(static_cast<unsigned long>(DISP_E_UNKNOWNNAME)), false}}, 0});
   return out;
 }
 
