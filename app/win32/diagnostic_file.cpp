@@ -59,4 +59,15 @@ void DiagnosticFile::Write(std::string_view line) {
   WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+void LogWin32Failure(hosts::Diagnostics* log, std::string_view call, std::string_view what, DWORD error) {
+  if (!log || !log->On()) return;
+  char code[40];
+  wsprintfA(code, "error %lu (0x%08lX)", static_cast<unsigned long>(error), static_cast<unsigned long>(error));
+  std::string line = "Win32 " + std::string(call);
+  if (!what.empty()) line += " (" + std::string(what) + ")";
+  line += " failed: ";
+  line += code;
+  log->Write(line);
+}
+
 }  // namespace zarnel::app::win32

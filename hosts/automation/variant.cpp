@@ -223,18 +223,29 @@ void AppendUtf16(Text& out, std::uint32_t c) {
   }
 }
 
+namespace {
+
+// The code point that starts at text[i], a pair taken whole (i then moves on
+// past its first half); an unpaired surrogate is its own number.
+std::uint32_t CodePointAt(TextView text, std::size_t& i) {
+  const std::uint32_t c = text[i];
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    ++i;
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00u);
+  }
+  return c;
+}
+
+bool IsSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+}  // namespace
+
 std::string ToUtf8(TextView text, LoneSurrogates lone) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF && lone == LoneSurrogates::Replace) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(out, c);
+    const std::uint32_t c = CodePointAt(text, i);
+    AppendUtf8(out, IsSurrogate(c) && lone == LoneSurrogates::Replace ? 0xFFFD : c);
   }
   return out;
 }
@@ -284,14 +295,7 @@ std::wstring ToWide(TextView text) {
   } else {
     std::wstring out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      std::uint32_t c = text[i];
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-        ++i;
-      }
-      out += static_cast<wchar_t>(c);
-    }
+    for (std::size_t i = 0; i < text.size(); ++i) out += static_cast<wchar_t>(CodePointAt(text, i));
     return out;
   }
 }

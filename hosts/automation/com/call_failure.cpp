@@ -79,7 +79,8 @@ ComPtr<IMessageFilter> MakeBusyMessageFilter(RetryTiming timing, PendingCallChec
 }
 
 MessageFilterRegistration::MessageFilterRegistration(ComPtr<IMessageFilter> filter) : filter_(std::move(filter)) {
-  registered_ = filter_ && SUCCEEDED(CoRegisterMessageFilter(filter_.Get(), previous_.Put()));
+  if (filter_) result_ = CoRegisterMessageFilter(filter_.Get(), previous_.Put());
+  registered_ = SUCCEEDED(result_);
 }
 
 MessageFilterRegistration::~MessageFilterRegistration() {
