@@ -145,8 +145,8 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     if (!IsEqualGUID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     const HRESULT hr = DispGetIDsOfNames(Info(), names, count, ids);
     if (FAILED(hr) && names && count > 0 && names[0]) {
-      std::string name = std::string(ObjectName(iface_)) + ".";
-      for (const wchar_t* p = names[0]; *p; ++p) name += static_cast<char>(*p < 0x80 ? *p : '?');
+      std::string name = std::string(ObjectName(iface_)) + "." +
+                         automation::ToUtf8(automation::FromWide(names[0]), automation::LoneSurrogates::Keep);
       shared_->unknownNames.push_back(std::move(name));
     }
     return hr;
@@ -278,9 +278,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     com::Bstr name;
     UINT got = 0;
     if (FAILED(Info()->GetNames(id, win::OutOf(name), 1, &got)) || got == 0) return "?";
-    std::string out;
-    for (const wchar_t* p = name.get(); p && *p; ++p) out += static_cast<char>(*p);
-    return out;
+    return automation::ToUtf8(com::TextOf(name.get()));
   }
 
   CadInterface iface_;
