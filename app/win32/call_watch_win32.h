@@ -11,8 +11,8 @@
 #include <atomic>
 
 #include "hosts/call_watch.h"
+#include "win32_handles/handles.h"
 #include "hosts/diagnostics.h"
-#include "win32/handles.h"
 
 namespace zarnel::app::win32 {
 

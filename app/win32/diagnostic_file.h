@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "hosts/diagnostics.h"
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "hosts/automation/variant.h"
+#include "automation/variant.h"
 
 namespace zarnel::app::win32 {
 

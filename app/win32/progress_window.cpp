@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "hosts/automation/variant.h"
+#include "automation/variant.h"
 
 namespace zarnel::app::win32 {
 

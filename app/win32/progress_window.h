@@ -14,7 +14,7 @@
 #include "hosts/call_watch.h"
 #include "hosts/diagnostics.h"
 #include "transfer/transfer_progress.h"
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 

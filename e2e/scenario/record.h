@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/automation/variant.h"
+#include "automation/variant.h"
 
 namespace zarnel::e2e {
 

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "e2e/servers/cad_type_library.h"
-#include "hosts/automation/com/com_object.h"
-#include "hosts/automation/com/ref_counted.h"
-#include "hosts/automation/com/variant_convert.h"
-#include "hosts/automation/standin/cad_model.h"
-#include "win32/handles.h"
+#include "automation/com/com_object.h"
+#include "automation/com/ref_counted.h"
+#include "automation/com/variant_convert.h"
+#include "win32_handles/handles.h"
+#include "testing/standin/cad_model.h"
 
 namespace zarnel::e2e {
 

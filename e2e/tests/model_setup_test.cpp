@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/scenario/check.h"
-#include "hosts/automation/standin/sheet_input.h"
+#include "testing/standin/sheet_input.h"
 
 namespace zarnel::e2e {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/transfer_world.h"
-#include "hosts/automation/standin/sheet_input.h"
+#include "testing/support/transfer_world.h"
+#include "testing/standin/sheet_input.h"
 #include "hosts/diagnostics.h"
 
 namespace zarnel::testing {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/transfer_world.h"
-#include "hosts/automation/standin/sheet_input.h"
+#include "testing/support/transfer_world.h"
+#include "testing/standin/sheet_input.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {
