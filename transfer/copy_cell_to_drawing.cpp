@@ -56,27 +56,21 @@ void CopyCellToDrawing::RowBegins(const grid::RowVisit& row) {
   const hosts::ObjectRef range =
       sheet_.Range(sheet, hosts::AreaAddressA1(blockFirst_, 1, blockLast_, area_->columns));
   if (!range) return;
-  auto values = sheet_.GetValue(range);
-  if (!values) return;
   const std::int32_t rows = blockLast_ - blockFirst_ + 1;
-  // One cell gives its value as it is; more give an array of the area's shape.
-  if (rows == 1 && area_->columns == 1) {
-    if (values->Get<automation::Matrix>()) return;
-    block_ = automation::Matrix{1, 1, 1, 1, {std::move(*values)}};
-    return;
-  }
-  auto* matrix = values->Get<automation::Matrix>();
-  if (!matrix || matrix->rows != rows || matrix->columns != area_->columns ||
-      matrix->elements.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(area_->columns))
-    return;
-  block_ = std::move(*matrix);
+  // An answer of another shape is noted; the block is then read cell by cell.
+  block_ = sheet_.GetAreaValue(range, rows, area_->columns);
 }
 
-std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row, std::int16_t columnNumber) const {
+std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row, std::int16_t columnNumber,
+                                                                 bool& unrecognised) {
   if (!block_ || row < blockFirst_ || row > blockLast_) return std::nullopt;
   const auto* value =
       block_->At(block_->rowLowerBound + (row - blockFirst_), block_->columnLowerBound + (columnNumber - 1));
   if (!value) return std::nullopt;
+  if (!sheet_.CellValueRecognised(*value)) {
+    unrecognised = true;
+    return std::nullopt;
+  }
   return *value;
 }
 
@@ -95,7 +89,9 @@ bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
 }
 
 bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t columnNumber) {
-  auto value = ReadValue(cell.SheetRow, columnNumber);
+  bool unrecognised = false;
+  auto value = ReadValue(cell.SheetRow, columnNumber, unrecognised);
+  if (unrecognised) return false;
   hosts::ObjectRef text;
   if (value) {
     text = cell.Texts.First();
@@ -107,7 +103,7 @@ bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t column
     if (!text) return false;
     const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
     if (!source) return false;
-    value = sheet_.GetValue(source);
+    value = sheet_.GetCellValue(source);
     if (!value) return false;
   }
   lastRowRead_ = cell.SheetRow;
@@ -133,13 +129,18 @@ bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t column
 bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumber) {
   // A read that fails leaves the new text empty rather than carrying another
   // cell's string into this one.
+  // A value no cell holds adds nothing: the cell is skipped.
   automation::Text shown;
   bool read = false;
-  std::optional<automation::Variant> value = ReadValue(cell.SheetRow, columnNumber);
+  bool unrecognised = false;
+  std::optional<automation::Variant> value = ReadValue(cell.SheetRow, columnNumber, unrecognised);
+  if (unrecognised) return false;
   if (!value) {
+    const std::size_t before = sheet_.UnrecognisedAnswers();
     if (const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_))
       if (const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber))
-        value = sheet_.GetValue(source);
+        value = sheet_.GetCellValue(source);
+    if (sheet_.UnrecognisedAnswers() != before) return false;
   }
   if (value) {
     read = true;

@@ -72,7 +72,9 @@ class CopyCellToDrawing final : public grid::CellAction {
   bool Replace(const grid::CellVisit& cell, std::int16_t columnNumber);
   bool Add(const grid::CellVisit& cell, std::int16_t columnNumber);
   // The cell's value from the block read ahead; nullopt when there is none.
-  std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber) const;
+  // `unrecognised` is set when the block holds one no cell holds, noted and
+  // counted for the cell.
+  std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber, bool& unrecognised);
   // The model space a new text goes into: fetched anew for each add, or in
   // the fast pass kept from the first add on (fetched again after a fetch
   // that failed).

@@ -44,8 +44,8 @@ class ProgressObserver final : public grid::WalkObserver {
     ++cellsVisited_;
     // A cell left as it was after a host refused one of its calls (the
     // selection, the read, the write).
-    if (const auto host = refusals_.FirstSinceMark(); host && !cellDone) {
-      if (refusedCells_++ == 0) firstRefused_ = RefusedCell{*host, cell_.first, cell_.second};
+    if (const auto refusal = refusals_.FirstSinceMark(); refusal && !cellDone) {
+      if (refusedCells_++ == 0) firstRefused_ = RefusedCell{refusal->host, refusal->reason, cell_.first, cell_.second};
     }
     if (halted_()) return true;
     cancelled_ = progress_.Cancelled();
@@ -242,6 +242,7 @@ class Transfer {
     // transfer's work was done, or its own message already shown.
     const bool gone = cad_.Gone() || sheet_.Gone();
     const bool unanswered = cad_.Unanswered() || sheet_.Unanswered();
+    const bool unrecognisable = cad_.Unrecognisable() || sheet_.Unrecognisable();
     const std::string ending = Ending();
     // After the user stopped, each call is made once, without waiting.
     if (Halted()) {
@@ -261,6 +262,9 @@ class Transfer {
     } else if (unanswered) {
       context_.window.Message(HostUnansweredMessage(cad_.Unanswered() ? HostKind::Cad : HostKind::Sheet, direction_,
                                                     lastSheetRow_));
+    } else if (unrecognisable) {
+      context_.window.Message(HostUnrecognisedMessage(cad_.Unrecognisable() ? HostKind::Cad : HostKind::Sheet,
+                                                      direction_, lastSheetRow_));
     } else if (firstRefused_) {
       // Cells skipped because a host refused them are said, not passed over.
       context_.window.Message(RefusedCellsMessage(refusedCells_, *firstRefused_));
@@ -280,6 +284,8 @@ class Transfer {
       if (gone) return std::string(hosts::HostName(host)) + " has gone";
       if (unanswered) return std::string(hosts::HostName(host)) + " did not answer and the user stopped waiting";
       if (stopped) return std::string(hosts::HostName(host)) + " stayed busy and the user stopped";
+      const bool unrecognisable = host == HostKind::Cad ? cad_.Unrecognisable() : sheet_.Unrecognisable();
+      if (unrecognisable) return std::string(hosts::HostName(host)) + " gave an answer nothing can follow";
     }
     return ending_.empty() ? std::string("ended before the walk") : ending_;
   }
@@ -299,6 +305,9 @@ class Transfer {
   void LogEnd(std::string_view ending) {
     std::string line = "transfer end: " + std::string(ending) + ", " + std::to_string(cellsVisited_) + " cells visited";
     if (refusedCells_ > 0) line += ", " + std::to_string(refusedCells_) + " refused";
+    // What the program holds after it, so that a log shows a leak too.
+    if (log_)
+      if (const std::string held = log_->ProcessNote(); !held.empty()) line += "; " + held;
     Log(line);
   }
 
@@ -400,10 +409,15 @@ std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex) {
 }
 
 std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first) {
-  std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（被 ";
-  message += automation::FromUtf8(hosts::HostName(first.host));
-  message += u" 拒绝），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
+  std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（";
+  const std::u16string host = automation::FromUtf8(hosts::HostName(first.host));
+  message += first.reason == hosts::RefusalReason::Unrecognised ? host + u" 的回答无法识别" : u"被 " + host + u" 拒绝";
+  message += u"），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
   return message;
+}
+
+std::u16string HostUnrecognisedMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
+  return automation::FromUtf8(hosts::HostName(host)) + u" 的回答无法识别，传送已中止。" + HowFar(direction, lastSheetRow);
 }
 
 std::u16string HostUnansweredMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {

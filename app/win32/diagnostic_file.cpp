@@ -4,6 +4,7 @@
 
 #include "hosts/automation/variant.h"
 #include "win32/handles.h"
+#include "win32/process_counts.h"
 
 namespace zarnel::app::win32 {
 namespace {
@@ -57,5 +58,7 @@ void DiagnosticFile::Write(std::string_view line) {
   DWORD written = 0;
   WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
+
+std::string DiagnosticFile::ProcessNote() { return zarnel::win::Describe(zarnel::win::CountsOf(GetCurrentProcess())); }
 
 }  // namespace zarnel::app::win32
