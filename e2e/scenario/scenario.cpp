@@ -96,6 +96,19 @@ std::optional<HostFaultRule> ParseHostFault(const Record& r) {
   return std::nullopt;
 }
 
+// "after <call> nth <n> answer <kind>": a hostile answer.
+std::optional<AnswerRule> ParseAnswer(const Record& r) {
+  AnswerRule a;
+  const std::size_t i = ParseCallRef(r, 0, false, a.call);
+  if (i >= r.fields.size() || r.fields[i].quoted || r.fields[i].text != "answer") return std::nullopt;
+  if (r.fields.size() != i + 2) Fail(r, "answer needs one kind");
+  a.kind = Word(r, i + 1);
+  bool known = false;
+  for (const char* word : kAnswerKindWords) known = known || a.kind == word;
+  if (!known) Fail(r, "unknown answer kind " + a.kind);
+  return a;
+}
+
 // A view from field i: <center x> <center y> <height>, the height above 0.
 ViewSetup ParseView(const Record& r, std::size_t i) {
   ViewSetup v{Number(r, i), Number(r, i + 1), Number(r, i + 2)};
@@ -266,6 +279,7 @@ void ParseCad(CadSetup& cad, const Record& r) {
     cad.failures.push_back(f);
   } else if (k == "after") {
     if (auto fault = ParseHostFault(r)) cad.hostFaults.push_back(*fault);
+    else if (auto answer = ParseAnswer(r)) cad.answers.push_back(*answer);
     else cad.events.push_back(ParseEvent(r, false));
   } else {
     Fail(r, "not a [cad] line");
@@ -322,6 +336,7 @@ void ParseSheet(SpreadsheetSetup& s, const Record& r) {
     s.failures.push_back(f);
   } else if (k == "after") {
     if (auto fault = ParseHostFault(r)) s.hostFaults.push_back(*fault);
+    else if (auto answer = ParseAnswer(r)) s.answers.push_back(*answer);
     else s.events.push_back(ParseEvent(r, true));
   } else {
     Fail(r, "not a [sheet] line");

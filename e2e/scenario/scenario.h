@@ -75,6 +75,16 @@
 //   fail ... / after ... exit         as above
 //   after <Object>.<Member> [get|put|call] nth <n> activate-sheet <workbook> <sheet>
 //   after <Object>.<Member> [get|put|call] nth <n> activate-workbook <workbook>
+//   after <Object>.<Member> [get|put|call] nth <n> answer <kind>
+//                                     (either host) the call runs, and its answer is
+//                                     replaced by what a broken or foreign host might
+//                                     send: huge-string (10 MiB), nul-string, bad-utf16
+//                                     (lone surrogates), nan, inf (a number, or inside a
+//                                     point), wrong-shape (a point of one coordinate, an
+//                                     area's value as one row), wrong-type (an object for
+//                                     a string or a number, a string for an object),
+//                                     negative-count, huge-count, empty (VT_EMPTY); in an
+//                                     area's value, its first element (standin::AnswerKind)
 //
 //   [run]
 //   text1 "<text>" | text3 "<text>"   typed into the window before the next click

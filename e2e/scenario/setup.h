@@ -65,6 +65,17 @@ struct HostFaultRule {
   std::uint32_t amount = 0;  // calls, or milliseconds
 };
 
+// "after <call> nth <n> answer <kind>": the call runs, and its answer is
+// replaced by what a broken or foreign host might send (the stand-ins'
+// standin::AnswerKind, by its word).
+struct AnswerRule {
+  CallRef call;
+  std::string kind;  // one of kAnswerKindWords
+};
+inline constexpr const char* kAnswerKindWords[] = {"huge-string", "nul-string", "bad-utf16",      "nan",
+                                                   "inf",         "wrong-shape", "wrong-type",    "negative-count",
+                                                   "huge-count",  "empty"};
+
 struct EntitySetup {
   std::string type;  // TEXT, MTEXT, LINE, ...
   double x = 0, y = 0, height = 0;
@@ -94,6 +105,7 @@ struct CadSetup {
   std::vector<FailureRule> failures;
   std::vector<EventRule> events;
   std::vector<HostFaultRule> hostFaults;
+  std::vector<AnswerRule> answers;
 };
 
 // A cell value: a string, a number (VT_R8) or nothing; or a typed value,
@@ -139,6 +151,7 @@ struct SpreadsheetSetup {
   std::vector<FailureRule> failures;
   std::vector<EventRule> events;
   std::vector<HostFaultRule> hostFaults;
+  std::vector<AnswerRule> answers;
 };
 
 struct Step {
