@@ -383,6 +383,13 @@ void ParseRun(Scenario& s, const Record& r) {
     Arity(r, 0, 0);
     if (!s.sheet) Fail(r, "no spreadsheet runs");
     step.kind = Step::Kind::CloseSheet;
+  } else if (k == "restart-sheet") {
+    Arity(r, 0, 0);
+    if (!s.sheet) Fail(r, "no spreadsheet runs");
+    step.kind = Step::Kind::RestartSheet;
+  } else if (k == "measure") {
+    Arity(r, 0, 0);
+    step.kind = Step::Kind::Measure;
   } else {
     Fail(r, "not a [run] line");
   }
@@ -597,6 +604,16 @@ Scenario ParseScenario(std::string_view text, const std::string& program, const 
         } else if (r.keyword == "show") {
           Arity(r, 0, 0);
           s.show = true;
+        } else if (r.keyword == "growth-bound") {
+          Arity(r, 2, 2);
+          const std::string& what = Word(r, 0);
+          if (what != "handles" && what != "gdi" && what != "user" && what != "private-bytes" && what != "objects")
+            Fail(r, "expected growth-bound handles|gdi|user|private-bytes|objects <n>");
+          const double bound = Number(r, 1);
+          if (!(bound >= 0)) Fail(r, "a growth bound is 0 or more");
+          for (const auto& [known, value] : s.growthBounds)
+            if (known == what) Fail(r, "growth-bound " + what + " twice");
+          s.growthBounds.emplace_back(what, bound);
         } else if (r.keyword == "fast-pass") {
           Arity(r, 2, 2);
           if (Word(r, 0) != "skip") Fail(r, "expected fast-pass skip \"<why>\"");

@@ -155,7 +155,7 @@ struct SpreadsheetSetup {
 };
 
 struct Step {
-  enum class Kind { Text1, Text3, Click, CloseSheet, Option };
+  enum class Kind { Text1, Text3, Click, CloseSheet, Option, RestartSheet, Measure };
   Kind kind = Kind::Click;
   std::string text;  // Text1 / Text3; the option's name
   int button = 0;    // 1, 2 or 3
@@ -175,6 +175,9 @@ struct Scenario {
   // about the cell-by-cell calls themselves); empty: it runs there too.
   std::string fastPassSkip;
   std::string pass = "per-cell";  // the pass this parse is for
+  // How far each count the "measure" steps read may grow past its value at
+  // the first of them: handles, gdi, user, private-bytes, objects.
+  std::vector<std::pair<std::string, double>> growthBounds;
   std::optional<CadSetup> cad;
   std::optional<SpreadsheetSetup> sheet;
   std::vector<Step> steps;
