@@ -17,20 +17,21 @@ import sys
 
 # The bounds, past the counts after the first 50 transfers. A leak of one
 # object per transfer is 50 or more by the second reading, so each bound is
-# well below that and above what a sound program's counts move by:
-#   handles: a new spreadsheet server is a new RPC connection (an endpoint,
-#     its threads' handles) that the client's COM keeps a while after the old
-#     one went; 32 covers two of them.
-#   gdi, user: the windows and GDI objects of the progress window and the
-#     message boxes come and go with each transfer; 8 covers one of each
-#     standing at the time of a reading.
-#   private-bytes: the heap and COM's caches settle after the first
-#     transfers; 2 MiB covers their breathing (a leak of a cell's strings per
-#     transfer, 100 bytes a cell, would be 0.1 MiB in 250 transfers, so a
-#     finer leak shows only in the handles and objects).
-#   objects: between transfers the program holds none of the hosts' objects;
-#     the count is exact, so the bound is 0.
-BOUNDS = [("handles", 32), ("gdi", 8), ("user", 8), ("private-bytes", 2 * 1024 * 1024), ("objects", 0)]
+# well below that and above what a sound program's counts move by (measured
+# under Wine 8 with 300 transfers: handles and windows flat, private bytes
+# up 60 KiB, the stand-in objects flat):
+#   handles 16: a new spreadsheet server is a new RPC connection that the
+#     client's COM may keep a while after the old one went (seen: 7 once).
+#   gdi 8, user 8: the progress window and the message boxes come and go
+#     with each transfer; 8 covers one of each standing at a reading. (Under
+#     Wine GetGuiResources gives nothing: GDI reads 0 and USER counts the
+#     program's windows, see win32/process_counts.h.)
+#   private-bytes 256 KiB: the heaps and COM's and Wine's caches breathe by
+#     tens of KiB; a leak of a kilobyte a transfer (a cell's strings and a
+#     host object or two) goes past it within 250 transfers.
+#   objects 0: between transfers the program holds none of the hosts'
+#     objects but what the servers hold themselves; the count is exact.
+BOUNDS = [("handles", 16), ("gdi", 8), ("user", 8), ("private-bytes", 256 * 1024), ("objects", 0)]
 
 TEXTS = {(2, 1): "甲", (2, 2): "乙", (3, 1): "丙", (3, 2): "丁"}
 POS = {(2, 1): (3, 92), (2, 2): (33, 92), (3, 1): (3, 82), (3, 2): (33, 82)}
