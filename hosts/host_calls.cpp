@@ -149,7 +149,9 @@ void HostCalls::Unusable(const automation::Member& member, automation::CallKind 
 automation::ObjectRef HostCalls::ObjectOf(const CallResult& result, const automation::Member& member,
                                           automation::CallKind kind) {
   if (!result) return nullptr;
-  if (automation::ObjectRef object = automation::AsObject(result)) return object;
+  // Nothing (a null object) is an answer hosts give (Excel's ActiveWorkbook
+  // with no workbook open): no object, but nothing unrecognised either.
+  if (result->Get<automation::ObjectRef>()) return automation::AsObject(result);
   Unrecognised(member, kind, *result);
   return nullptr;
 }

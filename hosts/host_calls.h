@@ -146,8 +146,9 @@ class HostCalls {
   // How many answers were not recognised so far.
   std::size_t UnrecognisedAnswers() const { return unrecognisedAnswers_; }
 
-  // The object a call answered with; null when it failed, and null (counted
-  // as Unrecognised) when it answered with anything but an object.
+  // The object a call answered with; null when it failed or answered with
+  // Nothing, and null (counted as Unrecognised) when it answered with
+  // anything but an object.
   automation::ObjectRef ObjectOf(const automation::CallResult& result, const automation::Member& member,
                                  automation::CallKind kind);
   // The count a call answered with: nullopt when it failed; nullopt and

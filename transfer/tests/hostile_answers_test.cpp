@@ -75,7 +75,7 @@ struct Hostile : World {
 const std::vector<std::string> kAllCells{"A2", "B2", "A3", "B3", "A4", "B4"};
 
 struct HostileCase {
-  const char* name;
+  std::string name;
   Direction direction;
   bool fast;
   CallMatch match;
@@ -125,9 +125,7 @@ std::vector<HostileCase> Cases() {
   std::vector<HostileCase> cases;
   for (const bool fast : {false, true}) {
     const auto add = [&](std::string name, HostileCase c) {
-      static std::vector<std::string> names;  // the cases' names live as long as the suite
-      names.push_back(name + (fast ? "Fast" : "PerCell"));
-      c.name = names.back().c_str();
+      c.name = name + (fast ? "Fast" : "PerCell");
       c.fast = fast;
       cases.push_back(std::move(c));
     };
@@ -180,6 +178,8 @@ std::vector<HostileCase> Cases() {
                               fast ? "VT_ARRAY|VT_VARIANT of 6" : "VT_ARRAY|VT_R8 of 1"});
     add("S2dPointOfOneCoordinate", {"", s2d, fast, kGetPoint, 3, AnswerKind::WrongShape, {kCadStopsBeforeReading},
                                     kAllCells, "VT_ARRAY|VT_R8 of 1"});
+    add("S2dNegativeDocumentCount", {"", s2d, fast, Match("Count", "AcadDocuments"), 1, AnswerKind::NegativeCount,
+                                     {kCadStopsBeforeReading}, kAllCells, "AcadDocuments.Count (get) answered VT_I4, below 0"});
     add("S2dHugeWorkbookCount", {"", s2d, fast, Match("Count", "Workbooks"), 1, AnswerKind::HugeCount,
                                  {"Excel 的回答无法识别，传送已中止。尚未读取任何工作表行。"}, kAllCells,
                                  "VT_I4, above 16777215"});
@@ -203,7 +203,7 @@ std::vector<HostileCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HostileAnswer, ::testing::ValuesIn(Cases()),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         [](const auto& p) { return p.param.name; });
 
 TEST(HostileAnswerTexts, OnlyStringsAHostCanHoldAreRecognised) {
   struct Case {
