@@ -28,8 +28,8 @@
 #                      none); Wine hands it to the driver with the rest of the environment
 set -euo pipefail
 ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=../e2e/e2e-env.sh
-. "$ZARNEL_ROOT/e2e/e2e-env.sh"
+# shellcheck source=lib/e2e-env.sh
+. "$ZARNEL_ROOT/scripts/lib/e2e-env.sh"
 
 scenario_dir=${ZARNEL_E2E_SCENARIO_DIR:-$ZARNEL_ROOT/e2e/scenarios}
 tag=

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "grid/walk.h"
-#include "hosts/automation/conversions.h"
+#include "automation/conversions.h"
 #include "hosts/cad_host.h"
 #include "hosts/sheet_host.h"
 
@@ -71,6 +71,16 @@ class CopyCellToDrawing final : public grid::CellAction {
  private:
   bool Replace(const grid::CellVisit& cell, std::int16_t columnNumber);
   bool Add(const grid::CellVisit& cell, std::int16_t columnNumber);
+  // The cell's value, read one way for both a replace and an add: from the
+  // block read ahead where it holds the cell; otherwise the sheet, fetched
+  // anew, then `between` (a replace fetches the cell's text there, as its
+  // order of calls has it), then the cell and its Value. `between` runs in
+  // either case; nullopt when a call failed or `between` did. `unrecognised`
+  // is set when a host's answer for the cell was not recognised (the cell
+  // is then skipped).
+  template <class Between>
+  std::optional<automation::Variant> ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
+                                              Between between, bool& unrecognised);
   // The cell's value from the block read ahead; nullopt when there is none.
   // `unrecognised` is set when the block holds one no cell holds, noted and
   // counted for the cell.
@@ -78,7 +88,7 @@ class CopyCellToDrawing final : public grid::CellAction {
   // The model space a new text goes into: fetched anew for each add, or in
   // the fast pass kept from the first add on (fetched again after a fetch
   // that failed).
-  hosts::ObjectRef ModelSpaceForAdd();
+  hosts::ObjectRef ModelSpaceForAdd(grid::WalkPass pass);
 
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;

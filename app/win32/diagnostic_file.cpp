@@ -2,9 +2,9 @@
 
 #include <shlobj.h>
 
-#include "hosts/automation/variant.h"
-#include "win32/handles.h"
-#include "win32/process_counts.h"
+#include "automation/variant.h"
+#include "win32_handles/handles.h"
+#include "win32_handles/process_counts.h"
 
 namespace zarnel::app::win32 {
 namespace {

@@ -20,7 +20,7 @@
 #include "e2e/scenario/round_trips.h"
 #include "e2e/scenario/scenario.h"
 #include "e2e/servers/cad_window.h"
-#include "win32/process_counts.h"
+#include "win32_handles/process_counts.h"
 
 namespace zarnel::e2e::driver {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "e2e/servers/cad_type_library.h"
-#include "hosts/automation/com/com_object.h"
-#include "hosts/automation/com/ref_counted.h"
-#include "hosts/automation/com/variant_convert.h"
-#include "win32/handles.h"
+#include "automation/com/com_object.h"
+#include "automation/com/ref_counted.h"
+#include "automation/com/variant_convert.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::e2e {
 
@@ -465,6 +465,18 @@ class TypedText final : public TypedObject {
   virtual HRESULT STDMETHODCALLTYPE put_Height(double height) {
     std::array<Variant, 1> args{Variant(height)};
     return Nothing("Height", CallKind::PropertyPut, args);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_StartPoint(VARIANT* out) {
+    return VariantAnswer("StartPoint", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_EndPoint(VARIANT* out) {
+    return VariantAnswer("EndPoint", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_Coordinates(VARIANT* out) {
+    return VariantAnswer("Coordinates", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_Closed(VARIANT* out) {
+    return VariantAnswer("Closed", CallKind::PropertyGet, {}, out);
   }
 };
 

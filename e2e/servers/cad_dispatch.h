@@ -38,7 +38,11 @@
 //                 Prompt) -> VARIANT
 //   ModelSpace    0x624 AddText(BSTR TextString, VARIANT InsertionPoint,
 //                 double Height) -> Text
-//   Text          0x1 propget TextString -> BSTR; 0x1 propput (BSTR)
+//   Text          0x1 propget TextString -> BSTR; 0x1 propput (BSTR); and,
+//                 the stand-in's own DISPIDs, ObjectName, GetBoundingBox,
+//                 Height (0x60030041-0x60030043), StartPoint, EndPoint,
+//                 Coordinates, Closed (0x60030044-0x60030047): every entity
+//                 is served as a Text
 // Object results are declared IDispatch*.
 //
 // Every call that arrives is noted (interface, DISPID, invoke flags, the
@@ -54,11 +58,11 @@
 #include <vector>
 
 #include "e2e/scenario/record.h"
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 #include "hosts/cad_generation.h"
-#include "hosts/automation/com/com_types.h"
-#include "hosts/automation/com/server/dispatch_adapter.h"
-#include "hosts/automation/standin/session.h"
+#include "automation/com/com_types.h"
+#include "testing/com_server/dispatch_adapter.h"
+#include "testing/standin/session.h"
 
 namespace zarnel::e2e {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/transfer_world.h"
+#include "testing/support/transfer_world.h"
 #include "hosts/host_calls.h"
-#include "transfer/transfer_frame.h"
+#include "transfer/transfer_messages.h"
 
 namespace zarnel::testing {
 namespace {
