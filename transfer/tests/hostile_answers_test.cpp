@@ -14,7 +14,7 @@
 #include "hosts/host_calls.h"
 #include "transfer/transfer_messages.h"
 
-namespace zarnel::testing {
+namespace zarnel::testing::hostile_answers {
 namespace {
 
 using standin::AnswerKind;
@@ -222,4 +222,4 @@ TEST(HostileAnswerTexts, OnlyStringsAHostCanHoldAreRecognised) {
 }
 
 }  // namespace
-}  // namespace zarnel::testing
+}  // namespace zarnel::testing::hostile_answers
