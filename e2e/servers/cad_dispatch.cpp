@@ -160,7 +160,13 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     SetErrorInfo(0, nullptr);
     com::ExcepInfo local;
     EXCEPINFO* e = exception ? exception : local.Put();
-    const HRESULT hr = Info()->Invoke(static_cast<IDispatch*>(this), id, flags, params, result, e, argError);
+    shared_->foreignAnswer.reset();
+    HRESULT hr = Info()->Invoke(static_cast<IDispatch*>(this), id, flags, params, result, e, argError);
+    if (shared_->foreignAnswer && result) {
+      VariantClear(result);
+      hr = com::ToVariant(*shared_->foreignAnswer, *result, ServerBridge(shared_->context), com::ByRef::Dereference);
+      shared_->foreignAnswer.reset();
+    }
     CadDispatchShared::Arrival a;
     a.member = std::string(ObjectName(iface_)) + "." + MemberName(id);
     a.id = id;
@@ -201,6 +207,15 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     return Fail(r.scode, r.description);
   }
 
+  // A hostile answer the declared type cannot carry, kept for Invoke to give
+  // as it is; E_FAIL for Invoke to replace.
+  HRESULT Foreign(const automation::CallResult& answer) {
+    const auto& log = shared_->session->Log();
+    if (!answer || log.empty() || !log.back().hostile) return E_FAIL;
+    shared_->foreignAnswer = *answer;
+    return E_FAIL;
+  }
+
   HRESULT Nothing(const char* member, CallKind kind, std::span<Variant> args = {}) {
     automation::CallResult answer(std::nullopt);
     return Forward(member, kind, args, answer);
@@ -213,7 +228,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, kind, args, answer); FAILED(hr)) return hr;
     const ObjectRef object = automation::AsObject(answer.answer());
-    if (!object) return E_FAIL;
+    if (!object) return Foreign(answer);
     *out = Make(iface, *generation_, object, shared_).Detach();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
@@ -237,7 +252,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto count = automation::CountFrom(answer.answer());
-    if (!count) return E_FAIL;
+    if (!count) return Foreign(answer);
     *out = *count;
     return S_OK;
   }
@@ -255,7 +270,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* value = answer->Get<double>();
-    if (!value) return E_FAIL;
+    if (!value) return Foreign(answer);
     *out = *value;
     return S_OK;
   }
@@ -266,7 +281,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* text = answer->Get<automation::Text>();
-    if (!text) return E_FAIL;
+    if (!text) return Foreign(answer);
     *out = com::MakeBstr(*text).release();
     return *out ? S_OK : E_OUTOFMEMORY;
   }

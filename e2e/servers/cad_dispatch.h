@@ -54,6 +54,7 @@
 #include <oleauto.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,12 @@ struct CadDispatchShared {
     HRESULT scode = S_OK;  // the EXCEPINFO code of a DISP_E_EXCEPTION
   };
   std::vector<Arrival> arrivals;
+  // A hostile answer (standin::Session::AnswerNth) that the member's
+  // declared type cannot carry (an object or VT_EMPTY for a BSTR, a string
+  // for an object): the object's Invoke answers it as it is, past the type
+  // information, as the dispatch of a foreign host that does not keep to its
+  // declarations may.
+  std::optional<automation::Variant> foreignAnswer;
   // Names whose lookup failed, as "AcadApplication.SetFocus", in order.
   std::vector<std::string> unknownNames;
 

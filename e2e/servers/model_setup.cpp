@@ -29,6 +29,14 @@ void AddRules(standin::Session& session, const std::vector<FailureRule>& failure
   }
 }
 
+void AddAnswers(standin::Session& session, const std::vector<AnswerRule>& answers) {
+  for (const AnswerRule& a : answers) {
+    const auto kind = standin::AnswerKindNamed(a.kind);
+    if (!kind) throw std::invalid_argument("no answer kind " + a.kind);
+    session.AnswerNth(MatchOf(a.call), a.call.nth, *kind);
+  }
+}
+
 }  // namespace
 
 standin::CallMatch MatchOf(const CallRef& ref) {
@@ -77,6 +85,7 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
   model->AddPicks(std::move(picks));
 
   AddRules(*session, setup.failures);
+  AddAnswers(*session, setup.answers);
   const std::weak_ptr<standin::CadModel> weak = model;
   for (const EventRule& e : setup.events) {
     if (e.action == EventRule::Action::ActivateDocument) {
@@ -135,6 +144,7 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
   if (activeBook) model->ActivateWorkbook(U(activeBook->name));
 
   AddRules(*session, setup.failures);
+  AddAnswers(*session, setup.answers);
   const std::weak_ptr<standin::SheetModel> weak = model;
   for (const EventRule& e : setup.events) {
     std::function<void()> action;

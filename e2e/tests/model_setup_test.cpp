@@ -112,6 +112,41 @@ TEST(ModelSetup, SheetCellsActiveSheetsAndEvents) {
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
+// Every kind a scenario may name is one the stand-ins make, and a hostile
+// answer replaces the nth answer of its call only.
+TEST(ModelSetup, HostileAnswersReplaceTheNthAnswer) {
+  for (const char* word : kAnswerKindWords) EXPECT_TRUE(standin::AnswerKindNamed(word)) << word;
+  const Scenario s = ParseScenario(R"(
+name hostile
+[sheet]
+workbook W active
+sheet W S active
+cell W S 1 1 "v"
+after Range.Value get nth 2 answer nul-string
+after Workbooks.Count get nth 1 answer negative-count
+)",
+                                   "zarnel");
+  ASSERT_EQ(s.sheet->answers.size(), 2u);
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildSheet(*s.sheet, session, nullptr);
+  const auto app = model->ApplicationObject();
+  const auto books = automation::AsObject(app->Get(Member::Named("Workbooks")));
+  EXPECT_EQ(books->Get(Member::Named("Count")), Variant(std::int32_t{-1}));
+  EXPECT_EQ(books->Get(Member::Named("Count")), Variant(std::int32_t{1}));
+  const auto book = automation::AsObject(app->Get(Member::Named("ActiveWorkbook")));
+  const auto sheet = automation::AsObject(book->Get(Member::Named("ActiveSheet")));
+  std::int16_t row = 1;
+  std::array<Variant, 2> at{Variant(automation::I2Ref{&row}), Variant(std::int16_t{1})};
+  const auto cell = automation::AsObject(sheet->Get(Member::Named("Cells"), at));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"v")));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"表\0格", 3)));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"v")));
+  // The cell itself holds what it held.
+  EXPECT_EQ(model->Cell(u"W", u"S", {1, 1}), Variant(std::u16string(u"v")));
+  EXPECT_THROW(ParseScenario("name x\n[sheet]\nafter Range.Value get nth 1 answer rude\n", "zarnel"), ParseError);
+}
+
 TEST(ModelSetup, ExitEventClosesTheHostAndCallsTheHook) {
   const Scenario s = ParseScenario(R"(
 name exit
