@@ -26,7 +26,8 @@ hosts::HostArea TableArea(const TableGrid& grid, std::int16_t columnCount) {
 }
 
 std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::ObjectRef& set, const TableGrid& grid,
-                                             std::int16_t columnCount, const hosts::CellTextSelection& selection) {
+                                             std::int16_t columnCount, const hosts::CellTextSelection& selection,
+                                             const hosts::WorkSpace& space) {
   std::optional<hosts::HostArea> area;
   if (!selection.crossing) {
     area = TableArea(grid, columnCount);
@@ -36,7 +37,7 @@ std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::O
         !std::isfinite(area->top))
       return std::nullopt;
   }
-  if (!cad.SelectAllTexts(set, selection, area)) return std::nullopt;
+  if (!cad.SelectAllTexts(set, selection, area, space)) return std::nullopt;
   // The set's members a batch at a time through its enumerator; where that
   // fails, one by one, as far as an index reaches.
   std::vector<hosts::ObjectRef> members;

@@ -81,8 +81,8 @@ std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row
 }
 
 hosts::ObjectRef CopyCellToDrawing::ModelSpaceForAdd() {
-  if (!area_) return cad_.ModelSpace(cadDocument_);
-  if (!modelSpace_) modelSpace_ = cad_.ModelSpace(cadDocument_);
+  if (!area_) return cad_.SpaceBlock(cadDocument_, space_);
+  if (!modelSpace_) modelSpace_ = cad_.SpaceBlock(cadDocument_, space_);
   return modelSpace_;
 }
 
@@ -149,7 +149,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   if (multiLineTexts_ && HasLineBreak(shown)) {
     const hosts::HostPoint at = NewMTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
     const double width = NewMTextWidth(cell.LeftEdge, cell.RightEdge);
-    hosts::ObjectRef added = cad_.AddMTextIn(ModelSpaceForAdd(), at, width, MTextContents(shown));
+    hosts::ObjectRef added = cad_.AddMTextIn(ModelSpaceForAdd(), at, width, MTextContents(shown), space_);
     if (!added) return false;
     const bool sized = cad_.SetHeight(added, NewMTextHeight(cell.RowHeight, LineCount(shown)));
     lastAddedText_ = std::move(added);
@@ -157,7 +157,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   }
   const automation::Text string = DrawingString(shown);
   const hosts::HostPoint insertion = NewTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
-  hosts::ObjectRef added = cad_.AddTextIn(ModelSpaceForAdd(), string, insertion, NewTextHeight(cell.RowHeight));
+  hosts::ObjectRef added = cad_.AddTextIn(ModelSpaceForAdd(), string, insertion, NewTextHeight(cell.RowHeight), space_);
   if (!added) return false;
   lastAddedText_ = std::move(added);
   // A text added without the sheet's value did not carry the cell over.

@@ -12,6 +12,7 @@
 #include "transfer/copy_cell_to_drawing.h"
 #include "transfer/copy_cell_to_sheet.h"
 #include "transfer/transfer_parameters.h"
+#include "transfer/work_space.h"
 
 namespace zarnel::transfer {
 
@@ -189,6 +190,12 @@ class Transfer {
       return;
     }
     if (Halted()) return;
+    // Where the user works, now that the points are picked in it: the new
+    // texts, the one selection of the fast pass and the view follow it.
+    const SpaceDecision space = DecideWorkSpace(cad_, connection_.CadDocument);
+    Log(space.note);
+    if (Halted()) return;
+    const bool paper = space.workSpace.space == hosts::CadSpace::Paper;
     TransferProgress& progress = context_.window.Progress();
     const std::int32_t walkRows = grid::CountWalkRows(grid, parameters.FirstSheetRow);
     progress.Begin(direction_, walkRows);
@@ -198,8 +205,14 @@ class Transfer {
     // The fast pass takes the table's texts at once; where that fails, the
     // walk selects cell by cell as it always does.
     std::optional<grid::TableTexts> table;
-    if (options_.fastTransfer) {
-      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection);
+    // On a layout whose name is not known the one selection cannot be held
+    // to it (the all mode reaches every layout): cell by cell, as the
+    // window selections see the layout in front.
+    if (options_.fastTransfer && paper && space.workSpace.layout.empty()) {
+      Log("fast pass: the layout's name is not known; cell by cell");
+    } else if (options_.fastTransfer) {
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection,
+                                       space.workSpace);
       if (Halted()) return;
       Log(table ? "fast pass: " + std::to_string(table->Size()) + " texts taken at once"
                 : std::string("fast pass: the table's texts could not be taken at once; cell by cell"));
@@ -211,7 +224,7 @@ class Transfer {
       }
       // The rows are brought on screen as the walk reaches them, from the
       // view the user has when it begins; the teardown gives that view back.
-      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument);
+      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument, space.workSpace.space);
       screen_->Begin();
       grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
                           observer, *screen_, selection);
@@ -223,6 +236,7 @@ class Transfer {
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
+      action.AddInto(space.workSpace.space);
       if (table)
         action.ReadAhead({parameters.FirstSheetRow,
                           static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walkRows - 1, 32767)),
