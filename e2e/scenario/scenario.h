@@ -33,15 +33,26 @@
 //   generations 2004|2000|both        AcadApplication interfaces it offers
 //   progid <ProgID>                   one line per ProgID it is registered under
 //   document <name> [active]
-//   text <document> <x> <y> <height> "<string>" [layer <name>]
-//   mtext <document> <x> <y> <height> "<string>" [layer <name>]
-//   entity <document> <TYPE> <x> <y> <height> "<string>" [layer <name>]
-//                                     (default layer "0")
+//   layout <document> <name> [active] [mspace]
+//                                     a layout (a paper space) of the drawing; "active":
+//                                     the one in front (ActiveSpace reads acPaperSpace),
+//                                     "mspace": the user works in a floating viewport of
+//                                     it (MSpace true). No active layout: the user works
+//                                     in model space
+//   text <document> <x> <y> <height> "<string>" [layer <name>] [space <layout>]
+//   mtext <document> <x> <y> <height> "<string>" [layer <name>] [space <layout>]
+//   entity <document> <TYPE> <x> <y> <height> "<string>" [layer <name>] [space <layout>]
+//                                     (default layer "0"; "space": in the paper space
+//                                     of a layout declared before, otherwise in model
+//                                     space; the two in either order)
 //   layer <document> <name> locked    its entities cannot be edited (setting a
 //                                     text's string is refused); adding still works
-//   view <document> <x> <y> <height>  what its drawing area shows: a center and a
-//                                     height (4:3); window selections find only what
-//                                     it shows. Absent: a view that shows everything
+//   view <document> <x> <y> <height>  what its drawing area shows (the space in
+//                                     front: the active layout without "mspace", else
+//                                     model space): a center and a height (4:3); window
+//                                     selections find only what it shows, in the space
+//                                     the user works in. Absent: a view that shows
+//                                     everything
 //   set <document> <name>             a selection set that already exists
 //   pick <x> <y> [<z>] | pick cancel  the answers to the point prompts, in order
 //   fail <Object>.<Member> [get|put|call] nth <n>|every
@@ -94,9 +105,11 @@
 //   question "<text>" 重试|取消       the retry questions and the answers given, in order
 //   cell ... | cells unchanged        every non-empty cell afterwards (any order);
 //                                     a typed value also as formula "<formula>"
-//   text/mtext/entity ... | drawing unchanged   every entity afterwards, in drawing order
+//   text/mtext/entity ... [space <layout>] | drawing unchanged   every entity afterwards,
+//                                     in drawing order ("space": on that layout)
 //   sets <document> [<name> ...]      the selection sets left in a document
-//   view <document> <x> <y> <height>  what a drawing shows afterwards (default: as set up)
+//   view <document> <x> <y> <height>  what a drawing shows afterwards, its space in
+//                                     front (default: as set up)
 //   prompt "<text>"                   the prompts received, in order (checked when given)
 //   added <x> <y> <z> <height> "<string>"   AddText calls as received (checked when given)
 //   attach <ProgID> <iid> ok|refused  interface requests on the application (checked when given)
