@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "grid/capture.h"
+#include "grid/line_segments.h"
 #include "grid/screen_pages.h"
 #include "grid/table_texts.h"
 #include "grid/walk.h"
@@ -12,6 +13,7 @@
 #include "transfer/copy_cell_to_drawing.h"
 #include "transfer/copy_cell_to_sheet.h"
 #include "transfer/transfer_parameters.h"
+#include "transfer/walk_progress.h"
 #include "transfer/work_space.h"
 
 namespace zarnel::transfer {
@@ -25,49 +27,6 @@ using hosts::SheetHost;
 
 namespace {
 
-std::u16string_view BusyQuestion(HostKind host) {
-  return host == HostKind::Cad ? kCadBusyQuestion : kSheetBusyQuestion;
-}
-
-// The walk's link to the window's progress: each row is reported, and the
-// walk stops after the cell during which a host went or was stopped, or the
-// user asked it to.
-class ProgressObserver final : public grid::WalkObserver {
- public:
-  ProgressObserver(TransferProgress& progress, std::function<bool()> halted, hosts::RefusalTally& refusals)
-      : progress_(progress), halted_(std::move(halted)), refusals_(refusals) {}
-  void RowBegins(std::int32_t rowNumber) override { progress_.Row(rowNumber); }
-  void CellBegins(std::int16_t sheetRow, std::int16_t columnIndex) override {
-    refusals_.Mark();
-    cell_ = {sheetRow, columnIndex};
-  }
-  bool StopAfterCell(bool cellDone) override {
-    ++cellsVisited_;
-    // A cell left as it was after a host refused one of its calls (the
-    // selection, the read, the write).
-    if (const auto host = refusals_.FirstSinceMark(); host && !cellDone) {
-      if (refusedCells_++ == 0) firstRefused_ = RefusedCell{*host, cell_.first, cell_.second};
-    }
-    if (halted_()) return true;
-    cancelled_ = progress_.Cancelled();
-    return cancelled_;
-  }
-  std::int64_t CellsVisited() const { return cellsVisited_; }
-  bool CancelledByUser() const { return cancelled_; }
-  std::int64_t RefusedCells() const { return refusedCells_; }
-  const std::optional<RefusedCell>& FirstRefused() const { return firstRefused_; }
-
- private:
-  TransferProgress& progress_;
-  std::function<bool()> halted_;
-  hosts::RefusalTally& refusals_;
-  std::pair<std::int16_t, std::int16_t> cell_{0, 0};
-  std::int64_t cellsVisited_ = 0;
-  bool cancelled_ = false;
-  std::int64_t refusedCells_ = 0;
-  std::optional<RefusedCell> firstRefused_;
-};
-
 // One transfer. Each step is one unit: a host call that fails abandons the
 // rest of its step and sets the failure record, and the next step runs. Only
 // the checks after the CAD preparation and the spreadsheet attach read it.
@@ -78,7 +37,7 @@ class Transfer {
   Transfer(const TransferContext& context, Direction direction)
       : context_(context),
         direction_(direction),
-        texts_(context.profile.For(direction)),
+        profile_(context.profile.For(direction)),
         log_(context.diagnostics && context.diagnostics->On() ? context.diagnostics : nullptr),
         cad_(context.runtime, context.profile.CadGeneration, Busy()),
         sheet_(context.runtime, Busy()) {}
@@ -93,16 +52,18 @@ class Transfer {
     };
     // A field that gives no usable number is reported before any host is
     // contacted (a row of 0 or less would lose the table's top rows).
-    if (parameters.ColumnCount < 1 || parameters.FirstSheetRow < 1) {
-      context_.window.Message(parameters.ColumnCount < 1 ? kColumnCountInvalidMessage : kFirstSheetRowInvalidMessage);
+    // A table read from its lines has no use for the column count.
+    const bool columnCountBad = !options_.lineTable && parameters.ColumnCount < 1;
+    if (columnCountBad || parameters.FirstSheetRow < 1) {
+      context_.window.Message(columnCountBad ? kColumnCountInvalidMessage : kFirstSheetRowInvalidMessage);
       context_.window.Show();
-      LogEnd(parameters.ColumnCount < 1 ? "the column count is no number from 1 to 32767"
-                                        : "the first row is no number from 1 to 32767");
+      LogEnd(columnCountBad ? "the column count is no number from 1 to 32767"
+                            : "the first row is no number from 1 to 32767");
       return;
     }
 
     if (!AttachCad()) {
-      context_.window.Message(texts_.NoCadMessage);
+      context_.window.Message(profile_.NoCadMessage);
       LogEnd("no CAD application could be attached; the program ends");
       context_.window.EndProgram();
       return;
@@ -121,8 +82,8 @@ class Transfer {
 
   // Attach by ProgID: the profile's first, then its retries, in a row.
   bool AttachCad() {
-    for (int attempt = 0; attempt < texts_.CadAttachAttempts; ++attempt) {
-      const std::u16string_view progId = attempt == 0 ? texts_.FirstCadProgId : texts_.RetryCadProgId;
+    for (int attempt = 0; attempt < profile_.CadAttachAttempts; ++attempt) {
+      const std::u16string_view progId = attempt == 0 ? profile_.FirstCadProgId : profile_.RetryCadProgId;
       if (Store(connection_.CadApplication, cad_.Attach(progId))) return true;
     }
     return false;
@@ -147,13 +108,13 @@ class Transfer {
 
     if (failed_) {
       failed_ = false;
-      return Stop(texts_.CadFailedMessage);
+      return Stop(profile_.CadFailedMessage);
     }
 
     Fetch(connection_.SheetApplication, sheet_.Attach(kSheetProgId));
     if (failed_) {
       failed_ = false;
-      return Stop(texts_.NoSheetMessage);
+      return Stop(profile_.NoSheetMessage);
     }
 
     const auto workbooks = sheet_.WorkbookCount(connection_.SheetApplication);
@@ -179,7 +140,21 @@ class Transfer {
     return leftover;
   }
 
+  // The walk over the captured table, whichever way it was read, with what
+  // the actions and the progress need of it.
+  struct Walk {
+    std::function<void(grid::CellAction&, grid::WalkObserver&)> run;
+    std::int32_t rows = 1;          // the rows the walk visits
+    std::int16_t columns = 1;       // the sheet columns it reaches
+    bool fast = false;              // the fast pass's walk: the sheet is read ahead
+  };
+
   void Work(const TransferParameters& parameters) {
+    const hosts::CellTextSelection selection{options_.multiLineTexts, options_.textsOverLines};
+    if (options_.lineTable) {
+      WorkOnLines(parameters, selection);
+      return;
+    }
     grid::TableGrid grid;
     grid.ColumnEdges = grid::MakeColumnEdges(parameters.ColumnCount);
     const grid::Capture capture = grid::CaptureTableGrid(cad_, connection_.CadDocument, parameters.ColumnCount, grid);
@@ -195,54 +170,112 @@ class Transfer {
     const SpaceDecision space = DecideWorkSpace(cad_, connection_.CadDocument);
     Log(space.note);
     if (Halted()) return;
-    const bool paper = space.workSpace.space == hosts::CadSpace::Paper;
-    TransferProgress& progress = context_.window.Progress();
-    const std::int32_t walkRows = grid::CountWalkRows(grid, parameters.FirstSheetRow);
-    progress.Begin(direction_, walkRows);
-    progressUp_ = true;
-    ProgressObserver observer(progress, [this] { return Halted(); }, refusals_);
-    const hosts::CellTextSelection selection{options_.multiLineTexts, options_.textsOverLines};
+    workSpace_ = space.workSpace;
+    Walk walk{nullptr, grid::CountWalkRows(grid, parameters.FirstSheetRow), parameters.ColumnCount, false};
     // The fast pass takes the table's texts at once; where that fails, the
-    // walk selects cell by cell as it always does.
+    // walk selects cell by cell. On a layout whose name is not known the one
+    // selection cannot be held to it (the all mode reaches every layout):
+    // cell by cell, as the window selections see the layout in front.
     std::optional<grid::TableTexts> table;
-    // On a layout whose name is not known the one selection cannot be held
-    // to it (the all mode reaches every layout): cell by cell, as the
-    // window selections see the layout in front.
-    if (options_.fastTransfer && paper && space.workSpace.layout.empty()) {
+    if (options_.fastTransfer && workSpace_.space == hosts::CadSpace::Paper && workSpace_.layout.empty()) {
       Log("fast pass: the layout's name is not known; cell by cell");
     } else if (options_.fastTransfer) {
-      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection,
-                                       space.workSpace);
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection, workSpace_);
       if (Halted()) return;
-      Log(table ? "fast pass: " + std::to_string(table->Size()) + " texts taken at once"
-                : std::string("fast pass: the table's texts could not be taken at once; cell by cell"));
+      LogFastPass(table);
     }
-    auto walk = [&](grid::CellAction& action) {
-      if (table) {
+    if (table) {
+      walk.fast = true;
+      walk.run = [&](grid::CellAction& action, grid::WalkObserver& observer) {
         grid::WalkTableTexts(*table, grid, parameters.ColumnCount, parameters.FirstSheetRow, action, observer);
-        return;
-      }
-      // The rows are brought on screen as the walk reaches them, from the
-      // view the user has when it begins; the teardown gives that view back.
-      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument, space.workSpace.space);
+      };
+    } else {
+      walk.run = [&](grid::CellAction& action, grid::WalkObserver& observer) {
+        grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
+                            observer, Screen(), selection);
+      };
+    }
+    RunWalk(walk, parameters);
+  }
+
+  // The table read from its lines: two corners, then the lines inside them.
+  void WorkOnLines(const TransferParameters& parameters, const hosts::CellTextSelection& selection) {
+    const grid::CornerCapture capture = grid::CaptureTableCorners(cad_, connection_.CadDocument);
+    context_.window.SetWorkingText(context_.conversions.SingleToText(capture.firstPickY));
+    if (capture.outcome == grid::CaptureOutcome::Teardown) {
+      ending_ = "the picks ended it before the walk";
+      return;
+    }
+    if (Halted()) return;
+    const auto segments = grid::GatherLineSegments(cad_, workingSelectionSet_);
+    if (Halted()) return;
+    std::optional<grid::LineTable> lines;
+    if (segments) lines = grid::FindLineTable(*segments, capture.x1, capture.y1, capture.x2, capture.y2);
+    if (!lines) {
+      Log(segments ? "table lines: " + std::to_string(segments->size()) + " pieces read, no table in the box"
+                   : std::string("table lines: the drawing's lines could not be read"));
+      Stop(kNoTableLinesMessage);
+      return;
+    }
+    Log("table lines: " + std::to_string(lines->FineRows()) + " rows, " + std::to_string(lines->FineColumns()) +
+        " columns, " + std::to_string(lines->cells.size()) + " cells");
+    Walk walk{nullptr, grid::CountLineWalkRows(*lines, parameters.FirstSheetRow),
+              static_cast<std::int16_t>(std::min<std::int32_t>(lines->FineColumns(), 32767)), false};
+    std::optional<grid::TableTexts> table;
+    if (options_.fastTransfer) {
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid::LineTableArea(*lines), selection);
+      if (Halted()) return;
+      LogFastPass(table);
+    }
+    if (table) {
+      walk.fast = true;
+      walk.run = [&](grid::CellAction& action, grid::WalkObserver& observer) {
+        grid::WalkLineTableTexts(*table, *lines, parameters.FirstSheetRow, action, observer);
+      };
+    } else {
+      walk.run = [&](grid::CellAction& action, grid::WalkObserver& observer) {
+        grid::WalkLineTable(cad_, *lines, parameters.FirstSheetRow, workingSelectionSet_, action, observer, Screen(),
+                            selection);
+      };
+    }
+    RunWalk(walk, parameters);
+  }
+
+  void LogFastPass(const std::optional<grid::TableTexts>& table) {
+    Log(table ? "fast pass: " + std::to_string(table->Size()) + " texts taken at once"
+              : std::string("fast pass: the table's texts could not be taken at once; cell by cell"));
+  }
+
+  // What keeps the rows on screen in the cell-by-cell pass, from the view
+  // the user has when the walk begins; the teardown gives that view back.
+  grid::ScreenPages& Screen() {
+    if (!screen_) {
+      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument, workSpace_.space);
       screen_->Begin();
-      grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
-                          observer, *screen_, selection);
-    };
+    }
+    return *screen_;
+  }
+
+  // The direction's action over the walk, with the progress window up.
+  void RunWalk(const Walk& walk, const TransferParameters& parameters) {
+    TransferProgress& progress = context_.window.Progress();
+    progress.Begin(direction_, walk.rows);
+    progressUp_ = true;
+    WalkProgress observer(progress, [this] { return Halted(); }, refusals_);
     if (direction_ == Direction::DrawingToSheet) {
       CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window, options_.multiLineTexts);
-      walk(action);
+      walk.run(action, observer);
       lastSheetRow_ = action.LastRowWritten();
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
-      action.AddInto(space.workSpace.space);
-      if (table)
+      action.AddInto(workSpace_.space);
+      if (walk.fast)
         action.ReadAhead({parameters.FirstSheetRow,
-                          static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walkRows - 1, 32767)),
-                          parameters.ColumnCount});
+                          static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walk.rows - 1, 32767)),
+                          walk.columns});
       StartUndoGroup();
-      walk(action);
+      walk.run(action, observer);
       lastSheetRow_ = action.LastRowRead();
     }
     cellsVisited_ = observer.CellsVisited();
@@ -304,6 +337,7 @@ class Transfer {
     if (options_.multiLineTexts) note += " mtext";
     if (options_.textsOverLines) note += " over-line";
     if (options_.fastTransfer) note += " fast";
+    if (options_.lineTable) note += " lines";
     return note.empty() ? note : ", options:" + note;
   }
 
@@ -353,7 +387,8 @@ class Transfer {
   const Direction direction_;
   // The options as the user had them when the transfer began.
   TransferOptions options_;
-  const DirectionProfile& texts_;
+  // The edition's ProgIDs, attach attempts and messages for this direction.
+  const DirectionProfile& profile_;
   // Where this transfer's diagnostic lines go; null: it is not logged.
   hosts::Diagnostics* log_;
   // The four host references of this transfer. A failed fetch keeps what
@@ -367,6 +402,8 @@ class Transfer {
   ObjectRef workingSelectionSet_;
   // What keeps the walk's rows on screen, once the walk has begun.
   std::optional<grid::ScreenPages> screen_;
+  // Where the user works (model space until the picks say otherwise).
+  hosts::WorkSpace workSpace_;
   bool failed_ = false;
   bool undoGroupStarted_ = false;
   std::optional<std::int16_t> lastSheetRow_;
@@ -382,48 +419,6 @@ class Transfer {
 };
 
 }  // namespace
-
-namespace {
-
-// How far the transfer got: the last worksheet row written, or read, if any.
-std::u16string HowFar(Direction direction, std::optional<std::int16_t> lastSheetRow) {
-  const bool drawingToSheet = direction == Direction::DrawingToSheet;
-  std::u16string message;
-  if (!lastSheetRow) {
-    message += drawingToSheet ? u"尚未写入任何工作表行。" : u"尚未读取任何工作表行。";
-    return message;
-  }
-  message += drawingToSheet ? u"最后写入的工作表行：第 " : u"最后读取的工作表行：第 ";
-  message += automation::FromUtf8(std::to_string(*lastSheetRow));
-  message += u" 行。";
-  return message;
-}
-
-}  // namespace
-
-std::u16string HostGoneMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
-  return (host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。") +
-         HowFar(direction, lastSheetRow);
-}
-
-std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex) {
-  std::u16string letters;
-  for (int column = columnIndex + 1; column > 0; column = (column - 1) / 26)
-    letters.insert(letters.begin(), static_cast<char16_t>(u'A' + (column - 1) % 26));
-  return letters + automation::FromUtf8(std::to_string(sheetRow));
-}
-
-std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first) {
-  std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（被 ";
-  message += automation::FromUtf8(hosts::HostName(first.host));
-  message += u" 拒绝），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
-  return message;
-}
-
-std::u16string HostUnansweredMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
-  return (host == HostKind::Cad ? u"AutoCAD 没有响应，传送已中止。" : u"Excel 没有响应，传送已中止。") +
-         HowFar(direction, lastSheetRow);
-}
 
 void RunTransfer(const TransferContext& context, Direction direction) { Transfer(context, direction).Run(); }
 

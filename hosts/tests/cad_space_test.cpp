@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "hosts/cad_host.h"
-#include "hosts/tests/standin_hosts.h"
+#include "testing/support/standin_hosts.h"
 
 namespace zarnel::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/transfer_world.h"
+#include "testing/support/transfer_world.h"
 #include "hosts/cad_host.h"
 #include "hosts/diagnostics.h"
 #include "transfer/work_space.h"
