@@ -62,6 +62,14 @@ namespace {
 GridLines GridOf(const Scenario& s) {
   GridLines g;
   if (!s.cad) return g;
+  // A drawing with lines of its own shows them.
+  for (const DocumentSetup& d : s.cad->documents)
+    for (const EntitySetup& e : d.entities) {
+      const auto& v = e.vertices;
+      for (std::size_t i = 2; i + 1 < v.size(); i += 2) g.segments.push_back({v[i - 2], v[i - 1], v[i], v[i + 1]});
+      if (e.closed && v.size() >= 6) g.segments.push_back({v[v.size() - 2], v[v.size() - 1], v[0], v[1]});
+    }
+  if (!g.segments.empty()) return g;
   int columns = 6;
   for (const Step& step : s.steps) {
     if (step.kind == Step::Kind::Click) break;

@@ -46,7 +46,11 @@
 //   PaperSpace    the same two members with the same DISPIDs (both spaces
 //                 are blocks, whose members they are)
 //   Layout        0x60030060 propget Name -> BSTR (ours)
-//   Text          0x1 propget TextString -> BSTR; 0x1 propput (BSTR)
+//   Text          0x1 propget TextString -> BSTR; 0x1 propput (BSTR); and,
+//                 the stand-in's own DISPIDs, ObjectName, GetBoundingBox,
+//                 Height (0x60030041-0x60030043), StartPoint, EndPoint,
+//                 Coordinates, Closed (0x60030044-0x60030047): every entity
+//                 is served as a Text
 // Object results are declared IDispatch*.
 //
 // Every call that arrives is noted (interface, DISPID, invoke flags, the

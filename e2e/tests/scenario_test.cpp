@@ -259,7 +259,7 @@ layout D 布局1 mspace active
 layout D 布局2
 text D 1 2 3 "a" space 布局2 layer L
 entity D LINE 4 5 6 "" layer L space 布局1
-mtext D 7 8 9 "m"
+mtext D 7 8 9 "m" layer L attach 5 space 布局2 width 20
 [expect]
 text D 1 2 3 "a" space 布局2
 drawing unchanged
@@ -275,12 +275,15 @@ drawing unchanged
   EXPECT_EQ(d.entities[0].layer, "L");
   EXPECT_EQ(d.entities[1].space, "布局1");
   EXPECT_EQ(d.entities[1].layer, "L");
-  EXPECT_EQ(d.entities[2].space, "");
+  EXPECT_EQ(d.entities[2].space, "布局2");
+  EXPECT_EQ(d.entities[2].layer, "L");
+  EXPECT_EQ(d.entities[2].attach, 5);
+  EXPECT_EQ(d.entities[2].width, 20);
   ASSERT_EQ(s.expect.size(), 4u);
   EXPECT_EQ(s.expect[0].ToString(), "text D 1 2 3 \"a\" space 布局2");
   EXPECT_EQ(s.expect[1].ToString(), s.expect[0].ToString()) << "the set-up's line, as the servers write it";
   EXPECT_EQ(s.expect[2].ToString(), "entity D LINE 4 5 6 \"\" space 布局1");
-  EXPECT_EQ(s.expect[3].ToString(), "mtext D 7 8 9 \"m\"");
+  EXPECT_EQ(s.expect[3].ToString(), "mtext D 7 8 9 \"m\" space 布局2");
 }
 
 // Busy periods, hard deaths, the answers to the retry questions.

@@ -408,8 +408,8 @@ class CadObject final : public automation::Object {
           auto& doc = *m.Document(document_);
           CadModel::RecordUndoStep(doc);
           const std::uint64_t id = m.nextId_++;
-          doc.entities.push_back(
-              {id, std::string(kTextType), point->elements[0], point->elements[1], *height, *string, u"0", {}, false, space});
+          doc.entities.push_back({id, std::string(kTextType), point->elements[0], point->elements[1], *height, *string});
+          doc.entities.back().space = space;
           return Variant(Child(CadKind::Entity, g, document_, id, std::string(kTextType)));
         }
         if (exactly("AddMText", CallKind::Method, 3)) {
@@ -420,8 +420,9 @@ class CadObject final : public automation::Object {
           auto& doc = *m.Document(document_);
           CadModel::RecordUndoStep(doc);
           const std::uint64_t id = m.nextId_++;
-          doc.entities.push_back({id, std::string(kMTextType), point->elements[0], point->elements[1],
-                                  kDefaultTextHeight, *contents, u"0", {}, false, space});
+          doc.entities.push_back(
+              {id, std::string(kMTextType), point->elements[0], point->elements[1], kDefaultTextHeight, *contents});
+          doc.entities.back().space = space;
           return Variant(Child(CadKind::Entity, g, document_, id, std::string(kMTextType)));
         }
         return std::nullopt;
