@@ -19,8 +19,8 @@ Field Word(std::string s) { return Field{std::move(s), false}; }
 Field Str(std::string s) { return Field{std::move(s), true}; }
 Field Num(double v) { return Field{FormatNumber(v), false}; }
 
-std::u16string U(const std::string& s) { return ToUtf16(s); }
-std::string S(std::u16string_view s) { return FromUtf16(s); }
+std::u16string U(const std::string& s) { return automation::FromUtf8(s); }
+std::string S(std::u16string_view s) { return automation::ToUtf8(s, automation::LoneSurrogates::Keep); }
 
 void AddRules(standin::Session& session, const std::vector<FailureRule>& failures) {
   for (const FailureRule& f : failures) {
@@ -203,7 +203,8 @@ std::vector<Field> CellFields(const Variant& value, const std::optional<std::u16
     v.kind = CellValue::Kind::Bool;
     v.number = *b ? 1 : 0;
   } else if (const auto* e = value.Get<automation::ErrorValue>();
-             e && (static_cast<std::uint32_t>(e->scode) & 0xFFFF0000u) == 0x800A0000u) {
+             e && (static_cast<std::uint32_t>(e->scode) & 0xFFFF0000u) ==
+                      static_cast<std::uint32_t>(standin::kSheetErrorBase)) {
     v.kind = CellValue::Kind::Error;
     v.number = static_cast<double>(e->scode & 0xFFFF);
   } else {
