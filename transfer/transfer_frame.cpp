@@ -14,6 +14,7 @@
 #include "transfer/copy_cell_to_sheet.h"
 #include "transfer/transfer_parameters.h"
 #include "transfer/walk_progress.h"
+#include "transfer/work_space.h"
 
 namespace zarnel::transfer {
 
@@ -164,12 +165,22 @@ class Transfer {
       return;
     }
     if (Halted()) return;
+    // Where the user works, now that the points are picked in it: the new
+    // texts, the one selection of the fast pass and the view follow it.
+    const SpaceDecision space = DecideWorkSpace(cad_, connection_.CadDocument);
+    Log(space.note);
+    if (Halted()) return;
+    workSpace_ = space.workSpace;
     Walk walk{nullptr, grid::CountWalkRows(grid, parameters.FirstSheetRow), parameters.ColumnCount, false};
     // The fast pass takes the table's texts at once; where that fails, the
-    // walk selects cell by cell.
+    // walk selects cell by cell. On a layout whose name is not known the one
+    // selection cannot be held to it (the all mode reaches every layout):
+    // cell by cell, as the window selections see the layout in front.
     std::optional<grid::TableTexts> table;
-    if (options_.fastTransfer) {
-      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection);
+    if (options_.fastTransfer && workSpace_.space == hosts::CadSpace::Paper && workSpace_.layout.empty()) {
+      Log("fast pass: the layout's name is not known; cell by cell");
+    } else if (options_.fastTransfer) {
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection, workSpace_);
       if (Halted()) return;
       LogFastPass(table);
     }
@@ -239,7 +250,7 @@ class Transfer {
   // the user has when the walk begins; the teardown gives that view back.
   grid::ScreenPages& Screen() {
     if (!screen_) {
-      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument);
+      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument, workSpace_.space);
       screen_->Begin();
     }
     return *screen_;
@@ -258,6 +269,7 @@ class Transfer {
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
+      action.AddInto(workSpace_.space);
       if (walk.fast)
         action.ReadAhead({parameters.FirstSheetRow,
                           static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walk.rows - 1, 32767)),
@@ -399,6 +411,8 @@ class Transfer {
   ObjectRef workingSelectionSet_;
   // What keeps the walk's rows on screen, once the walk has begun.
   std::optional<grid::ScreenPages> screen_;
+  // Where the user works (model space until the picks say otherwise).
+  hosts::WorkSpace workSpace_;
   bool failed_ = false;
   bool undoGroupStarted_ = false;
   std::optional<std::int16_t> lastSheetRow_;
