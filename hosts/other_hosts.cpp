@@ -19,6 +19,8 @@ constexpr CadGeneration kZwcad{
     {"ZWCAD.AcadUtility", {}},
     {"ZWCAD.AcadModelSpace", {}},
     {"ZWCAD.AcadText", {}},
+    {"ZWCAD.AcadPaperSpace", {}},
+    {"ZWCAD.AcadLayout", {}},
 };
 constexpr CadGeneration kGstarcad{
     "GStarCAD",
@@ -31,6 +33,8 @@ constexpr CadGeneration kGstarcad{
     {"GStarCAD.AcadUtility", {}},
     {"GStarCAD.AcadModelSpace", {}},
     {"GStarCAD.AcadText", {}},
+    {"GStarCAD.AcadPaperSpace", {}},
+    {"GStarCAD.AcadLayout", {}},
 };
 constexpr CadGeneration kGcad{
     "Gcad",
@@ -43,6 +47,8 @@ constexpr CadGeneration kGcad{
     {"Gcad.AcadUtility", {}},
     {"Gcad.AcadModelSpace", {}},
     {"Gcad.AcadText", {}},
+    {"Gcad.AcadPaperSpace", {}},
+    {"Gcad.AcadLayout", {}},
 };
 
 constexpr SheetInterfaces kKet{{"KET.Application", {}}, {"KET.Workbooks", {}}, {"KET.Workbook", {}}};

@@ -57,10 +57,20 @@ std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first)
 }
 
 std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first, std::string_view hostName) {
-  std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（被 ";
-  message += automation::FromUtf8(hostName);
-  message += u" 拒绝），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
+  std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（";
+  const std::u16string host = automation::FromUtf8(hostName);
+  message += first.reason == hosts::RefusalReason::Unrecognised ? host + u" 的回答无法识别" : u"被 " + host + u" 拒绝";
+  message += u"），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
   return message;
+}
+
+std::u16string HostUnrecognisedMessage(std::string_view hostName, Direction direction,
+                                       std::optional<std::int16_t> lastSheetRow) {
+  return automation::FromUtf8(hostName) + u" 的回答无法识别，传送已中止。" + HowFar(direction, lastSheetRow);
+}
+
+std::u16string HostUnrecognisedMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
+  return HostUnrecognisedMessage(hosts::HostName(host), direction, lastSheetRow);
 }
 
 std::u16string HostUnansweredMessage(std::string_view hostName, Direction direction,

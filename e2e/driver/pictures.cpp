@@ -25,12 +25,12 @@ bool SaveWindowBitmap(HWND window, const std::filesystem::path& path) {
   if (!GetWindowRect(window, &r)) return false;
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
-  const win::WindowDc screen(nullptr);
+  const auto screen = win::WindowDcOf(nullptr);
   const win::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
   const win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), w, h));
   if (!screen.get() || !memory || !bitmap) return false;
   {
-    const win::SelectedObject select(memory.get(), bitmap.get());
+    const auto select = win::SelectInto(memory.get(), bitmap.get());
     if (!BitBlt(memory.get(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY)) return false;
   }
   BITMAPINFOHEADER info{};

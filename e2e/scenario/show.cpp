@@ -41,7 +41,7 @@ std::string MvgString(const std::string& s) {
 }  // namespace
 
 int DisplayWidth(const std::string& utf8) {
-  const std::u16string u = ToUtf16(utf8);
+  const std::u16string u = automation::FromUtf8(utf8);
   int w = 0;
   for (char16_t c : u) {
     if (c >= 0xDC00 && c < 0xE000) continue;  // the second half of a pair

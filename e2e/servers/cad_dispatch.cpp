@@ -12,6 +12,7 @@
 #include "automation/com/ref_counted.h"
 #include "automation/com/variant_convert.h"
 #include "win32_handles/handles.h"
+#include "testing/standin/cad_model.h"
 
 namespace zarnel::e2e {
 
@@ -34,6 +35,8 @@ const char* ObjectName(CadInterface i) {
     case CadInterface::ModelSpace: return "AcadModelSpace";
     case CadInterface::Text: return "AcadText";
     case CadInterface::Viewport: return "AcadViewport";
+    case CadInterface::PaperSpace: return "AcadPaperSpace";
+    case CadInterface::Layout: return "AcadLayout";
   }
   return "?";
 }
@@ -47,9 +50,9 @@ struct Refusal {
 
 Refusal RefusalOf(CadInterface iface, std::string_view member) {
   if (iface == CadInterface::SelectionSets && member == "Add")
-    return {static_cast<HRESULT>(0x8021006DUL), L"The named selection set exists"};
+    return {standin::kCadSelectionSetExists, L"The named selection set exists"};
   if (iface == CadInterface::Application && member == "ActiveDocument")
-    return {static_cast<HRESULT>(0x8021003CUL), nullptr};
+    return {standin::kCadNoActiveDocument, nullptr};
   // A cancelled point prompt.
   if (iface == CadInterface::Utility && member == "GetPoint") return {DISP_E_EXCEPTION, nullptr};
   return {E_FAIL, nullptr};
@@ -144,8 +147,8 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     if (!IsEqualGUID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     const HRESULT hr = DispGetIDsOfNames(Info(), names, count, ids);
     if (FAILED(hr) && names && count > 0 && names[0]) {
-      std::string name = std::string(ObjectName(iface_)) + ".";
-      for (const wchar_t* p = names[0]; *p; ++p) name += static_cast<char>(*p < 0x80 ? *p : '?');
+      std::string name = std::string(ObjectName(iface_)) + "." +
+                         automation::ToUtf8(automation::FromWide(names[0]), automation::LoneSurrogates::Keep);
       shared_->unknownNames.push_back(std::move(name));
     }
     return hr;
@@ -159,7 +162,13 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     SetErrorInfo(0, nullptr);
     com::ExcepInfo local;
     EXCEPINFO* e = exception ? exception : local.Put();
-    const HRESULT hr = Info()->Invoke(static_cast<IDispatch*>(this), id, flags, params, result, e, argError);
+    shared_->foreignAnswer.reset();
+    HRESULT hr = Info()->Invoke(static_cast<IDispatch*>(this), id, flags, params, result, e, argError);
+    if (shared_->foreignAnswer && result) {
+      VariantClear(result);
+      hr = com::ToVariant(*shared_->foreignAnswer, *result, ServerBridge(shared_->context), com::ByRef::Dereference);
+      shared_->foreignAnswer.reset();
+    }
     CadDispatchShared::Arrival a;
     a.member = std::string(ObjectName(iface_)) + "." + MemberName(id);
     a.id = id;
@@ -190,7 +199,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     }
     // A refusal the model describes itself (an entity on a locked layer).
     if (const automation::CallError& error = answer.error(); error.exceptionCode != 0) {
-      const std::wstring description = win::Wide(error.description);
+      const std::wstring description = automation::ToWide(error.description);
       return Fail(static_cast<HRESULT>(error.exceptionCode), description.empty() ? nullptr : description.c_str());
     }
     // A failure the test injected is no host refusal in particular.
@@ -198,6 +207,15 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     if (logged < log.size() && log[logged].injected) return E_FAIL;
     const Refusal r = RefusalOf(iface_, member);
     return Fail(r.scode, r.description);
+  }
+
+  // A hostile answer the declared type cannot carry, kept for Invoke to give
+  // as it is; E_FAIL for Invoke to replace.
+  HRESULT Foreign(const automation::CallResult& answer) {
+    const auto& log = shared_->session->Log();
+    if (!answer || log.empty() || !log.back().hostile) return E_FAIL;
+    shared_->foreignAnswer = *answer;
+    return E_FAIL;
   }
 
   HRESULT Nothing(const char* member, CallKind kind, std::span<Variant> args = {}) {
@@ -212,7 +230,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, kind, args, answer); FAILED(hr)) return hr;
     const ObjectRef object = automation::AsObject(answer.answer());
-    if (!object) return E_FAIL;
+    if (!object) return Foreign(answer);
     *out = Make(iface, *generation_, object, shared_).Detach();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
@@ -236,7 +254,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto count = automation::CountFrom(answer.answer());
-    if (!count) return E_FAIL;
+    if (!count) return Foreign(answer);
     *out = *count;
     return S_OK;
   }
@@ -254,8 +272,18 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* value = answer->Get<double>();
-    if (!value) return E_FAIL;
+    if (!value) return Foreign(answer);
     *out = *value;
+    return S_OK;
+  }
+
+  HRESULT BoolAnswer(const char* member, VARIANT_BOOL* out) {
+    if (!out) return E_POINTER;
+    automation::CallResult answer(std::nullopt);
+    if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
+    const auto* value = answer->Get<bool>();
+    if (!value) return E_FAIL;
+    *out = *value ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
 
@@ -265,7 +293,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* text = answer->Get<automation::Text>();
-    if (!text) return E_FAIL;
+    if (!text) return Foreign(answer);
     *out = com::MakeBstr(*text).release();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
@@ -277,9 +305,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     com::Bstr name;
     UINT got = 0;
     if (FAILED(Info()->GetNames(id, win::OutOf(name), 1, &got)) || got == 0) return "?";
-    std::string out;
-    for (const wchar_t* p = name.get(); p && *p; ++p) out += static_cast<char>(*p);
-    return out;
+    return automation::ToUtf8(com::TextOf(name.get()));
   }
 
   CadInterface iface_;
@@ -347,6 +373,18 @@ class TypedDocument final : public TypedObject {
   virtual HRESULT STDMETHODCALLTYPE EndUndoMark() { return Nothing("EndUndoMark", CallKind::Method); }
   virtual HRESULT STDMETHODCALLTYPE get_ActiveViewport(IDispatch** out) {
     return ObjectAnswer("ActiveViewport", CallKind::PropertyGet, {}, CadInterface::Viewport, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_ActiveSpace(LONG* out) { return LongAnswer("ActiveSpace", out); }
+  virtual HRESULT STDMETHODCALLTYPE get_MSpace(VARIANT_BOOL* out) { return BoolAnswer("MSpace", out); }
+  virtual HRESULT STDMETHODCALLTYPE get_PaperSpace(IDispatch** out) {
+    return ObjectAnswer("PaperSpace", CallKind::PropertyGet, {}, CadInterface::PaperSpace, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_ActiveLayout(IDispatch** out) {
+    return ObjectAnswer("ActiveLayout", CallKind::PropertyGet, {}, CadInterface::Layout, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE GetVariable(BSTR name, VARIANT* out) {
+    std::array<Variant, 1> args{TextOf(name)};
+    return VariantAnswer("GetVariable", CallKind::Method, args, out);
   }
 };
 
@@ -467,6 +505,12 @@ class TypedText final : public TypedObject {
   }
 };
 
+class TypedLayout final : public TypedObject {
+ public:
+  using TypedObject::TypedObject;
+  virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) { return BstrAnswer("Name", out); }
+};
+
 class TypedViewport final : public TypedObject {
  public:
   using TypedObject::TypedObject;
@@ -501,6 +545,9 @@ com::ComPtr<IDispatch> Make(CadInterface iface, const hosts::CadGeneration& g, O
     case CadInterface::ModelSpace: return MakeOf<TypedModelSpace>(iface, g, std::move(inner), std::move(shared));
     case CadInterface::Text: return MakeOf<TypedText>(iface, g, std::move(inner), std::move(shared));
     case CadInterface::Viewport: return MakeOf<TypedViewport>(iface, g, std::move(inner), std::move(shared));
+    // A paper space's members are model space's, in the same order.
+    case CadInterface::PaperSpace: return MakeOf<TypedModelSpace>(iface, g, std::move(inner), std::move(shared));
+    case CadInterface::Layout: return MakeOf<TypedLayout>(iface, g, std::move(inner), std::move(shared));
   }
   return {};
 }
@@ -540,7 +587,7 @@ std::vector<Record> CadDispatchShared::Records(const std::string& host) const {
                    0});
   }
   for (const std::string& n : unknownNames)
-    out.push_back({"dispatch", {{host, false}, {n, false}, {"unknown", false}, {"0x80020006", false}}, 0});
+    out.push_back({"dispatch", {{host, false}, {n, false}, {"unknown", false}, {Hex(static_cast<unsigned long>(DISP_E_UNKNOWNNAME)), false}}, 0});
   return out;
 }
 

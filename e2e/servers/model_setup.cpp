@@ -19,13 +19,21 @@ Field Word(std::string s) { return Field{std::move(s), false}; }
 Field Str(std::string s) { return Field{std::move(s), true}; }
 Field Num(double v) { return Field{FormatNumber(v), false}; }
 
-std::u16string U(const std::string& s) { return ToUtf16(s); }
-std::string S(std::u16string_view s) { return FromUtf16(s); }
+std::u16string U(const std::string& s) { return automation::FromUtf8(s); }
+std::string S(std::u16string_view s) { return automation::ToUtf8(s, automation::LoneSurrogates::Keep); }
 
 void AddRules(standin::Session& session, const std::vector<FailureRule>& failures) {
   for (const FailureRule& f : failures) {
     if (f.call.nth == 0) session.FailEvery(MatchOf(f.call));
     else session.FailNth(MatchOf(f.call), f.call.nth);
+  }
+}
+
+void AddAnswers(standin::Session& session, const std::vector<AnswerRule>& answers) {
+  for (const AnswerRule& a : answers) {
+    const auto kind = standin::AnswerKindNamed(a.kind);
+    if (!kind) throw std::invalid_argument("no answer kind " + a.kind);
+    session.AnswerNth(MatchOf(a.call), a.call.nth, *kind);
   }
 }
 
@@ -56,6 +64,7 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
   for (const DocumentSetup& d : setup.documents) {
     model->OpenDocument(U(d.name));
     if (d.active) active = d.name;
+    for (const LayoutSetup& l : d.layouts) model->AddLayout(U(d.name), U(l.name));
     for (const EntitySetup& e : d.entities) {
       const std::uint64_t id =
           e.vertices.empty()   ? model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string))
@@ -63,8 +72,12 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
                              : model->AddPolyline(U(d.name), e.vertices, e.closed);
       if (!e.layer.empty()) model->SetLayer(U(d.name), id, U(e.layer));
       if (e.attach != 1 || e.width != 0) model->SetMTextPlacement(U(d.name), id, e.attach, e.width);
+      if (!e.space.empty()) model->SetSpace(U(d.name), id, U(e.space));
     }
     for (const std::string& layer : d.lockedLayers) model->LockLayer(U(d.name), U(layer));
+    for (const LayoutSetup& l : d.layouts)
+      if (l.active) model->ActivateLayout(U(d.name), U(l.name), l.floatingViewport);
+    // The view of the space in front, once the layout in front is known.
     if (d.view) model->SetView(U(d.name), {d.view->centerX, d.view->centerY, d.view->height});
   }
   for (const DocumentSetup& d : setup.documents)
@@ -79,6 +92,7 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
   model->AddPicks(std::move(picks));
 
   AddRules(*session, setup.failures);
+  AddAnswers(*session, setup.answers);
   const std::weak_ptr<standin::CadModel> weak = model;
   for (const EventRule& e : setup.events) {
     if (e.action == EventRule::Action::ActivateDocument) {
@@ -139,6 +153,7 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
   if (activeBook) model->ActivateWorkbook(U(activeBook->name));
 
   AddRules(*session, setup.failures);
+  AddAnswers(*session, setup.answers);
   const std::weak_ptr<standin::SheetModel> weak = model;
   for (const EventRule& e : setup.events) {
     std::function<void()> action;
@@ -202,7 +217,8 @@ std::vector<Field> CellFields(const Variant& value, const std::optional<std::u16
     v.kind = CellValue::Kind::Bool;
     v.number = *b ? 1 : 0;
   } else if (const auto* e = value.Get<automation::ErrorValue>();
-             e && (static_cast<std::uint32_t>(e->scode) & 0xFFFF0000u) == 0x800A0000u) {
+             e && (static_cast<std::uint32_t>(e->scode) & 0xFFFF0000u) ==
+                      static_cast<std::uint32_t>(standin::kSheetErrorBase)) {
     v.kind = CellValue::Kind::Error;
     v.number = static_cast<double>(e->scode & 0xFFFF);
   } else {
@@ -227,7 +243,7 @@ std::vector<Record> CadState(const standin::CadModel& model, const standin::Sess
   }
   for (const auto& name : model.DocumentNames())
     for (const standin::Entity& e : model.Entities(name))
-      out.push_back(EntityRecord(S(name), e.typeName, e.x, e.y, e.height, S(e.string)));
+      out.push_back(EntityRecord(S(name), e.typeName, e.x, e.y, e.height, S(e.string), S(e.space)));
   for (const auto& name : model.DocumentNames()) {
     const standin::View v = model.ViewOf(name);
     out.push_back(ViewRecord(S(name), v.centerX, v.centerY, v.height));

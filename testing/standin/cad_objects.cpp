@@ -30,13 +30,15 @@ enum class CadKind {
   SelectionSet,
   Utility,
   ModelSpace,
+  PaperSpace,
+  Layout,
   Entity,
   Viewport,
 };
 
 bool IsMissing(const Variant& v) {
   const auto* e = v.Get<ErrorValue>();
-  return e && e->scode == automation::kParamNotFound;
+  return e && e->scode == automation::kDispEParamNotFound;
 }
 
 // The argument at i, or null when it is absent or passed as missing.
@@ -84,7 +86,7 @@ bool IsTextType(std::string_view typeName) { return SameName(typeName, kTextType
 // those of another maker's likeness of AutoCAD's interfaces, never those of
 // AutoCAD's own (a client that mixes them would use one host's DISPIDs on
 // another).
-constexpr hosts::CadGeneration kLikeness{"likeness", {}, {}, {}, {}, {}, {}, {}, {}, {}};
+constexpr hosts::CadGeneration kLikeness{"likeness", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
 // The generation's interface of an object kind; only single-line texts have
 // one among the entities.
@@ -97,6 +99,8 @@ const automation::InterfaceInfo* InterfaceOf(const hosts::CadGeneration& g, CadK
     case CadKind::SelectionSet: return &g.selectionSet;
     case CadKind::Utility: return &g.utility;
     case CadKind::ModelSpace: return &g.modelSpace;
+    case CadKind::PaperSpace: return &g.paperSpace;
+    case CadKind::Layout: return &g.layout;
     case CadKind::Entity: return SameName(entityType, kTextType) ? &g.text : nullptr;
     // Reached by name only.
     case CadKind::Viewport: return nullptr;
@@ -113,20 +117,19 @@ const char* KindName(CadKind kind) {
     case CadKind::SelectionSet: return "AcadSelectionSet";
     case CadKind::Utility: return "AcadUtility";
     case CadKind::ModelSpace: return "AcadModelSpace";
+    case CadKind::PaperSpace: return "AcadPaperSpace";
+    case CadKind::Layout: return "AcadLayout";
     case CadKind::Entity: return "AcadEntity";
     case CadKind::Viewport: return "AcadViewport";
   }
   return "?";
 }
 
-// The host's refusal to edit an entity on a locked layer (ObjectARX's
-// eOnLockedLayer): modelled as DISP_E_EXCEPTION with the AutoCAD code
-// 0x8021003D (61, the status's number); the code the real host gives through
-// ActiveX is not confirmed.
+// The host's refusal to edit an entity on a locked layer: modelled as
+// DISP_E_EXCEPTION with kCadOnLockedLayer.
 automation::CallResult OnLockedLayerRefusal() {
   return automation::CallResult(automation::Failure::Refused,
-                                {static_cast<std::int32_t>(0x80020009), static_cast<std::int32_t>(0x8021003D),
-                                 u"On locked layer"});
+                                {automation::kDispEException, kCadOnLockedLayer, u"On locked layer"});
 }
 
 // A point argument of a zoom: VT_ARRAY|VT_R8 of 2 or 3 finite doubles.
@@ -212,7 +215,12 @@ class CadObject final : public automation::Object {
       case CadKind::SelectionSets:
       case CadKind::Utility:
       case CadKind::ModelSpace:
+      case CadKind::PaperSpace:
       case CadKind::Viewport: return model_->Document(document_) != nullptr;
+      case CadKind::Layout: {
+        const auto* d = model_->Document(document_);
+        return d && item_ <= d->layouts.size();
+      }
       case CadKind::SelectionSet: return model_->SetIn(document_, item_) != nullptr;
       case CadKind::Entity: return model_->EntityIn(document_, item_) != nullptr;
     }
@@ -229,10 +237,10 @@ class CadObject final : public automation::Object {
     // An interface without an identifier is another maker's likeness of one
     // of AutoCAD's, named "<maker>.<AutoCAD's name>": bound by its name, as
     // long as it is this object's kind's.
-    if (member.owner->iid == automation::Guid{}) {
+    const std::string_view owner = member.owner->name;
+    if (member.owner->iid == automation::Guid{} && owner.find('.') != std::string_view::npos) {
       if (generation_ != &kLikeness) return std::nullopt;
-      const std::string_view owner = member.owner->name;
-      const std::string_view likeness = owner.substr(owner.find('.') == std::string_view::npos ? 0 : owner.find('.') + 1);
+      const std::string_view likeness = owner.substr(owner.find('.') + 1);
       for (const auto* g : model_->Generations()) {
         const auto* iface = InterfaceOf(*g, kind_, entityType_);
         if (iface && SameName(iface->name, likeness)) return generation_;
@@ -242,7 +250,11 @@ class CadObject final : public automation::Object {
     for (const auto* g : model_->Generations()) {
       if (generation_ && generation_ != g) continue;
       const auto* iface = InterfaceOf(*g, kind_, entityType_);
-      if (iface && iface->iid == member.owner->iid) return g;
+      // An interface of AutoCAD's without an identifier of its own is known
+      // by its name.
+      if (iface && iface->iid == member.owner->iid &&
+          (iface->iid != automation::Guid{} || SameName(iface->name, member.owner->name)))
+        return g;
     }
     return std::nullopt;
   }
@@ -299,7 +311,30 @@ class CadObject final : public automation::Object {
         if (exactly("Utility", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::Utility, g, document_));
         if (exactly("ModelSpace", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::ModelSpace, g, document_));
         if (exactly("ActiveViewport", CallKind::PropertyGet, 0))
-          return Variant(ObjectRef(std::make_shared<CadObject>(model_, g, document_, m.Document(document_)->view)));
+          return Variant(ObjectRef(std::make_shared<CadObject>(model_, g, document_, m.Document(document_)->model.view)));
+        if (exactly("ActiveSpace", CallKind::PropertyGet, 0))
+          return Variant(static_cast<std::int32_t>(m.Document(document_)->activeLayout ? 0 : 1));
+        if (exactly("MSpace", CallKind::PropertyGet, 0)) {
+          const auto& doc = *m.Document(document_);
+          return Variant(doc.activeLayout.has_value() && doc.floatingViewport);
+        }
+        if (exactly("PaperSpace", CallKind::PropertyGet, 0)) {
+          if (m.Document(document_)->layouts.empty()) return std::nullopt;
+          return Variant(Child(CadKind::PaperSpace, g, document_));
+        }
+        if (exactly("ActiveLayout", CallKind::PropertyGet, 0)) {
+          const auto& active = m.Document(document_)->activeLayout;
+          return Variant(Child(CadKind::Layout, g, document_, active ? *active + 1 : 0));
+        }
+        if (exactly("GetVariable", CallKind::Method, 1)) {
+          const auto* name = args[0].Get<Text>();
+          if (!name) return std::nullopt;
+          const View v = m.Document(document_)->Front().view;
+          if (SameName(*name, u"VIEWCTR")) return Variant(Array<double>{0, {v.centerX, v.centerY, 0.0}});
+          if (SameName(*name, u"VIEWSIZE")) return Variant(v.height);
+          if (SameName(*name, u"SCREENSIZE")) return Variant(Array<double>{0, {1024.0, 768.0}});
+          return std::nullopt;
+        }
         if (exactly("StartUndoMark", CallKind::Method, 0)) {
           auto& doc = *m.Document(document_);
           if (!doc.undoGroupOpen) {
@@ -375,7 +410,22 @@ class CadObject final : public automation::Object {
         if (is("GetPoint", CallKind::Method)) return GetPoint(args);
         return std::nullopt;
 
+      case CadKind::Layout: {
+        if (exactly("Name", CallKind::PropertyGet, 0)) {
+          if (item_ == 0) return Variant(Text(u"Model"));
+          return Variant(m.Document(document_)->layouts[item_ - 1].name);
+        }
+        return std::nullopt;
+      }
+
       case CadKind::ModelSpace:
+      case CadKind::PaperSpace: {
+        // Paper space is the layout in front, or the last one that was.
+        Text space;
+        if (kind_ == CadKind::PaperSpace) {
+          const auto& doc = *m.Document(document_);
+          space = doc.layouts[doc.activeLayout.value_or(doc.lastLayout)].name;
+        }
         if (exactly("AddText", CallKind::Method, 3)) {
           const auto* string = args[0].Get<Text>();
           const auto* point = args[1].Get<Array<double>>();
@@ -385,6 +435,7 @@ class CadObject final : public automation::Object {
           CadModel::RecordUndoStep(doc);
           const std::uint64_t id = m.nextId_++;
           doc.entities.push_back({id, std::string(kTextType), point->elements[0], point->elements[1], *height, *string});
+          doc.entities.back().space = space;
           return Variant(Child(CadKind::Entity, g, document_, id, std::string(kTextType)));
         }
         if (exactly("AddMText", CallKind::Method, 3)) {
@@ -397,9 +448,11 @@ class CadObject final : public automation::Object {
           const std::uint64_t id = m.nextId_++;
           doc.entities.push_back(
               {id, std::string(kMTextType), point->elements[0], point->elements[1], kDefaultTextHeight, *contents});
+          doc.entities.back().space = space;
           return Variant(Child(CadKind::Entity, g, document_, id, std::string(kMTextType)));
         }
         return std::nullopt;
+      }
 
       case CadKind::Viewport:
         if (exactly("Center", CallKind::PropertyGet, 0))
@@ -471,7 +524,8 @@ class CadObject final : public automation::Object {
     return std::any_of(locked.begin(), locked.end(), [&](const Text& l) { return SameName(l, entity.layer); });
   }
 
-  // The zooms of the application, on the active document's view.
+  // The zooms of the application, on the view of the active document's space
+  // in front.
   automation::CallResult Zoom(const Member& member, std::span<Variant> args) {
     CadModel& m = *model_;
     auto* doc = m.active_ ? m.Document(*m.active_) : nullptr;
@@ -491,21 +545,28 @@ class CadObject final : public automation::Object {
       return Variant();
     }
     if (SameName(member.name, "ZoomExtents") && args.empty()) {
-      if (doc->entities.empty()) return Variant();
-      Box all = doc->entities.front().Extent();
+      // The extents of what the space in front holds.
+      std::optional<Box> all;
       for (const Entity& e : doc->entities) {
+        if (!doc->InWorkingSpace(e)) continue;
         const Box b = e.Extent();
-        all = {std::min(all.left, b.left), std::min(all.bottom, b.bottom), std::max(all.right, b.right),
-               std::max(all.top, b.top)};
+        if (!all) {
+          all = b;
+          continue;
+        }
+        all = Box{std::min(all->left, b.left), std::min(all->bottom, b.bottom), std::max(all->right, b.right),
+                  std::max(all->top, b.top)};
       }
-      CadModel::Zoom(*doc, ViewHolding(all));
+      if (!all) return Variant();
+      CadModel::Zoom(*doc, ViewHolding(*all));
       return Variant();
     }
     if (SameName(member.name, "ZoomPrevious") && args.empty()) {
-      if (doc->previousViews.empty()) return Variant();
+      CadModel::SpaceView& front = doc->Front();
+      if (front.previous.empty()) return Variant();
       CadModel::RecordUndoStep(*doc);
-      doc->view = doc->previousViews.back();
-      doc->previousViews.pop_back();
+      front.view = front.previous.back();
+      front.previous.pop_back();
       return Variant();
     }
     return std::nullopt;
@@ -549,9 +610,9 @@ class CadObject final : public automation::Object {
 
     // Only what the drawing area shows can be found.
     const auto& doc = *model_->Document(document_);
-    const auto shown = doc.view.Bounds().Corners();
+    const auto shown = doc.Front().view.Bounds().Corners();
     for (const auto& entity : doc.entities) {
-      if (!filter->Passes(entity)) continue;
+      if (!doc.InWorkingSpace(entity) || !filter->Passes(entity)) continue;
       const Box extent = entity.Extent();
       const bool taken = mode == 6 ? BoxWhollyInside(polygon, extent) : BoxTouches(polygon, extent);
       if (!taken || !BoxWhollyInside(shown, extent)) continue;
