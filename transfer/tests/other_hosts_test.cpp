@@ -179,7 +179,9 @@ struct NamingCase {
   std::vector<std::u16string> cadIds;
   std::vector<std::u16string> sheetIds;
   bool cadFaults;  // the fault is the CAD host's; else the spreadsheet's
-  enum class Fault { Gone, Busy, Refused } fault;
+  // Unrecognised: a pick that is no point (CAD), a workbook count that is no
+  // count (spreadsheet); UnrecognisedCell: a text's string that no text holds.
+  enum class Fault { Gone, Busy, Refused, Unrecognised, UnrecognisedCell } fault;
   // The message or busy question, and the diagnostic log's words for the host.
   std::string said;
   std::string logged;
@@ -200,6 +202,13 @@ TEST_P(HostNamingTest, WhatTheUserIsToldNamesTheHostAttached) {
       w.session->AfterNth(afterFirstCell, 1, [&] { c.cadFaults ? w.cad->BusyFor(1000) : w.sheet->BusyFor(1000); });
       break;
     case NamingCase::Fault::Refused: w.sheet->Protect(kBook, kSheet1); break;
+    case NamingCase::Fault::Unrecognised:
+      if (c.cadFaults) w.session->AnswerNth(Match("GetPoint"), 1, standin::AnswerKind::NaN);
+      else w.session->AnswerNth(Match("Count", "Workbooks"), 1, standin::AnswerKind::NegativeCount);
+      break;
+    case NamingCase::Fault::UnrecognisedCell:
+      w.session->AnswerNth(Match("textString"), 1, standin::AnswerKind::NulString);
+      break;
   }
   w.DrawingToSheet();
   const std::vector<std::string> said =
@@ -230,6 +239,16 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"EtRefusesCells", {u"AutoCAD.Application.16"}, {u"ET.Application"}, false,
                    NamingCase::Fault::Refused, "有 4 个单元格未能传送（被 WPS 表格 拒绝），第一个是工作表的 A2。",
                    "WPS 表格 Value (put) failed: refused"},
+        NamingCase{"ZwcadPickIsNoPoint", {u"ZWCAD.Application"}, {u"excel.Application"}, true,
+                   NamingCase::Fault::Unrecognised, "中望CAD 的回答无法识别，传送已中止。尚未写入任何工作表行。",
+                   "transfer end: 中望CAD gave an answer nothing can follow"},
+        NamingCase{"KetCountIsNoCount", {u"AutoCAD.Application.16"}, {u"KET.Application"}, false,
+                   NamingCase::Fault::Unrecognised, "WPS 表格 的回答无法识别，传送已中止。尚未写入任何工作表行。",
+                   "transfer end: WPS 表格 gave an answer nothing can follow"},
+        NamingCase{"GstarcadTextIsNoText", {u"GStarCAD.Application"}, {u"excel.Application"}, true,
+                   NamingCase::Fault::UnrecognisedCell,
+                   "有 1 个单元格未能传送（浩辰CAD 的回答无法识别），第一个是工作表的 A2。",
+                   "浩辰CAD textString (get) answered VT_BSTR of 3 code units, with a NUL: not recognised"},
         // AutoCAD and Excel, the option on: today's texts.
         NamingCase{"AutoCADGone", {u"AutoCAD.Application.16", u"ZWCAD.Application"}, {u"excel.Application"}, true,
                    NamingCase::Fault::Gone, "AutoCAD 已关闭，传送已中止。最后写入的工作表行：第 2 行。",
