@@ -113,11 +113,12 @@ TEST(UnansweredCall, NoCallOrNoWindowCancelsNothing) {
 class RecordedWatch final : public hosts::CallWatch {
  public:
   void CallBegins(hosts::HostKind host, std::string_view hostName, bool waitsForUser) override {
-    EXPECT_EQ(hostName, hosts::HostName(host));
+    names.emplace_back(hostName);
     events.push_back(std::string(host == hosts::HostKind::Cad ? "cad" : "sheet") + (waitsForUser ? " prompt" : ""));
   }
   void CallEnds() override { events.push_back("end"); }
   std::vector<std::string> events;
+  std::vector<std::string> names;  // the host's name each call was told with
 };
 
 class AnswerOnce final : public automation::Object {
@@ -143,6 +144,23 @@ TEST(UnansweredCall, HostCallsTellsTheWatchOfEachCallAndMarksAnUnansweredOne) {
   EXPECT_FALSE(calls.Get(hangs, automation::Member::Named("Count")));
   EXPECT_TRUE(calls.Unanswered());
   EXPECT_EQ(watch.events, (std::vector<std::string>{"cad prompt", "end", "cad", "end"}));
+  EXPECT_EQ(watch.names, (std::vector<std::string>{"AutoCAD", "AutoCAD"}));
+}
+
+// Another maker's application attached: the watch is told its name, and the
+// notice of a call it does not answer names it.
+TEST(UnansweredCall, TheNoticeNamesTheApplicationAttached) {
+  RecordedWatch recorded;
+  PretendClock clock;
+  hosts::HostCalls calls(hosts::HostKind::Sheet, hosts::BusyPolicy{&clock, {}, nullptr, &recorded});
+  calls.Named("WPS 表格");
+  EXPECT_FALSE(calls.Get(std::make_shared<AnswerOnce>(automation::Failure::Unanswered), automation::Member::Named("Value")));
+  EXPECT_EQ(recorded.names, std::vector<std::string>{"WPS 表格"});
+
+  WatchRun run;
+  run.watch.CallBegins(hosts::HostKind::Cad, "中望CAD", false);
+  EXPECT_FALSE(run.AskAt(hosts::kUnansweredBound));
+  EXPECT_EQ(run.notice.shown, std::vector<std::string>{"中望CAD 没有响应，正在等待…（点“取消”停止本次传送）"});
 }
 
 }  // namespace
