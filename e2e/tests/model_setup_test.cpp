@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/scenario/check.h"
+#include "hosts/other_hosts.h"
 #include "testing/standin/sheet_input.h"
 
 namespace zarnel::e2e {
@@ -49,6 +50,42 @@ TEST(ModelSetup, CadHoldsTheDocumentsEntitiesAndSets) {
   EXPECT_TRUE(session->Log().empty()) << "the set-up's own calls are not part of the run";
   EXPECT_EQ(model->PicksLeft(), 2u);
   EXPECT_EQ(model->Offered(), standin::CadGenerations::Only2000);
+}
+
+// What the applications say of themselves: as the scenario gives it, or the
+// real hosts' own; and every object also answers as a plain IDispatch.
+TEST(ModelSetup, ApplicationsNameThemselvesAsSetUp) {
+  const Scenario given = ParseScenario(R"(
+name other
+[cad]
+progid ZWCAD.Application
+app-name "ZWCAD"
+app-version "2024 SP1"
+[sheet]
+progid KET.Application
+app-name "WPS 表格"
+app-version "12.1"
+)", "zarnel");
+  const Scenario plain = Parsed();
+  const auto text = [](const automation::ObjectRef& application, const char* member) {
+    const auto answer = application->Get(Member::Named(member));
+    const auto* t = answer ? answer->Get<automation::Text>() : nullptr;
+    return t ? automation::ToUtf8(*t) : std::string("(none)");
+  };
+  auto session = std::make_shared<standin::Session>();
+  const auto cad = BuildCad(*given.cad, session, nullptr)->ApplicationObject()->QueryInterface(hosts::kDispatchIid);
+  const auto sheet = BuildSheet(*given.sheet, session, nullptr)->ApplicationObject()->QueryInterface(hosts::kDispatchIid);
+  ASSERT_TRUE(cad && sheet);
+  EXPECT_EQ(text(cad, "Name"), "ZWCAD");
+  EXPECT_EQ(text(cad, "Version"), "2024 SP1");
+  EXPECT_EQ(text(sheet, "Name"), "WPS 表格");
+  EXPECT_EQ(text(sheet, "Version"), "12.1");
+  const auto acad = BuildCad(*plain.cad, session, nullptr)->ApplicationObject();
+  const auto excel = BuildSheet(*plain.sheet, session, nullptr)->ApplicationObject();
+  EXPECT_EQ(text(acad, "Name"), "AutoCAD");
+  EXPECT_EQ(text(acad, "Version"), "15.0");  // only the 2000 generation
+  EXPECT_EQ(text(excel, "Name"), "Microsoft Excel");
+  EXPECT_EQ(text(excel, "Version"), "11.0");
 }
 
 TEST(ModelSetup, CadFailuresApply) {
