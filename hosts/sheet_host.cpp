@@ -66,6 +66,10 @@ std::optional<Variant> SheetHost::GetValue(const ObjectRef& cell) {
   return calls_.Get(cell, Member::Named("Value"));
 }
 
+std::optional<Variant> SheetHost::GetText(const ObjectRef& cell) {
+  return calls_.Get(cell, Member::Named("Text"));
+}
+
 bool SheetHost::SetFocus(const ObjectRef& sheet) {
   return calls_.Call(sheet, Member::Named("SetFocus")).has_value();
 }

@@ -58,6 +58,10 @@ class SheetHost {
   // "Value" of a cell or an area, by name.
   bool PutValue(const ObjectRef& cell, Variant value);
   std::optional<Variant> GetValue(const ObjectRef& cell);
+  // "Text" of a cell, by name (a property get): what the cell shows under
+  // its number format, a string; for an area, Null unless all its cells
+  // show the same.
+  std::optional<Variant> GetText(const ObjectRef& cell);
   // "SetFocus" on a sheet, by name.
   bool SetFocus(const ObjectRef& sheet);
 

@@ -4,6 +4,7 @@
 
 #include "transfer/drawing_codes.h"
 #include "transfer/mtext_text.h"
+#include "transfer/shown_values.h"
 
 namespace zarnel::transfer {
 
@@ -52,6 +53,7 @@ void CopyCellToDrawing::RowBegins(const grid::RowVisit& row) {
   blockLast_ = std::min<std::int32_t>(area_->lastRow, blockFirst_ + rowsPerRead - 1);
   block_.reset();
   const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+  blockSheet_ = sheet;
   if (!sheet) return;
   const hosts::ObjectRef range =
       sheet_.Range(sheet, hosts::AreaAddressA1(blockFirst_, 1, blockLast_, area_->columns));
@@ -80,6 +82,17 @@ std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row
   return *value;
 }
 
+void CopyCellToDrawing::TakeShownText(automation::Variant& value, hosts::ObjectRef source, std::int16_t row,
+                                      std::int16_t columnNumber) {
+  if (!TakesShownText(value)) return;
+  if (!source) {
+    if (!blockSheet_) return;
+    source = sheet_.Range(blockSheet_, hosts::CellAddressA1(row, columnNumber));
+    if (!source) return;
+  }
+  if (auto shown = ChosenShownText(value, sheet_.GetText(source))) value = automation::Variant(std::move(*shown));
+}
+
 hosts::ObjectRef CopyCellToDrawing::ModelSpaceForAdd() {
   if (!area_) return cad_.ModelSpace(cadDocument_);
   if (!modelSpace_) modelSpace_ = cad_.ModelSpace(cadDocument_);
@@ -97,6 +110,7 @@ bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
 bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t columnNumber) {
   auto value = ReadValue(cell.SheetRow, columnNumber);
   hosts::ObjectRef text;
+  hosts::ObjectRef source;
   if (value) {
     text = cell.Texts.First();
     if (!text) return false;
@@ -105,12 +119,13 @@ bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t column
     if (!sheet) return false;
     text = cell.Texts.First();
     if (!text) return false;
-    const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
+    source = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
     if (!source) return false;
     value = sheet_.GetValue(source);
     if (!value) return false;
   }
   lastRowRead_ = cell.SheetRow;
+  if (shownTexts_) TakeShownText(*value, source, cell.SheetRow, columnNumber);
   std::string objectClass;
   if (multiLineTexts_) {
     auto kind = cad_.ObjectName(text);
@@ -136,14 +151,15 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   automation::Text shown;
   bool read = false;
   std::optional<automation::Variant> value = ReadValue(cell.SheetRow, columnNumber);
+  hosts::ObjectRef source;
   if (!value) {
     if (const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_))
-      if (const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber))
-        value = sheet_.GetValue(source);
+      if ((source = sheet_.Cells(sheet, cell.SheetRow, columnNumber))) value = sheet_.GetValue(source);
   }
   if (value) {
     read = true;
     lastRowRead_ = cell.SheetRow;
+    if (shownTexts_) TakeShownText(*value, source, cell.SheetRow, columnNumber);
     if (auto converted = conversions_.VariantToText(*value)) shown = std::move(*converted);
   }
   if (multiLineTexts_ && HasLineBreak(shown)) {

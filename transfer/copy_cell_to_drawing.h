@@ -61,6 +61,11 @@ class CopyCellToDrawing final : public grid::CellAction {
   // take theirs from it; a block whose read failed is read cell by cell. New
   // texts go into the model space fetched once, not once per text.
   void ReadAhead(const SheetArea& area) { area_ = area; }
+  // A number, currency, date or truth value goes over as the sheet shows it
+  // (shown_values.h): the cell's Text is read, one call more for each such
+  // cell (in the fast pass, its Range and its Text: two), and stands in for
+  // the value where it is trusted.
+  void UseShownTexts() { shownTexts_ = true; }
 
   void RowBegins(const grid::RowVisit& row) override;
   bool Run(const grid::CellVisit& cell) override;
@@ -77,6 +82,11 @@ class CopyCellToDrawing final : public grid::CellAction {
   // the fast pass kept from the first add on (fetched again after a fetch
   // that failed).
   hosts::ObjectRef ModelSpaceForAdd();
+  // With the shown texts: the value replaced by the text the sheet shows for
+  // it, read from `source` (the cell as the walk reached it) or, for a value
+  // from the block read ahead, from the cell's Range on the block's sheet.
+  void TakeShownText(automation::Variant& value, hosts::ObjectRef source, std::int16_t row,
+                     std::int16_t columnNumber);
 
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;
@@ -94,6 +104,8 @@ class CopyCellToDrawing final : public grid::CellAction {
   std::int32_t blockFirst_ = 0;
   std::int32_t blockLast_ = -1;
   std::optional<automation::Matrix> block_;
+  hosts::ObjectRef blockSheet_;  // the sheet the block was read from
+  bool shownTexts_ = false;
   hosts::ObjectRef modelSpace_;
 };
 

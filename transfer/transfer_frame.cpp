@@ -223,6 +223,7 @@ class Transfer {
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
+      if (options_.shownText) action.UseShownTexts();
       if (table)
         action.ReadAhead({parameters.FirstSheetRow,
                           static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walkRows - 1, 32767)),
@@ -290,6 +291,7 @@ class Transfer {
     if (options_.multiLineTexts) note += " mtext";
     if (options_.textsOverLines) note += " over-line";
     if (options_.fastTransfer) note += " fast";
+    if (options_.shownText) note += " shown";
     return note.empty() ? note : ", options:" + note;
   }
 
