@@ -95,6 +95,9 @@ def write(ROWS, filled, option, numbers=False):
     w("text1 \"10\"")
     for o in options:
         w(f"option {o} on")
+    if numbers and "shown" not in options:
+        # the numbers go over as their values in every pass of the suite
+        w("option shown off")
     w("click CAD-->Excel")
     w("click Excel-->CAD")
     w("")
