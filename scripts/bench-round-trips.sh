@@ -30,7 +30,7 @@ run now bench-50x10 bench-50x10-fast bench-100x10 bench-100x10-fast bench-50x10-
 status=$?
 
 # One line per transfer: the build, the table, then the table row as printed.
-printf '%-7s %-18s %s\n' build table \
+printf '%-7s %-24s %s\n' build table \
   "direction     pass      cells  Invoke/table  GetIDsOfNames/table  Invoke/cell  wall time/table  wall time/cell"
 for label in before now; do
   [ -f "$out/$label.log" ] || continue
@@ -39,7 +39,7 @@ for label in before now; do
       split($0, a, /[(,)]/); name = a[2]; gsub(/ /, "", name); p = a[3]; gsub(/ /, "", p)
       keep = (p == program); next
     }
-    keep && /^(CAD-->Excel|Excel-->CAD) / { sub(/-fast$/, "", name); printf "%-7s %-18s %s\n", label, name, $0; next }
+    keep && /^(CAD-->Excel|Excel-->CAD) / { sub(/-fast$/, "", name); printf "%-7s %-24s %s\n", label, name, $0; next }
     { keep = keep && /^direction/ }
   ' "$out/$label.log"
 done
