@@ -4,6 +4,7 @@
 
 #include "transfer/drawing_codes.h"
 #include "transfer/mtext_text.h"
+#include "transfer/sheet_access.h"
 #include "transfer/shown_values.h"
 
 namespace zarnel::transfer {
@@ -93,8 +94,26 @@ void CopyCellToDrawing::TakeShownText(automation::Variant& value, hosts::ObjectR
   if (auto shown = ChosenShownText(value, sheet_.GetText(source))) value = automation::Variant(std::move(*shown));
 }
 
-hosts::ObjectRef CopyCellToDrawing::ModelSpaceForAdd() {
-  if (!area_) return cad_.ModelSpace(cadDocument_);
+template <class Between>
+std::optional<automation::Variant> CopyCellToDrawing::ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
+                                                               Between between) {
+  if (auto value = ReadValue(cell.SheetRow, columnNumber)) {
+    if (!between()) return std::nullopt;
+    if (shownTexts_) TakeShownText(*value, nullptr, cell.SheetRow, columnNumber);
+    return value;
+  }
+  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+  if (!sheet) return std::nullopt;
+  if (!between()) return std::nullopt;
+  const hosts::ObjectRef source = sheet_.Cell(sheet, SheetAddressing(cell.Pass), cell.SheetRow, columnNumber);
+  if (!source) return std::nullopt;
+  auto value = sheet_.GetValue(source);
+  if (value && shownTexts_) TakeShownText(*value, source, cell.SheetRow, columnNumber);
+  return value;
+}
+
+hosts::ObjectRef CopyCellToDrawing::ModelSpaceForAdd(grid::WalkPass pass) {
+  if (pass != grid::WalkPass::Fast) return cad_.ModelSpace(cadDocument_);
   if (!modelSpace_) modelSpace_ = cad_.ModelSpace(cadDocument_);
   return modelSpace_;
 }
@@ -108,24 +127,10 @@ bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
 }
 
 bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t columnNumber) {
-  auto value = ReadValue(cell.SheetRow, columnNumber);
   hosts::ObjectRef text;
-  hosts::ObjectRef source;
-  if (value) {
-    text = cell.Texts.First();
-    if (!text) return false;
-  } else {
-    const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
-    if (!sheet) return false;
-    text = cell.Texts.First();
-    if (!text) return false;
-    source = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
-    if (!source) return false;
-    value = sheet_.GetValue(source);
-    if (!value) return false;
-  }
+  auto value = ReadCell(cell, columnNumber, [&] { return static_cast<bool>(text = cell.Texts.First()); });
+  if (!value) return false;
   lastRowRead_ = cell.SheetRow;
-  if (shownTexts_) TakeShownText(*value, source, cell.SheetRow, columnNumber);
   std::string objectClass;
   if (multiLineTexts_) {
     auto kind = cad_.ObjectName(text);
@@ -150,22 +155,16 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   // cell's string into this one.
   automation::Text shown;
   bool read = false;
-  std::optional<automation::Variant> value = ReadValue(cell.SheetRow, columnNumber);
-  hosts::ObjectRef source;
-  if (!value) {
-    if (const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_))
-      if ((source = sheet_.Cells(sheet, cell.SheetRow, columnNumber))) value = sheet_.GetValue(source);
-  }
+  const std::optional<automation::Variant> value = ReadCell(cell, columnNumber, [] { return true; });
   if (value) {
     read = true;
     lastRowRead_ = cell.SheetRow;
-    if (shownTexts_) TakeShownText(*value, source, cell.SheetRow, columnNumber);
     if (auto converted = conversions_.VariantToText(*value)) shown = std::move(*converted);
   }
   if (multiLineTexts_ && HasLineBreak(shown)) {
     const hosts::HostPoint at = NewMTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
     const double width = NewMTextWidth(cell.LeftEdge, cell.RightEdge);
-    hosts::ObjectRef added = cad_.AddMTextIn(ModelSpaceForAdd(), at, width, MTextContents(shown));
+    hosts::ObjectRef added = cad_.AddMTextIn(ModelSpaceForAdd(cell.Pass), at, width, MTextContents(shown));
     if (!added) return false;
     const bool sized = cad_.SetHeight(added, NewMTextHeight(cell.RowHeight, LineCount(shown)));
     lastAddedText_ = std::move(added);
@@ -173,7 +172,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   }
   const automation::Text string = DrawingString(shown);
   const hosts::HostPoint insertion = NewTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
-  hosts::ObjectRef added = cad_.AddTextIn(ModelSpaceForAdd(), string, insertion, NewTextHeight(cell.RowHeight));
+  hosts::ObjectRef added = cad_.AddTextIn(ModelSpaceForAdd(cell.Pass), string, insertion, NewTextHeight(cell.RowHeight));
   if (!added) return false;
   lastAddedText_ = std::move(added);
   // A text added without the sheet's value did not carry the cell over.

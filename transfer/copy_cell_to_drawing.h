@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "grid/walk.h"
-#include "hosts/automation/conversions.h"
+#include "automation/conversions.h"
 #include "hosts/cad_host.h"
 #include "hosts/sheet_host.h"
 
@@ -76,12 +76,22 @@ class CopyCellToDrawing final : public grid::CellAction {
  private:
   bool Replace(const grid::CellVisit& cell, std::int16_t columnNumber);
   bool Add(const grid::CellVisit& cell, std::int16_t columnNumber);
+  // The cell's value, read one way for both a replace and an add: from the
+  // block read ahead where it holds the cell; otherwise the sheet, fetched
+  // anew, then `between` (a replace fetches the cell's text there, as its
+  // order of calls has it), then the cell and its Value. `between` runs in
+  // either case; nullopt when a call failed or `between` did. With the
+  // shown texts, a number, date, currency or truth value read comes back as
+  // the text the sheet shows for it where that is trusted (shown_values.h).
+  template <class Between>
+  std::optional<automation::Variant> ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
+                                              Between between);
   // The cell's value from the block read ahead; nullopt when there is none.
   std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber) const;
   // The model space a new text goes into: fetched anew for each add, or in
   // the fast pass kept from the first add on (fetched again after a fetch
   // that failed).
-  hosts::ObjectRef ModelSpaceForAdd();
+  hosts::ObjectRef ModelSpaceForAdd(grid::WalkPass pass);
   // With the shown texts: the value replaced by the text the sheet shows for
   // it, read from `source` (the cell as the walk reached it) or, for a value
   // from the block read ahead, from the cell's Range on the block's sheet.

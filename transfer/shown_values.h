@@ -15,7 +15,7 @@
 
 #include <optional>
 
-#include "hosts/automation/variant.h"
+#include "automation/variant.h"
 
 namespace zarnel::transfer {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/transfer_world.h"
+#include "testing/support/transfer_world.h"
 #include "transfer/shown_values.h"
 
 namespace zarnel::testing {
