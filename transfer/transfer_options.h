@@ -28,6 +28,11 @@ struct TransferOptions {
   // cell too narrow for its number, or whose Text cannot be read, goes over
   // as without it. Strings, empty cells and error values are as before.
   bool shownText = false;
+  // The table read from its own lines: two picks, the table's top-left and
+  // bottom-right corners, and its rows, columns and merged cells from the
+  // lines and polylines inside them (grid/table_lines.h); the column count
+  // is not used.
+  bool lineTable = false;
 
   friend bool operator==(const TransferOptions&, const TransferOptions&) = default;
 };
