@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "hosts/diagnostics.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 
@@ -32,5 +33,15 @@ class DiagnosticFile final : public hosts::Diagnostics {
   std::wstring folder_;
   std::wstring path_;
 };
+
+// A call of the program's own to the window system or the kernel that failed
+// (a window, a font, a window class, the ticker thread): the line
+// "Win32 <call> (<what>) failed: error <n> (0x<n>)", when the log is on; a
+// null log takes nothing. `error` is the thread's last error, read as the
+// call is made, before anything else can change it, or a status the call
+// returned itself (an LSTATUS, an HRESULT). `what` names the object (the
+// progress window, a font's face), never what a window shows.
+void LogWin32Failure(hosts::Diagnostics* log, std::string_view call, std::string_view what,
+                     DWORD error = GetLastError());
 
 }  // namespace zarnel::app::win32

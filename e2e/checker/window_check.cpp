@@ -75,7 +75,6 @@ using zarnel::win::UniqueHandle;
 using zarnel::win::UniqueHook;
 using zarnel::win::UniqueModule;
 using UniqueProbeView = zarnel::win::UniqueView<ProbeData>;
-using zarnel::win::WindowDc;
 
 // Polls the condition until it holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, Clock::duration timeout) {
@@ -429,7 +428,7 @@ const std::array<ExpectedItem, 7> kExpectedItems{{
     {"over-line item", L"压线文字归入其中心所在的单元格", 302, L"TextsOverLines"},
     {"fast-transfer item", L"快速传送（整表一次选取）", 304, L"FastTransfer"},
     {"shown-text item", L"数字和日期按 Excel 显示的格式传送", 305, L"ShownText"},
-    {"line-table item", L"按表格线识别行和列（只点两个角）", 306, L"LineTable"},
+    {"table-lines item", L"按表格线识别行和列（只点两个角）", 306, L"LineTable"},
     {"separator", L"", 0, nullptr},
     {"diagnostic-log item", L"记录诊断日志", 303, L"DiagnosticLog"},
 }};
@@ -592,7 +591,7 @@ int Inspect(const std::wstring& programName) {
 
   int dpi = 96;
   {
-    const WindowDc screen(nullptr);
+    const auto screen = zarnel::win::WindowDcOf(nullptr);
     if (screen.get()) dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
   }
   report.Note("session resolution " + std::to_string(dpi) + " dpi");

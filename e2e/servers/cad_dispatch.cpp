@@ -12,6 +12,7 @@
 #include "automation/com/ref_counted.h"
 #include "automation/com/variant_convert.h"
 #include "win32_handles/handles.h"
+#include "testing/standin/cad_model.h"
 
 namespace zarnel::e2e {
 
@@ -47,9 +48,9 @@ struct Refusal {
 
 Refusal RefusalOf(CadInterface iface, std::string_view member) {
   if (iface == CadInterface::SelectionSets && member == "Add")
-    return {static_cast<HRESULT>(0x8021006DUL), L"The named selection set exists"};
+    return {standin::kCadSelectionSetExists, L"The named selection set exists"};
   if (iface == CadInterface::Application && member == "ActiveDocument")
-    return {static_cast<HRESULT>(0x8021003CUL), nullptr};
+    return {standin::kCadNoActiveDocument, nullptr};
   // A cancelled point prompt.
   if (iface == CadInterface::Utility && member == "GetPoint") return {DISP_E_EXCEPTION, nullptr};
   return {E_FAIL, nullptr};
@@ -144,8 +145,8 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     if (!IsEqualGUID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     const HRESULT hr = DispGetIDsOfNames(Info(), names, count, ids);
     if (FAILED(hr) && names && count > 0 && names[0]) {
-      std::string name = std::string(ObjectName(iface_)) + ".";
-      for (const wchar_t* p = names[0]; *p; ++p) name += static_cast<char>(*p < 0x80 ? *p : '?');
+      std::string name = std::string(ObjectName(iface_)) + "." +
+                         automation::ToUtf8(automation::FromWide(names[0]), automation::LoneSurrogates::Keep);
       shared_->unknownNames.push_back(std::move(name));
     }
     return hr;
@@ -190,7 +191,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     }
     // A refusal the model describes itself (an entity on a locked layer).
     if (const automation::CallError& error = answer.error(); error.exceptionCode != 0) {
-      const std::wstring description = win::Wide(error.description);
+      const std::wstring description = automation::ToWide(error.description);
       return Fail(static_cast<HRESULT>(error.exceptionCode), description.empty() ? nullptr : description.c_str());
     }
     // A failure the test injected is no host refusal in particular.
@@ -277,9 +278,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     com::Bstr name;
     UINT got = 0;
     if (FAILED(Info()->GetNames(id, win::OutOf(name), 1, &got)) || got == 0) return "?";
-    std::string out;
-    for (const wchar_t* p = name.get(); p && *p; ++p) out += static_cast<char>(*p);
-    return out;
+    return automation::ToUtf8(com::TextOf(name.get()));
   }
 
   CadInterface iface_;
@@ -451,6 +450,18 @@ class TypedText final : public TypedObject {
     std::array<Variant, 1> args{Variant(height)};
     return Nothing("Height", CallKind::PropertyPut, args);
   }
+  virtual HRESULT STDMETHODCALLTYPE get_StartPoint(VARIANT* out) {
+    return VariantAnswer("StartPoint", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_EndPoint(VARIANT* out) {
+    return VariantAnswer("EndPoint", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_Coordinates(VARIANT* out) {
+    return VariantAnswer("Coordinates", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_Closed(VARIANT* out) {
+    return VariantAnswer("Closed", CallKind::PropertyGet, {}, out);
+  }
 };
 
 class TypedViewport final : public TypedObject {
@@ -526,7 +537,7 @@ std::vector<Record> CadDispatchShared::Records(const std::string& host) const {
                    0});
   }
   for (const std::string& n : unknownNames)
-    out.push_back({"dispatch", {{host, false}, {n, false}, {"unknown", false}, {"0x80020006", false}}, 0});
+    out.push_back({"dispatch", {{host, false}, {n, false}, {"unknown", false}, {Hex(static_cast<unsigned long>(DISP_E_UNKNOWNNAME)), false}}, 0});
   return out;
 }
 

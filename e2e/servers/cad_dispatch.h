@@ -13,8 +13,9 @@
 // tracer), so the call log, the failure injection and the scripted events
 // stay where they were. A call the model refuses comes back as
 // DISP_E_EXCEPTION with the EXCEPINFO code the real host gives for it (an
-// existing selection-set name 0x8021006D, no active document 0x8021003C, a
-// cancelled point prompt 0x80020009), E_FAIL for any other refusal.
+// existing selection-set name standin::kCadSelectionSetExists, no active
+// document standin::kCadNoActiveDocument, a cancelled point prompt
+// DISP_E_EXCEPTION itself), E_FAIL for any other refusal.
 //
 // The declared members (DISPID, kind, parameters -> result):
 //   Application   0x20 propget Documents -> Documents
@@ -38,7 +39,11 @@
 //                 Prompt) -> VARIANT
 //   ModelSpace    0x624 AddText(BSTR TextString, VARIANT InsertionPoint,
 //                 double Height) -> Text
-//   Text          0x1 propget TextString -> BSTR; 0x1 propput (BSTR)
+//   Text          0x1 propget TextString -> BSTR; 0x1 propput (BSTR); and,
+//                 the stand-in's own DISPIDs, ObjectName, GetBoundingBox,
+//                 Height (0x60030041-0x60030043), StartPoint, EndPoint,
+//                 Coordinates, Closed (0x60030044-0x60030047): every entity
+//                 is served as a Text
 // Object results are declared IDispatch*.
 //
 // Every call that arrives is noted (interface, DISPID, invoke flags, the

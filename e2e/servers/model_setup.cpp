@@ -19,8 +19,8 @@ Field Word(std::string s) { return Field{std::move(s), false}; }
 Field Str(std::string s) { return Field{std::move(s), true}; }
 Field Num(double v) { return Field{FormatNumber(v), false}; }
 
-std::u16string U(const std::string& s) { return ToUtf16(s); }
-std::string S(std::u16string_view s) { return FromUtf16(s); }
+std::u16string U(const std::string& s) { return automation::FromUtf8(s); }
+std::string S(std::u16string_view s) { return automation::ToUtf8(s, automation::LoneSurrogates::Keep); }
 
 void AddRules(standin::Session& session, const std::vector<FailureRule>& failures) {
   for (const FailureRule& f : failures) {
@@ -55,8 +55,12 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
     model->OpenDocument(U(d.name));
     if (d.active) active = d.name;
     for (const EntitySetup& e : d.entities) {
-      const std::uint64_t id = model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string));
+      const std::uint64_t id =
+          e.vertices.empty()   ? model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string))
+          : e.type == "LINE" ? model->AddLine(U(d.name), e.vertices[0], e.vertices[1], e.vertices[2], e.vertices[3])
+                             : model->AddPolyline(U(d.name), e.vertices, e.closed);
       if (!e.layer.empty()) model->SetLayer(U(d.name), id, U(e.layer));
+      if (e.attach != 1 || e.width != 0) model->SetMTextPlacement(U(d.name), id, e.attach, e.width);
     }
     for (const std::string& layer : d.lockedLayers) model->LockLayer(U(d.name), U(layer));
     if (d.view) model->SetView(U(d.name), {d.view->centerX, d.view->centerY, d.view->height});
@@ -195,7 +199,8 @@ std::vector<Field> CellFields(const Variant& value, const std::optional<std::u16
     v.kind = CellValue::Kind::Bool;
     v.number = *b ? 1 : 0;
   } else if (const auto* e = value.Get<automation::ErrorValue>();
-             e && (static_cast<std::uint32_t>(e->scode) & 0xFFFF0000u) == 0x800A0000u) {
+             e && (static_cast<std::uint32_t>(e->scode) & 0xFFFF0000u) ==
+                      static_cast<std::uint32_t>(standin::kSheetErrorBase)) {
     v.kind = CellValue::Kind::Error;
     v.number = static_cast<double>(e->scode & 0xFFFF);
   } else {

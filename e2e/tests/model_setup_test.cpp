@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/scenario/check.h"
+#include "testing/standin/sheet_input.h"
 
 namespace zarnel::e2e {
 namespace {
@@ -236,7 +237,7 @@ cells unchanged
   EXPECT_EQ(model->Cell(u"W", u"S", {1, 1}), Variant(automation::Date{45355}));
   EXPECT_EQ(model->Cell(u"W", u"S", {1, 2}), Variant(automation::Currency{125000}));
   EXPECT_EQ(model->Cell(u"W", u"S", {1, 3}), Variant(true));
-  EXPECT_EQ(model->Cell(u"W", u"S", {1, 4}), Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}));
+  EXPECT_EQ(model->Cell(u"W", u"S", {1, 4}), Variant(automation::ErrorValue{standin::kSheetErrorBase + standin::kErrorNA}));
 
   const auto sheet = automation::AsObject(automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveWorkbook")))
                                               ->Get(Member::Named("ActiveSheet")));

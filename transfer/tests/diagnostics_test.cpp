@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/support/transfer_world.h"
+#include "testing/standin/sheet_input.h"
 #include "hosts/diagnostics.h"
 
 namespace zarnel::testing {
@@ -56,7 +57,7 @@ struct LoggedWorld : World {
 };
 
 // Excel's refusal of a locked cell, as the host reports it.
-const automation::CallError kLockedCell{static_cast<std::int32_t>(0x80020009), static_cast<std::int32_t>(0x800A03EC),
+const automation::CallError kLockedCell{automation::kDispEException, standin::kSheetRefused,
                                         u"无法设置 Range 类的 Value 属性\r\n"};
 
 TEST(DiagnosticLog, AFailedCallIsLoggedWithWhatTheHostSaidAndTheTransferWithHowItEnded) {
