@@ -27,12 +27,12 @@ ObjectRef CadHost::Attach(TextView progId) {
 }
 
 std::optional<std::int32_t> CadHost::DocumentCount(const ObjectRef& application) {
-  const ObjectRef documents = AsObject(calls_.Get(application, On(generation_.application, "Documents")));
-  return CountFrom(calls_.Get(documents, On(generation_.documents, "Count")));
+  const ObjectRef documents = GetObject(application, On(generation_.application, "Documents"));
+  return CountGet(documents, On(generation_.documents, "Count"));
 }
 
 ObjectRef CadHost::ActiveDocument(const ObjectRef& application) {
-  return AsObject(calls_.Get(application, On(generation_.application, "ActiveDocument")));
+  return GetObject(application, On(generation_.application, "ActiveDocument"));
 }
 
 bool CadHost::Activate(const ObjectRef& document) {
@@ -40,15 +40,15 @@ bool CadHost::Activate(const ObjectRef& document) {
 }
 
 ObjectRef CadHost::AddSelectionSet(const ObjectRef& document, TextView name) {
-  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
+  const ObjectRef sets = GetObject(document, On(generation_.document, "SelectionSets"));
   std::array<Variant, 1> args{Variant(automation::Text(name))};
-  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Add"), args));
+  return CallObject(sets, On(generation_.selectionSets, "Add"), args);
 }
 
 ObjectRef CadHost::SelectionSetNamed(const ObjectRef& document, TextView name) {
-  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
+  const ObjectRef sets = GetObject(document, On(generation_.document, "SelectionSets"));
   std::array<Variant, 1> args{Variant(automation::Text(name))};
-  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Item"), args));
+  return CallObject(sets, On(generation_.selectionSets, "Item"), args);
 }
 
 bool CadHost::SetFocus(const ObjectRef& application) {
@@ -56,9 +56,20 @@ bool CadHost::SetFocus(const ObjectRef& application) {
 }
 
 std::optional<Variant> CadHost::GetPoint(const ObjectRef& document, TextView prompt) {
-  const ObjectRef utility = AsObject(calls_.Get(document, On(generation_.document, "Utility")));
+  const ObjectRef utility = GetObject(document, On(generation_.document, "Utility"));
   std::array<Variant, 2> args{Variant::Missing(), Variant(automation::Text(prompt))};
-  return calls_.Call(utility, On(generation_.utility, "GetPoint"), args);
+  const Member getPoint = On(generation_.utility, "GetPoint");
+  auto point = calls_.Call(utility, getPoint, args);
+  if (!point) return std::nullopt;
+  // Three finite coordinates, or no pick the table can be taken from.
+  const auto* doubles = point->Get<automation::Array<double>>();
+  bool usable = doubles && doubles->elements.size() == 3;
+  for (std::size_t i = 0; usable && i < 3; ++i) usable = std::isfinite(doubles->elements[i]);
+  if (!usable) {
+    calls_.Unusable(getPoint, automation::CallKind::Method, *point);
+    return std::nullopt;
+  }
+  return std::move(*point);
 }
 
 bool CadHost::Clear(const ObjectRef& selectionSet) {
@@ -81,13 +92,19 @@ bool CadHost::SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& w
 }
 
 bool CadHost::SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
-                             const std::optional<HostArea>& insertionArea) {
+                             const std::optional<HostArea>& insertionArea, const WorkSpace& space) {
   // acSelectionSetAll; the DXF group codes of the filter.
   constexpr std::int16_t kAllMode = 5;
-  constexpr std::int16_t kEntityType = 0, kSpace = 67, kOperator = -4, kInsertionPoint = 10;
-  constexpr std::int16_t kModelSpace = 0;
+  constexpr std::int16_t kEntityType = 0, kSpace = 67, kLayoutName = 410, kOperator = -4, kInsertionPoint = 10;
+  constexpr std::int16_t kModelSpace = 0, kPaperSpace = 1;
+  const bool paper = space.space == CadSpace::Paper;
   automation::Array<std::int16_t> types{0, {kEntityType, kSpace}};
-  automation::VariantArray data{0, {Variant(kinds.multiLineTexts ? u"TEXT,MTEXT" : u"TEXT"), Variant(kModelSpace)}};
+  automation::VariantArray data{
+      0, {Variant(kinds.multiLineTexts ? u"TEXT,MTEXT" : u"TEXT"), Variant(paper ? kPaperSpace : kModelSpace)}};
+  if (paper) {
+    types.elements.push_back(kLayoutName);
+    data.elements.push_back(Variant(space.layout));
+  }
   if (insertionArea) {
     const HostArea& a = *insertionArea;
     types.elements.insert(types.elements.end(), {kOperator, kInsertionPoint, kOperator, kInsertionPoint});
@@ -128,12 +145,12 @@ std::optional<bool> CadHost::Closed(const ObjectRef& polyline) {
 }
 
 std::optional<std::int32_t> CadHost::Count(const ObjectRef& selectionSet) {
-  return CountFrom(calls_.Get(selectionSet, On(generation_.selectionSet, "Count")));
+  return CountGet(selectionSet, On(generation_.selectionSet, "Count"));
 }
 
 ObjectRef CadHost::Item(const ObjectRef& selectionSet, std::int16_t index) {
   std::array<Variant, 1> args{Variant(index)};
-  return AsObject(calls_.Call(selectionSet, On(generation_.selectionSet, "Item"), args));
+  return CallObject(selectionSet, On(generation_.selectionSet, "Item"), args);
 }
 
 std::optional<std::vector<ObjectRef>> CadHost::Members(const ObjectRef& selectionSet, std::uint32_t batch) {
@@ -156,7 +173,12 @@ std::optional<std::vector<ObjectRef>> CadHost::Members(const ObjectRef& selectio
 }
 
 std::optional<Variant> CadHost::TextString(const ObjectRef& text, std::string_view objectClass) {
-  return calls_.Get(text, Member::Named("textString", objectClass));
+  const Member textString = Member::Named("textString", objectClass);
+  auto string = calls_.Get(text, textString);
+  if (!string) return std::nullopt;
+  if (const auto* t = string->Get<automation::Text>(); t && RecognisedText(*t)) return std::move(*string);
+  calls_.Unrecognised(textString, automation::CallKind::PropertyGet, *string);
+  return std::nullopt;
 }
 
 bool CadHost::SetTextString(const ObjectRef& text, Variant value, std::string_view objectClass) {
@@ -164,17 +186,51 @@ bool CadHost::SetTextString(const ObjectRef& text, Variant value, std::string_vi
 }
 
 ObjectRef CadHost::ModelSpace(const ObjectRef& document) {
-  return AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
+  return GetObject(document, On(generation_.document, "ModelSpace"));
 }
 
-ObjectRef CadHost::AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion,
-                             double height) {
+ObjectRef CadHost::PaperSpace(const ObjectRef& document) {
+  return GetObject(document, On(generation_.document, "PaperSpace"));
+}
+
+ObjectRef CadHost::SpaceBlock(const ObjectRef& document, CadSpace space) {
+  return space == CadSpace::Paper ? PaperSpace(document) : ModelSpace(document);
+}
+
+std::optional<std::int32_t> CadHost::ActiveSpace(const ObjectRef& document) {
+  return CountFrom(calls_.Get(document, On(generation_.document, "ActiveSpace")));
+}
+
+std::optional<bool> CadHost::MSpace(const ObjectRef& document) {
+  const auto answer = calls_.Get(document, On(generation_.document, "MSpace"));
+  if (!answer) return std::nullopt;
+  if (const auto* b = answer->Get<bool>()) return *b;
+  return std::nullopt;
+}
+
+std::optional<automation::Text> CadHost::ActiveLayoutName(const ObjectRef& document) {
+  const ObjectRef layout = GetObject(document, On(generation_.document, "ActiveLayout"));
+  if (!layout) return std::nullopt;
+  const auto name = calls_.Get(layout, On(generation_.layout, "Name"));
+  if (!name) return std::nullopt;
+  if (const auto* text = name->Get<automation::Text>()) return *text;
+  return std::nullopt;
+}
+
+std::optional<Variant> CadHost::GetVariable(const ObjectRef& document, TextView name) {
+  std::array<Variant, 1> args{Variant(automation::Text(name))};
+  return calls_.Call(document, On(generation_.document, "GetVariable"), args);
+}
+
+ObjectRef CadHost::AddTextIn(const ObjectRef& block, TextView string, const HostPoint& insertion, double height,
+                             CadSpace space) {
   std::array<Variant, 3> args{
       Variant(automation::Text(string)),
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
       Variant(height),
   };
-  return AsObject(calls_.Call(modelSpace, On(generation_.modelSpace, "AddText"), args));
+  const automation::InterfaceInfo& owner = space == CadSpace::Paper ? generation_.paperSpace : generation_.modelSpace;
+  return CallObject(block, On(owner, "AddText"), args);
 }
 
 bool CadHost::Delete(const ObjectRef& selectionSet) {
@@ -190,9 +246,11 @@ bool CadHost::EndUndoMark(const ObjectRef& document) {
 }
 
 std::optional<std::string> CadHost::ObjectName(const ObjectRef& entity) {
-  const auto name = calls_.Get(entity, Member::Named("ObjectName"));
+  const Member objectName = Member::Named("ObjectName");
+  const auto name = calls_.Get(entity, objectName);
   if (!name) return std::nullopt;
-  if (const auto* text = name->Get<automation::Text>()) return automation::ToUtf8(*text);
+  if (const auto* text = name->Get<automation::Text>(); text && RecognisedText(*text)) return automation::ToUtf8(*text);
+  calls_.Unrecognised(objectName, automation::CallKind::PropertyGet, *name);
   return std::nullopt;
 }
 
@@ -222,18 +280,19 @@ bool CadHost::SetHeight(const ObjectRef& text, double height) {
   return calls_.Put(text, Member::Named("Height"), Variant(height));
 }
 
-ObjectRef CadHost::AddMTextIn(const ObjectRef& modelSpace, const HostPoint& insertion, double width,
-                              TextView contents) {
+ObjectRef CadHost::AddMTextIn(const ObjectRef& block, const HostPoint& insertion, double width, TextView contents,
+                              CadSpace space) {
   std::array<Variant, 3> args{
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
       Variant(width),
       Variant(automation::Text(contents)),
   };
-  return AsObject(calls_.Call(modelSpace, On(generation_.modelSpace, "AddMText"), args));
+  const automation::InterfaceInfo& owner = space == CadSpace::Paper ? generation_.paperSpace : generation_.modelSpace;
+  return CallObject(block, On(owner, "AddMText"), args);
 }
 
 std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
-  const ObjectRef viewport = AsObject(calls_.Get(document, On(generation_.document, "ActiveViewport")));
+  const ObjectRef viewport = GetObject(document, On(generation_.document, "ActiveViewport"));
   if (!viewport) return std::nullopt;
   const auto center = calls_.Get(viewport, Member::Named("Center"));
   if (!center) return std::nullopt;
@@ -248,6 +307,23 @@ std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
   // Above 0 and finite, or no view.
   if (!(*h > 0) || !(*w > 0) || !std::isfinite(*h) || !std::isfinite(*w)) return std::nullopt;
   return CadView{(*point)[0], (*point)[1], *h, *w};
+}
+
+std::optional<CadView> CadHost::SpaceView(const ObjectRef& document) {
+  const auto center = GetVariable(document, u"VIEWCTR");
+  if (!center) return std::nullopt;
+  const auto size = GetVariable(document, u"VIEWSIZE");
+  if (!size) return std::nullopt;
+  const auto screen = GetVariable(document, u"SCREENSIZE");
+  if (!screen) return std::nullopt;
+  const auto point = PointOf(*center);
+  const auto pixels = PointOf(*screen);
+  const auto* h = size->Get<double>();
+  if (!point || !pixels || !h) return std::nullopt;
+  const double height = *h, shape = (*pixels)[1] > 0 ? (*pixels)[0] / (*pixels)[1] : 0.0;
+  const double width = height * shape;
+  if (!(height > 0) || !(width > 0) || !std::isfinite(height) || !std::isfinite(width)) return std::nullopt;
+  return CadView{(*point)[0], (*point)[1], height, width};
 }
 
 bool CadHost::ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,22 @@ struct HostBox {
   HostPoint high{};
 };
 
+// The space the user works in: model space (on the Model tab, or through a
+// floating viewport of a layout), or the paper space of the layout in front.
+enum class CadSpace { Model, Paper };
+
+// Where a transfer's texts are: the space, and in paper space the layout's
+// name (empty where it could not be read).
+struct WorkSpace {
+  CadSpace space = CadSpace::Model;
+  automation::Text layout;
+  bool operator==(const WorkSpace&) const = default;
+};
+
+// The document's ActiveSpace values (acActiveSpace).
+inline constexpr std::int32_t kAcPaperSpace = 0;
+inline constexpr std::int32_t kAcModelSpace = 1;
+
 class CadHost {
  public:
   CadHost(automation::Runtime& runtime, const CadGeneration& generation, BusyPolicy busy = {});
@@ -65,8 +82,14 @@ class CadHost {
   bool Stopped() const { return calls_.Stopped(); }
   // It did not answer a call and the user stopped waiting for it.
   bool Unanswered() const { return calls_.Unanswered(); }
-  // Any of the three: the transfer has nothing more to ask of it.
-  bool Halted() const { return Gone() || Stopped() || Unanswered(); }
+  // It answered with something nothing sensible can follow.
+  bool Unrecognisable() const { return calls_.Unrecognisable(); }
+  // How many of its answers were not recognised so far, and one of them
+  // counted again for the cell it is used in.
+  std::size_t UnrecognisedAnswers() const { return calls_.UnrecognisedAnswers(); }
+  void CountUnrecognised() { calls_.CountUnrecognised(); }
+  // Any of these: the transfer has nothing more to ask of it.
+  bool Halted() const { return Gone() || Stopped() || Unanswered() || Unrecognisable(); }
   // Each later call is made once; a busy answer is not waited for.
   void StopWaiting() { calls_.StopWaiting(); }
 
@@ -99,9 +122,11 @@ class CadHost {
   // with an insertion area also {-4, 10, -4, 10} / {">=,>=,*", (left,
   // bottom, 0), "<=,<=,*", (right, top, 0)}: the texts whose insertion point
   // lies in the area, its edges included. All arrays based at 0. The reach
-  // (crossing) does not apply.
+  // (crossing) does not apply. In paper space the space entry is VT_I2 1
+  // and the layout's name follows it (group 410, VT_BSTR): the all mode
+  // reaches every layout.
   bool SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
-                      const std::optional<HostArea>& insertionArea);
+                      const std::optional<HostArea>& insertionArea, const WorkSpace& space = {});
   // The entities of one type in model space, whatever the view shows:
   // Select in the all mode (5, as VT_I2), both points missing, the filter
   // {0, 67} / {type, VT_I2 0}. All arrays based at 0.
@@ -135,11 +160,27 @@ class CadHost {
   bool SetHeight(const ObjectRef& text, double height);
   // ModelSpace of the document.
   ObjectRef ModelSpace(const ObjectRef& document);
-  // AddText on a model space.
-  ObjectRef AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion, double height);
-  // AddMText(insertion, width, contents) on a model space: a multi-line text
-  // hanging from the insertion point.
-  ObjectRef AddMTextIn(const ObjectRef& modelSpace, const HostPoint& insertion, double width, TextView contents);
+  // PaperSpace of the document: the block of the layout in front.
+  ObjectRef PaperSpace(const ObjectRef& document);
+  // The block of the space: ModelSpace or PaperSpace.
+  ObjectRef SpaceBlock(const ObjectRef& document, CadSpace space);
+  // AddText on a model space, or on a paper space.
+  ObjectRef AddTextIn(const ObjectRef& block, TextView string, const HostPoint& insertion, double height,
+                      CadSpace space = CadSpace::Model);
+  // AddMText(insertion, width, contents) on a model space or a paper space:
+  // a multi-line text hanging from the insertion point.
+  ObjectRef AddMTextIn(const ObjectRef& block, const HostPoint& insertion, double width, TextView contents,
+                       CadSpace space = CadSpace::Model);
+  // ActiveSpace of the document: kAcModelSpace or kAcPaperSpace (VT_I4, or
+  // VT_I2 widened); nullopt when the call fails or gives no number.
+  std::optional<std::int32_t> ActiveSpace(const ObjectRef& document);
+  // MSpace of the document: true when the user works in a floating viewport
+  // of the layout in front; nullopt when the call fails or gives no boolean.
+  std::optional<bool> MSpace(const ObjectRef& document);
+  // ActiveLayout of the document, then its Name; nullopt when either fails.
+  std::optional<automation::Text> ActiveLayoutName(const ObjectRef& document);
+  // GetVariable of the document: a system variable's value.
+  std::optional<Variant> GetVariable(const ObjectRef& document, TextView name);
   bool Delete(const ObjectRef& selectionSet);
   // StartUndoMark / EndUndoMark on the document: every change to the drawing
   // made between the two is undone by one undo step of the user's.
@@ -149,11 +190,27 @@ class CadHost {
   // "Height" and "Width", resolved by name; nullopt when any of them fails or
   // gives no usable view (a height or width that is not above 0).
   std::optional<CadView> ActiveView(const ObjectRef& document);
+  // The current view of the space in front, from the system variables:
+  // VIEWCTR (its center), VIEWSIZE (its height) and SCREENSIZE (the drawing
+  // area in pixels, whose shape gives the width); nullopt as ActiveView.
+  std::optional<CadView> SpaceView(const ObjectRef& document);
   // ZoomCenter on the application: the active drawing then shows `height`
   // drawing units around the center (a 3-double point, z 0).
   bool ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height);
 
  private:
+  // A call whose answer must be an object, or a count (HostCalls::ObjectOf,
+  // HostCalls::CountOf).
+  ObjectRef GetObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {
+    return calls_.ObjectOf(calls_.Get(object, member, args), member, automation::CallKind::PropertyGet);
+  }
+  ObjectRef CallObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {
+    return calls_.ObjectOf(calls_.Call(object, member, args), member, automation::CallKind::Method);
+  }
+  std::optional<std::int32_t> CountGet(const ObjectRef& object, const automation::Member& member) {
+    return calls_.CountOf(calls_.Get(object, member), member, automation::CallKind::PropertyGet);
+  }
+
   automation::Runtime& runtime_;
   const CadGeneration& generation_;
   HostCalls calls_;

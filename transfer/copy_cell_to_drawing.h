@@ -66,6 +66,9 @@ class CopyCellToDrawing final : public grid::CellAction {
   // cell (in the fast pass, its Range and its Text: two), and stands in for
   // the value where it is trusted.
   void UseShownTexts() { shownTexts_ = true; }
+  // Where new texts go: model space (the default), or on a layout its paper
+  // space, by the same rules.
+  void AddInto(hosts::CadSpace space) { space_ = space; }
 
   void RowBegins(const grid::RowVisit& row) override;
   bool Run(const grid::CellVisit& cell) override;
@@ -80,17 +83,21 @@ class CopyCellToDrawing final : public grid::CellAction {
   // block read ahead where it holds the cell; otherwise the sheet, fetched
   // anew, then `between` (a replace fetches the cell's text there, as its
   // order of calls has it), then the cell and its Value. `between` runs in
-  // either case; nullopt when a call failed or `between` did. With the
-  // shown texts, a number, date, currency or truth value read comes back as
-  // the text the sheet shows for it where that is trusted (shown_values.h).
+  // either case; nullopt when a call failed or `between` did. `unrecognised`
+  // is set when a host's answer for the cell was not recognised (the cell
+  // is then skipped). With the shown texts, a number, date, currency or
+  // truth value read comes back as the text the sheet shows for it where
+  // that is trusted (shown_values.h).
   template <class Between>
   std::optional<automation::Variant> ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
-                                              Between between);
+                                              Between between, bool& unrecognised);
   // The cell's value from the block read ahead; nullopt when there is none.
-  std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber) const;
-  // The model space a new text goes into: fetched anew for each add, or in
-  // the fast pass kept from the first add on (fetched again after a fetch
-  // that failed).
+  // `unrecognised` is set when the block holds one no cell holds, noted and
+  // counted for the cell.
+  std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber, bool& unrecognised);
+  // The model space (or paper space) a new text goes into: fetched anew for
+  // each add, or in the fast pass kept from the first add on (fetched again
+  // after a fetch that failed).
   hosts::ObjectRef ModelSpaceForAdd(grid::WalkPass pass);
   // With the shown texts: the value replaced by the text the sheet shows for
   // it, read from `source` (the cell as the walk reached it) or, for a value
@@ -117,6 +124,7 @@ class CopyCellToDrawing final : public grid::CellAction {
   hosts::ObjectRef blockSheet_;  // the sheet the block was read from
   bool shownTexts_ = false;
   hosts::ObjectRef modelSpace_;
+  hosts::CadSpace space_ = hosts::CadSpace::Model;
 };
 
 }  // namespace zarnel::transfer

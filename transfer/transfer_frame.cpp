@@ -14,6 +14,7 @@
 #include "transfer/copy_cell_to_sheet.h"
 #include "transfer/transfer_parameters.h"
 #include "transfer/walk_progress.h"
+#include "transfer/work_space.h"
 
 namespace zarnel::transfer {
 
@@ -164,12 +165,22 @@ class Transfer {
       return;
     }
     if (Halted()) return;
+    // Where the user works, now that the points are picked in it: the new
+    // texts, the one selection of the fast pass and the view follow it.
+    const SpaceDecision space = DecideWorkSpace(cad_, connection_.CadDocument);
+    Log(space.note);
+    if (Halted()) return;
+    workSpace_ = space.workSpace;
     Walk walk{nullptr, grid::CountWalkRows(grid, parameters.FirstSheetRow), parameters.ColumnCount, false};
     // The fast pass takes the table's texts at once; where that fails, the
-    // walk selects cell by cell.
+    // walk selects cell by cell. On a layout whose name is not known the one
+    // selection cannot be held to it (the all mode reaches every layout):
+    // cell by cell, as the window selections see the layout in front.
     std::optional<grid::TableTexts> table;
-    if (options_.fastTransfer) {
-      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection);
+    if (options_.fastTransfer && workSpace_.space == hosts::CadSpace::Paper && workSpace_.layout.empty()) {
+      Log("fast pass: the layout's name is not known; cell by cell");
+    } else if (options_.fastTransfer) {
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection, workSpace_);
       if (Halted()) return;
       LogFastPass(table);
     }
@@ -239,7 +250,7 @@ class Transfer {
   // the user has when the walk begins; the teardown gives that view back.
   grid::ScreenPages& Screen() {
     if (!screen_) {
-      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument);
+      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument, workSpace_.space);
       screen_->Begin();
     }
     return *screen_;
@@ -258,6 +269,7 @@ class Transfer {
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
+      action.AddInto(workSpace_.space);
       if (options_.shownText) action.UseShownTexts();
       if (walk.fast)
         action.ReadAhead({parameters.FirstSheetRow,
@@ -278,6 +290,7 @@ class Transfer {
     // transfer's work was done, or its own message already shown.
     const bool gone = cad_.Gone() || sheet_.Gone();
     const bool unanswered = cad_.Unanswered() || sheet_.Unanswered();
+    const bool unrecognisable = cad_.Unrecognisable() || sheet_.Unrecognisable();
     const std::string ending = Ending();
     // After the user stopped, each call is made once, without waiting.
     if (Halted()) {
@@ -297,6 +310,9 @@ class Transfer {
     } else if (unanswered) {
       context_.window.Message(HostUnansweredMessage(cad_.Unanswered() ? HostKind::Cad : HostKind::Sheet, direction_,
                                                     lastSheetRow_));
+    } else if (unrecognisable) {
+      context_.window.Message(HostUnrecognisedMessage(cad_.Unrecognisable() ? HostKind::Cad : HostKind::Sheet,
+                                                      direction_, lastSheetRow_));
     } else if (firstRefused_) {
       // Cells skipped because a host refused them are said, not passed over.
       context_.window.Message(RefusedCellsMessage(refusedCells_, *firstRefused_));
@@ -316,6 +332,8 @@ class Transfer {
       if (gone) return std::string(hosts::HostName(host)) + " has gone";
       if (unanswered) return std::string(hosts::HostName(host)) + " did not answer and the user stopped waiting";
       if (stopped) return std::string(hosts::HostName(host)) + " stayed busy and the user stopped";
+      const bool unrecognisable = host == HostKind::Cad ? cad_.Unrecognisable() : sheet_.Unrecognisable();
+      if (unrecognisable) return std::string(hosts::HostName(host)) + " gave an answer nothing can follow";
     }
     return ending_.empty() ? std::string("ended before the walk") : ending_;
   }
@@ -337,6 +355,9 @@ class Transfer {
   void LogEnd(std::string_view ending) {
     std::string line = "transfer end: " + std::string(ending) + ", " + std::to_string(cellsVisited_) + " cells visited";
     if (refusedCells_ > 0) line += ", " + std::to_string(refusedCells_) + " refused";
+    // What the program holds after it, so that a log shows a leak too.
+    if (log_)
+      if (const std::string held = log_->ProcessNote(); !held.empty()) line += "; " + held;
     Log(line);
   }
 
@@ -392,6 +413,8 @@ class Transfer {
   ObjectRef workingSelectionSet_;
   // What keeps the walk's rows on screen, once the walk has begun.
   std::optional<grid::ScreenPages> screen_;
+  // Where the user works (model space until the picks say otherwise).
+  hosts::WorkSpace workSpace_;
   bool failed_ = false;
   bool undoGroupStarted_ = false;
   std::optional<std::int16_t> lastSheetRow_;

@@ -4,6 +4,7 @@
 
 #include "automation/variant.h"
 #include "win32_handles/handles.h"
+#include "win32_handles/process_counts.h"
 
 namespace zarnel::app::win32 {
 namespace {
@@ -69,5 +70,7 @@ void LogWin32Failure(hosts::Diagnostics* log, std::string_view call, std::string
   line += code;
   log->Write(line);
 }
+
+std::string DiagnosticFile::ProcessNote() { return zarnel::win::Describe(zarnel::win::CountsOf(GetCurrentProcess())); }
 
 }  // namespace zarnel::app::win32

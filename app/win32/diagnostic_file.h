@@ -24,6 +24,8 @@ class DiagnosticFile final : public hosts::Diagnostics {
 
   bool On() override;
   void Write(std::string_view line) override;
+  // The program's handles, GDI and USER objects and private bytes.
+  std::string ProcessNote() override;
 
   // Where the lines go; empty when the folder is not known.
   const std::wstring& Path() const { return path_; }

@@ -33,35 +33,52 @@
 //   show                              print the sheet and the drawing before and after
 //   fast-pass skip "<why>"            the suite's fast pass leaves it out: its
 //                                     expectations are the cell-by-cell calls themselves
+//   growth-bound handles|gdi|user|private-bytes|objects <n>
+//                                     how far the count may grow, at any "measure" step,
+//                                     past its value at the first one (the program's
+//                                     handles, GDI and USER objects and private bytes,
+//                                     the stand-ins' objects the program still holds)
 //
 //   [cad]                             absent: no CAD application runs
 //   generations 2004|2000|both        AcadApplication interfaces it offers
 //   progid <ProgID>                   one line per ProgID it is registered under
 //   document <name> [active]
-//   text <document> <x> <y> <height> "<string>" [layer <name>]
-//   mtext <document> <x> <y> <height> "<string>" [attach <1-9>] [width <w>] [layer <name>]
-//                                     (in any order): the attachment point, 1 top left
+//   layout <document> <name> [active] [mspace]
+//                                     a layout (a paper space) of the drawing; "active":
+//                                     the one in front (ActiveSpace reads acPaperSpace),
+//                                     "mspace": the user works in a floating viewport of
+//                                     it (MSpace true). No active layout: the user works
+//                                     in model space
+//   text <document> <x> <y> <height> "<string>" [layer <name>] [space <layout>]
+//   mtext <document> <x> <y> <height> "<string>" [attach <1-9>] [width <w>] [layer <name>] [space <layout>]
+//                                     (attach and width in any order, then layer and
+//                                     space): the attachment point, 1 top left
 //                                     (the default) to 9 bottom right, and the
 //                                     reference width (lines wrap at spaces and
 //                                     between CJK characters so that none is wider;
 //                                     absent: no wrapping); its box is its lines'
 //                                     extents placed by the attachment point, the
 //                                     lines 5/3 of the height apart
-//   entity <document> <TYPE> <x> <y> <height> "<string>" [layer <name>]
-//                                     (default layer "0")
-//   line <document> <x1> <y1> <x2> <y2> [layer <name>]
+//   entity <document> <TYPE> <x> <y> <height> "<string>" [layer <name>] [space <layout>]
+//                                     (default layer "0"; "space": in the paper space
+//                                     of a layout declared before, otherwise in model
+//                                     space; layer and space in either order)
+//   line <document> <x1> <y1> <x2> <y2> [layer <name>] [space <layout>]
 //                                     an AcDbLine ("LINE"): StartPoint, EndPoint, its
 //                                     box its two ends'
-//   polyline <document> open|closed <x1> <y1> <x2> <y2> [<x> <y> ...] [layer <name>]
+//   polyline <document> open|closed <x1> <y1> <x2> <y2> [<x> <y> ...] [layer <name>] [space <layout>]
 //                                     an AcDbPolyline ("LWPOLYLINE") at elevation 0:
 //                                     Coordinates the x, y pairs, Closed; its box its
 //                                     vertices'. A line's or polyline's state line is
 //                                     entity <document> LINE|LWPOLYLINE <x1> <y1> 0 ""
 //   layer <document> <name> locked    its entities cannot be edited (setting a
 //                                     text's string is refused); adding still works
-//   view <document> <x> <y> <height>  what its drawing area shows: a center and a
-//                                     height (4:3); window selections find only what
-//                                     it shows. Absent: a view that shows everything
+//   view <document> <x> <y> <height>  what its drawing area shows (the space in
+//                                     front: the active layout without "mspace", else
+//                                     model space): a center and a height (4:3); window
+//                                     selections find only what it shows, in the space
+//                                     the user works in. Absent: a view that shows
+//                                     everything
 //   set <document> <name>             a selection set that already exists
 //   pick <x> <y> [<z>] | pick cancel  the answers to the point prompts, in order
 //   fail <Object>.<Member> [get|put|call] nth <n>|every
@@ -100,11 +117,25 @@
 //   fail ... / after ... exit         as above
 //   after <Object>.<Member> [get|put|call] nth <n> activate-sheet <workbook> <sheet>
 //   after <Object>.<Member> [get|put|call] nth <n> activate-workbook <workbook>
+//   after <Object>.<Member> [get|put|call] nth <n> answer <kind>
+//                                     (either host) the call runs, and its answer is
+//                                     replaced by what a broken or foreign host might
+//                                     send: huge-string (10 MiB), nul-string, bad-utf16
+//                                     (lone surrogates), nan, inf (a number, or inside a
+//                                     point), wrong-shape (a point of one coordinate, an
+//                                     area's value as one row), wrong-type (an object for
+//                                     a string or a number, a string for an object),
+//                                     negative-count, huge-count, empty (VT_EMPTY); in an
+//                                     area's value, its first element (standin::AnswerKind)
 //
 //   [run]
 //   text1 "<text>" | text3 "<text>"   typed into the window before the next click
 //   click Command1|Command2|Command3  (or the captions CAD-->Excel, Excel-->CAD, 退出程序)
 //   close-sheet                       the spreadsheet application quits
+//   restart-sheet                     it quits and a new one starts, registered under
+//                                     the same ProgIDs, as set up (its rules count anew)
+//   measure                           the driver reads what the program and the
+//                                     stand-ins hold (see growth-bound)
 //   option mtext|over-line|fast|shown|lines on|off   the option set in the program's options menu, as
 //                                     a user sets it (its item clicked when its check
 //                                     is not as wanted); every run starts with all off
@@ -119,11 +150,13 @@
 //   question "<text>" 重试|取消       the retry questions and the answers given, in order
 //   cell ... | cells unchanged        every non-empty cell afterwards (any order);
 //                                     a typed value also as formula "<formula>"
-//   text/mtext/entity ... | drawing unchanged   every entity afterwards, in drawing order
+//   text/mtext/entity ... [space <layout>] | drawing unchanged   every entity afterwards,
+//                                     in drawing order ("space": on that layout)
 //   lines unchanged                   with the texts given: the set-up's lines and
 //                                     polylines as they were
 //   sets <document> [<name> ...]      the selection sets left in a document
-//   view <document> <x> <y> <height>  what a drawing shows afterwards (default: as set up)
+//   view <document> <x> <y> <height>  what a drawing shows afterwards, its space in
+//                                     front (default: as set up)
 //   prompt "<text>"                   the prompts received, in order (checked when given)
 //   added <x> <y> <z> <height> "<string>"   AddText calls as received (checked when given)
 //   attach <ProgID> <iid> ok|refused  interface requests on the application (checked when given)

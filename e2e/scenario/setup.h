@@ -65,6 +65,17 @@ struct HostFaultRule {
   std::uint32_t amount = 0;  // calls, or milliseconds
 };
 
+// "after <call> nth <n> answer <kind>": the call runs, and its answer is
+// replaced by what a broken or foreign host might send (the stand-ins'
+// standin::AnswerKind, by its word).
+struct AnswerRule {
+  CallRef call;
+  std::string kind;  // one of kAnswerKindWords
+};
+inline constexpr const char* kAnswerKindWords[] = {"huge-string", "nul-string", "bad-utf16",      "nan",
+                                                   "inf",         "wrong-shape", "wrong-type",    "negative-count",
+                                                   "huge-count",  "empty"};
+
 struct EntitySetup {
   std::string type;  // TEXT, MTEXT, LINE, ...
   double x = 0, y = 0, height = 0;
@@ -77,6 +88,15 @@ struct EntitySetup {
   // A multi-line text's attachment point and reference width (0: none).
   int attach = 1;
   double width = 0;
+  std::string space = {};  // the layout whose paper space holds it; empty: model space
+};
+
+// A layout (a paper space) of a drawing; `active`: the one in front, and
+// `floatingViewport`: the user works in a floating viewport of it.
+struct LayoutSetup {
+  std::string name;
+  bool active = false;
+  bool floatingViewport = false;
 };
 
 struct DocumentSetup {
@@ -85,7 +105,8 @@ struct DocumentSetup {
   std::vector<EntitySetup> entities;
   std::vector<std::string> sets;
   std::vector<std::string> lockedLayers;
-  std::optional<ViewSetup> view;  // absent: a view that shows everything
+  std::vector<LayoutSetup> layouts;
+  std::optional<ViewSetup> view;  // of the space in front; absent: a view that shows everything
 };
 
 struct PickSetup {
@@ -101,6 +122,7 @@ struct CadSetup {
   std::vector<FailureRule> failures;
   std::vector<EventRule> events;
   std::vector<HostFaultRule> hostFaults;
+  std::vector<AnswerRule> answers;
 };
 
 // A cell value: a string, a number (VT_R8) or nothing; or a typed value,
@@ -149,10 +171,11 @@ struct SpreadsheetSetup {
   std::vector<FailureRule> failures;
   std::vector<EventRule> events;
   std::vector<HostFaultRule> hostFaults;
+  std::vector<AnswerRule> answers;
 };
 
 struct Step {
-  enum class Kind { Text1, Text3, Click, CloseSheet, Option };
+  enum class Kind { Text1, Text3, Click, CloseSheet, Option, RestartSheet, Measure };
   Kind kind = Kind::Click;
   std::string text;  // Text1 / Text3; the option's name
   int button = 0;    // 1, 2 or 3
@@ -172,6 +195,9 @@ struct Scenario {
   // about the cell-by-cell calls themselves); empty: it runs there too.
   std::string fastPassSkip;
   std::string pass = "per-cell";  // the pass this parse is for
+  // How far each count the "measure" steps read may grow past its value at
+  // the first of them: handles, gdi, user, private-bytes, objects.
+  std::vector<std::pair<std::string, double>> growthBounds;
   std::optional<CadSetup> cad;
   std::optional<SpreadsheetSetup> sheet;
   std::vector<Step> steps;
@@ -194,12 +220,14 @@ std::vector<Record> LineRecords(const CadSetup& cad);
 std::vector<Record> CellRecords(const SpreadsheetSetup& sheet);
 
 // Helpers shared with the servers, so that both write the same lines.
+// `space`: the layout whose paper space holds the entity ("space <name>" at
+// the line's end); empty: model space.
 Record EntityRecord(const std::string& document, const std::string& type, double x, double y, double height,
-                    const std::string& string);
+                    const std::string& string, const std::string& space = {});
 Record CellRecord(const std::string& workbook, const std::string& sheet, int row, int column,
                   const CellValue& value);
 Record SetsRecord(const std::string& document, const std::vector<std::string>& names);
-// The view a document shows, as a state line: "view <document> <x> <y> <height>".
+// The view a document shows (its space in front), as a state line: "view <document> <x> <y> <height>".
 Record ViewRecord(const std::string& document, double centerX, double centerY, double height);
 // What each document of the set-up shows before the run.
 std::vector<Record> ViewRecords(const CadSetup& cad);

@@ -35,6 +35,8 @@ const char* ObjectName(CadInterface i) {
     case CadInterface::ModelSpace: return "AcadModelSpace";
     case CadInterface::Text: return "AcadText";
     case CadInterface::Viewport: return "AcadViewport";
+    case CadInterface::PaperSpace: return "AcadPaperSpace";
+    case CadInterface::Layout: return "AcadLayout";
   }
   return "?";
 }
@@ -160,7 +162,13 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     SetErrorInfo(0, nullptr);
     com::ExcepInfo local;
     EXCEPINFO* e = exception ? exception : local.Put();
-    const HRESULT hr = Info()->Invoke(static_cast<IDispatch*>(this), id, flags, params, result, e, argError);
+    shared_->foreignAnswer.reset();
+    HRESULT hr = Info()->Invoke(static_cast<IDispatch*>(this), id, flags, params, result, e, argError);
+    if (shared_->foreignAnswer && result) {
+      VariantClear(result);
+      hr = com::ToVariant(*shared_->foreignAnswer, *result, ServerBridge(shared_->context), com::ByRef::Dereference);
+      shared_->foreignAnswer.reset();
+    }
     CadDispatchShared::Arrival a;
     a.member = std::string(ObjectName(iface_)) + "." + MemberName(id);
     a.id = id;
@@ -201,6 +209,15 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     return Fail(r.scode, r.description);
   }
 
+  // A hostile answer the declared type cannot carry, kept for Invoke to give
+  // as it is; E_FAIL for Invoke to replace.
+  HRESULT Foreign(const automation::CallResult& answer) {
+    const auto& log = shared_->session->Log();
+    if (!answer || log.empty() || !log.back().hostile) return E_FAIL;
+    shared_->foreignAnswer = *answer;
+    return E_FAIL;
+  }
+
   HRESULT Nothing(const char* member, CallKind kind, std::span<Variant> args = {}) {
     automation::CallResult answer(std::nullopt);
     return Forward(member, kind, args, answer);
@@ -213,7 +230,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, kind, args, answer); FAILED(hr)) return hr;
     const ObjectRef object = automation::AsObject(answer.answer());
-    if (!object) return E_FAIL;
+    if (!object) return Foreign(answer);
     *out = Make(iface, *generation_, object, shared_).Detach();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
@@ -237,7 +254,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto count = automation::CountFrom(answer.answer());
-    if (!count) return E_FAIL;
+    if (!count) return Foreign(answer);
     *out = *count;
     return S_OK;
   }
@@ -255,8 +272,18 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* value = answer->Get<double>();
-    if (!value) return E_FAIL;
+    if (!value) return Foreign(answer);
     *out = *value;
+    return S_OK;
+  }
+
+  HRESULT BoolAnswer(const char* member, VARIANT_BOOL* out) {
+    if (!out) return E_POINTER;
+    automation::CallResult answer(std::nullopt);
+    if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
+    const auto* value = answer->Get<bool>();
+    if (!value) return E_FAIL;
+    *out = *value ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
 
@@ -266,7 +293,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* text = answer->Get<automation::Text>();
-    if (!text) return E_FAIL;
+    if (!text) return Foreign(answer);
     *out = com::MakeBstr(*text).release();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
@@ -344,6 +371,18 @@ class TypedDocument final : public TypedObject {
   virtual HRESULT STDMETHODCALLTYPE EndUndoMark() { return Nothing("EndUndoMark", CallKind::Method); }
   virtual HRESULT STDMETHODCALLTYPE get_ActiveViewport(IDispatch** out) {
     return ObjectAnswer("ActiveViewport", CallKind::PropertyGet, {}, CadInterface::Viewport, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_ActiveSpace(LONG* out) { return LongAnswer("ActiveSpace", out); }
+  virtual HRESULT STDMETHODCALLTYPE get_MSpace(VARIANT_BOOL* out) { return BoolAnswer("MSpace", out); }
+  virtual HRESULT STDMETHODCALLTYPE get_PaperSpace(IDispatch** out) {
+    return ObjectAnswer("PaperSpace", CallKind::PropertyGet, {}, CadInterface::PaperSpace, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_ActiveLayout(IDispatch** out) {
+    return ObjectAnswer("ActiveLayout", CallKind::PropertyGet, {}, CadInterface::Layout, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE GetVariable(BSTR name, VARIANT* out) {
+    std::array<Variant, 1> args{TextOf(name)};
+    return VariantAnswer("GetVariable", CallKind::Method, args, out);
   }
 };
 
@@ -464,6 +503,12 @@ class TypedText final : public TypedObject {
   }
 };
 
+class TypedLayout final : public TypedObject {
+ public:
+  using TypedObject::TypedObject;
+  virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) { return BstrAnswer("Name", out); }
+};
+
 class TypedViewport final : public TypedObject {
  public:
   using TypedObject::TypedObject;
@@ -498,6 +543,9 @@ com::ComPtr<IDispatch> Make(CadInterface iface, const hosts::CadGeneration& g, O
     case CadInterface::ModelSpace: return MakeOf<TypedModelSpace>(iface, g, std::move(inner), std::move(shared));
     case CadInterface::Text: return MakeOf<TypedText>(iface, g, std::move(inner), std::move(shared));
     case CadInterface::Viewport: return MakeOf<TypedViewport>(iface, g, std::move(inner), std::move(shared));
+    // A paper space's members are model space's, in the same order.
+    case CadInterface::PaperSpace: return MakeOf<TypedModelSpace>(iface, g, std::move(inner), std::move(shared));
+    case CadInterface::Layout: return MakeOf<TypedLayout>(iface, g, std::move(inner), std::move(shared));
   }
   return {};
 }

@@ -30,6 +30,9 @@ class SharedCounter {
   void Increment() {
     if (view_) InterlockedIncrement64(Shared());
   }
+  void Set(std::int64_t value) {
+    if (view_) InterlockedExchange64(Shared(), value);
+  }
   std::int64_t Value() const { return view_ ? InterlockedCompareExchange64(Shared(), 0, 0) : 0; }
 
  private:

@@ -80,6 +80,40 @@ TEST(ModelSetup, CadStateLinesMatchTheSetUp) {
   EXPECT_EQ(sets[1].ToString(), "sets B.dwg");
 }
 
+// The layouts: the one in front, the entities of each space, the view of the
+// space in front, and the state lines the servers write of them.
+TEST(ModelSetup, LayoutsHoldTheirEntitiesAndTheViewIsTheSpaceInFronts) {
+  const Scenario s = ParseScenario(R"(name layouts
+[cad]
+progid P
+document D.dwg
+view D.dwg 10 20 30
+layout D.dwg 布局1
+layout D.dwg 布局2 active
+text D.dwg 1 2 3 "纸" space 布局2
+text D.dwg 1 2 3 "模"
+)",
+                                   "zarnel");
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildCad(*s.cad, session, nullptr);
+  const auto doc = automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveDocument")));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->Get(Member::Named("ActiveSpace")), Variant(std::int32_t{0}));
+  EXPECT_EQ(doc->Get(Member::Named("MSpace")), Variant(false));
+  const auto layout = automation::AsObject(doc->Get(Member::Named("ActiveLayout")));
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->Get(Member::Named("Name")), Variant(std::u16string(u"布局2")));
+  // The set-up's view is the layout's; model space keeps the one that shows everything.
+  EXPECT_EQ(model->ViewOf(u"D.dwg"), (standin::View{10, 20, 30}));
+  EXPECT_EQ(model->ModelViewOf(u"D.dwg"), standin::View{});
+  std::vector<Record> entities;
+  for (const Record& r : CadState(*model, *session))
+    if (r.keyword == "text") entities.push_back(r);
+  EXPECT_EQ(entities, DrawingRecords(*s.cad));
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(entities[0].ToString(), "text D.dwg 1 2 3 \"纸\" space 布局2");
+}
+
 TEST(ModelSetup, SheetCellsActiveSheetsAndEvents) {
   const Scenario s = Parsed();
   auto session = std::make_shared<standin::Session>();
@@ -110,6 +144,41 @@ TEST(ModelSetup, SheetCellsActiveSheetsAndEvents) {
   all.insert(all.end(), state.begin(), state.end());
   const auto problems = Check(s, all);
   EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// Every kind a scenario may name is one the stand-ins make, and a hostile
+// answer replaces the nth answer of its call only.
+TEST(ModelSetup, HostileAnswersReplaceTheNthAnswer) {
+  for (const char* word : kAnswerKindWords) EXPECT_TRUE(standin::AnswerKindNamed(word)) << word;
+  const Scenario s = ParseScenario(R"(
+name hostile
+[sheet]
+workbook W active
+sheet W S active
+cell W S 1 1 "v"
+after Range.Value get nth 2 answer nul-string
+after Workbooks.Count get nth 1 answer negative-count
+)",
+                                   "zarnel");
+  ASSERT_EQ(s.sheet->answers.size(), 2u);
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildSheet(*s.sheet, session, nullptr);
+  const auto app = model->ApplicationObject();
+  const auto books = automation::AsObject(app->Get(Member::Named("Workbooks")));
+  EXPECT_EQ(books->Get(Member::Named("Count")), Variant(std::int32_t{-1}));
+  EXPECT_EQ(books->Get(Member::Named("Count")), Variant(std::int32_t{1}));
+  const auto book = automation::AsObject(app->Get(Member::Named("ActiveWorkbook")));
+  const auto sheet = automation::AsObject(book->Get(Member::Named("ActiveSheet")));
+  std::int16_t row = 1;
+  std::array<Variant, 2> at{Variant(automation::I2Ref{&row}), Variant(std::int16_t{1})};
+  const auto cell = automation::AsObject(sheet->Get(Member::Named("Cells"), at));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"v")));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"表\0格", 3)));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"v")));
+  // The cell itself holds what it held.
+  EXPECT_EQ(model->Cell(u"W", u"S", {1, 1}), Variant(std::u16string(u"v")));
+  EXPECT_THROW(ParseScenario("name x\n[sheet]\nafter Range.Value get nth 1 answer rude\n", "zarnel"), ParseError);
 }
 
 TEST(ModelSetup, ExitEventClosesTheHostAndCallsTheHook) {
