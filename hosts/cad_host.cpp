@@ -93,39 +93,36 @@ bool CadHost::SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& w
 
 bool CadHost::SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
                              const std::optional<HostArea>& insertionArea, const WorkSpace& space) {
+  return SelectAll(selectionSet, kinds.multiLineTexts ? u"TEXT,MTEXT" : u"TEXT", insertionArea, space);
+}
+
+bool CadHost::SelectAllOfType(const ObjectRef& selectionSet, TextView type, const WorkSpace& space) {
+  return SelectAll(selectionSet, type, std::nullopt, space);
+}
+
+bool CadHost::SelectAll(const ObjectRef& selectionSet, TextView types, const std::optional<HostArea>& insertionArea,
+                        const WorkSpace& space) {
   // acSelectionSetAll; the DXF group codes of the filter.
   constexpr std::int16_t kAllMode = 5;
   constexpr std::int16_t kEntityType = 0, kSpace = 67, kLayoutName = 410, kOperator = -4, kInsertionPoint = 10;
   constexpr std::int16_t kModelSpace = 0, kPaperSpace = 1;
   const bool paper = space.space == CadSpace::Paper;
-  automation::Array<std::int16_t> types{0, {kEntityType, kSpace}};
-  automation::VariantArray data{
-      0, {Variant(kinds.multiLineTexts ? u"TEXT,MTEXT" : u"TEXT"), Variant(paper ? kPaperSpace : kModelSpace)}};
+  automation::Array<std::int16_t> filterTypes{0, {kEntityType, kSpace}};
+  automation::VariantArray data{0, {Variant(automation::Text(types)), Variant(paper ? kPaperSpace : kModelSpace)}};
   if (paper) {
-    types.elements.push_back(kLayoutName);
+    filterTypes.elements.push_back(kLayoutName);
     data.elements.push_back(Variant(space.layout));
   }
   if (insertionArea) {
     const HostArea& a = *insertionArea;
-    types.elements.insert(types.elements.end(), {kOperator, kInsertionPoint, kOperator, kInsertionPoint});
+    filterTypes.elements.insert(filterTypes.elements.end(), {kOperator, kInsertionPoint, kOperator, kInsertionPoint});
     data.elements.push_back(Variant(u">=,>=,*"));
     data.elements.push_back(Variant(automation::Array<double>{0, {a.left, a.bottom, 0.0}}));
     data.elements.push_back(Variant(u"<=,<=,*"));
     data.elements.push_back(Variant(automation::Array<double>{0, {a.right, a.top, 0.0}}));
   }
-  std::array<Variant, 5> args{Variant(kAllMode), Variant::Missing(), Variant::Missing(), Variant(std::move(types)),
-                              Variant(std::move(data))};
-  return calls_.Call(selectionSet, On(generation_.selectionSet, "Select"), args).has_value();
-}
-
-bool CadHost::SelectAllOfType(const ObjectRef& selectionSet, TextView type) {
-  // acSelectionSetAll; the DXF group codes of the filter.
-  constexpr std::int16_t kAllMode = 5;
-  constexpr std::int16_t kEntityType = 0, kSpace = 67;
-  constexpr std::int16_t kModelSpace = 0;
   std::array<Variant, 5> args{Variant(kAllMode), Variant::Missing(), Variant::Missing(),
-                              Variant(automation::Array<std::int16_t>{0, {kEntityType, kSpace}}),
-                              Variant(automation::VariantArray{0, {Variant(automation::Text(type)), Variant(kModelSpace)}})};
+                              Variant(std::move(filterTypes)), Variant(std::move(data))};
   return calls_.Call(selectionSet, On(generation_.selectionSet, "Select"), args).has_value();
 }
 

@@ -127,10 +127,10 @@ class CadHost {
   // reaches every layout.
   bool SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
                       const std::optional<HostArea>& insertionArea, const WorkSpace& space = {});
-  // The entities of one type in model space, whatever the view shows:
-  // Select in the all mode (5, as VT_I2), both points missing, the filter
-  // {0, 67} / {type, VT_I2 0}. All arrays based at 0.
-  bool SelectAllOfType(const ObjectRef& selectionSet, TextView type);
+  // The entities of one type in the space worked in, whatever the view
+  // shows: Select as SelectAllTexts selects, the type in place of the texts'
+  // kinds and no insertion area.
+  bool SelectAllOfType(const ObjectRef& selectionSet, TextView type, const WorkSpace& space = {});
   // "Coordinates" of a polyline, by name: its vertices, a flat array of
   // doubles (x, y pairs of a lightweight polyline, x, y, z triples of an
   // old-style one). nullopt when the call failed or gave no such array.
@@ -199,6 +199,9 @@ class CadHost {
   bool ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height);
 
  private:
+  // The one selection of the all mode behind SelectAllTexts and SelectAllOfType.
+  bool SelectAll(const ObjectRef& selectionSet, TextView types, const std::optional<HostArea>& insertionArea,
+                 const WorkSpace& space);
   // A call whose answer must be an object, or a count (HostCalls::ObjectOf,
   // HostCalls::CountOf).
   ObjectRef GetObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {

@@ -164,20 +164,14 @@ class Transfer {
       ending_ = "the picks ended it before the walk";
       return;
     }
-    if (Halted()) return;
-    // Where the user works, now that the points are picked in it: the new
-    // texts, the one selection of the fast pass and the view follow it.
-    const SpaceDecision space = DecideWorkSpace(cad_, connection_.CadDocument);
-    Log(space.note);
-    if (Halted()) return;
-    workSpace_ = space.workSpace;
+    if (Halted() || !DecideSpace()) return;
     Walk walk{nullptr, grid::CountWalkRows(grid, parameters.FirstSheetRow), parameters.ColumnCount, false};
     // The fast pass takes the table's texts at once; where that fails, the
     // walk selects cell by cell. On a layout whose name is not known the one
     // selection cannot be held to it (the all mode reaches every layout):
     // cell by cell, as the window selections see the layout in front.
     std::optional<grid::TableTexts> table;
-    if (options_.fastTransfer && workSpace_.space == hosts::CadSpace::Paper && workSpace_.layout.empty()) {
+    if (options_.fastTransfer && LayoutUnnamed()) {
       Log("fast pass: the layout's name is not known; cell by cell");
     } else if (options_.fastTransfer) {
       table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection, workSpace_);
@@ -206,8 +200,12 @@ class Transfer {
       ending_ = "the picks ended it before the walk";
       return;
     }
-    if (Halted()) return;
-    const auto segments = grid::GatherLineSegments(cad_, workingSelectionSet_);
+    if (Halted() || !DecideSpace()) return;
+    // On a layout whose name is not known the selections of the lines cannot
+    // be held to it: they would reach every layout's.
+    std::optional<std::vector<grid::LineSegment>> segments;
+    if (LayoutUnnamed()) Log("table lines: the layout's name is not known; its lines cannot be read");
+    else segments = grid::GatherLineSegments(cad_, workingSelectionSet_, workSpace_);
     if (Halted()) return;
     std::optional<grid::LineTable> lines;
     if (segments) lines = grid::FindLineTable(*segments, capture.x1, capture.y1, capture.x2, capture.y2);
@@ -223,7 +221,7 @@ class Transfer {
               static_cast<std::int16_t>(std::min<std::int32_t>(lines->FineColumns(), 32767)), false};
     std::optional<grid::TableTexts> table;
     if (options_.fastTransfer) {
-      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid::LineTableArea(*lines), selection);
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid::LineTableArea(*lines), selection, workSpace_);
       if (Halted()) return;
       LogFastPass(table);
     }
@@ -240,6 +238,18 @@ class Transfer {
     }
     RunWalk(walk, parameters);
   }
+
+  // Where the user works, now that the points are picked in it: the new
+  // texts, the one selections and the view follow it. False when a host has
+  // halted meanwhile.
+  bool DecideSpace() {
+    const SpaceDecision space = DecideWorkSpace(cad_, connection_.CadDocument);
+    Log(space.note);
+    workSpace_ = space.workSpace;
+    return !Halted();
+  }
+
+  bool LayoutUnnamed() const { return workSpace_.space == hosts::CadSpace::Paper && workSpace_.layout.empty(); }
 
   void LogFastPass(const std::optional<grid::TableTexts>& table) {
     Log(table ? "fast pass: " + std::to_string(table->Size()) + " texts taken at once"
