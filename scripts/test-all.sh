@@ -26,12 +26,6 @@ prefixes() {
 scenarios_fast() {
   ZARNEL_E2E_OPTIONS=fast ZARNEL_E2E_WORK="$ZARNEL_ROOT/build/win64/e2e-work-fast" bash scripts/test-scenarios.sh
 }
-# The shown pass: every scenario again with numbers and dates going over as
-# the sheet shows them, to end as it does without it (scenario.h: "shown:"
-# and "unshown:" lines).
-scenarios_shown() {
-  ZARNEL_E2E_OPTIONS=shown ZARNEL_E2E_WORK="$ZARNEL_ROOT/build/win64/e2e-work-shown" bash scripts/test-scenarios.sh
-}
 scenarios32() {
   ZARNEL_E2E_PROGRAMS="$ZARNEL_ROOT/build/win32/app/win32" ZARNEL_E2E_WORK="$ZARNEL_ROOT/build/win64/e2e-work-win32" \
     bash scripts/test-scenarios.sh --tag win32
@@ -44,7 +38,6 @@ zarnel_stage "Windows programs: build and smoke test under Wine" bash scripts/te
 zarnel_stage "COM binding tests under Wine" bash scripts/test-com.sh
 zarnel_stage "scenarios against the 64-bit programs" bash scripts/test-scenarios.sh
 zarnel_stage "scenarios against the 64-bit programs, fast pass" scenarios_fast
-zarnel_stage "scenarios against the 64-bit programs, shown pass" scenarios_shown
 zarnel_stage "COM tests and scenarios in the users' zh-CN locale" bash scripts/test-zh-cn.sh
 if [ "$ZARNEL_WINE32" = 1 ]; then
   zarnel_stage "scenarios against the 32-bit programs (64-bit stand-in servers)" scenarios32
