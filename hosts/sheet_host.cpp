@@ -151,6 +151,10 @@ bool SheetHost::CellValueRecognised(const Variant& cellValue) {
   return false;
 }
 
+std::optional<Variant> SheetHost::GetText(const ObjectRef& cell) {
+  return calls_.Get(cell, Member::Named("Text"));
+}
+
 bool SheetHost::SetFocus(const ObjectRef& sheet) {
   return calls_.Call(sheet, Member::Named("SetFocus")).has_value();
 }

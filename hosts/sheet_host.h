@@ -100,6 +100,10 @@ class SheetHost {
   // Whether an element of an area's value is one a cell holds; one that is
   // not is noted and counted as Unrecognised.
   bool CellValueRecognised(const Variant& cellValue);
+  // "Text" of a cell, by name (a property get): what the cell shows under
+  // its number format, a string; for an area, Null unless all its cells
+  // show the same.
+  std::optional<Variant> GetText(const ObjectRef& cell);
   // "SetFocus" on a sheet, by name.
   bool SetFocus(const ObjectRef& sheet);
 

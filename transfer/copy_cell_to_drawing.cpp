@@ -5,6 +5,7 @@
 #include "transfer/drawing_codes.h"
 #include "transfer/mtext_text.h"
 #include "transfer/sheet_access.h"
+#include "transfer/shown_values.h"
 
 namespace zarnel::transfer {
 
@@ -53,6 +54,7 @@ void CopyCellToDrawing::RowBegins(const grid::RowVisit& row) {
   blockLast_ = std::min<std::int32_t>(area_->lastRow, blockFirst_ + rowsPerRead - 1);
   block_.reset();
   const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+  blockSheet_ = sheet;
   if (!sheet) return;
   const hosts::ObjectRef range =
       sheet_.Range(sheet, hosts::AreaAddressA1(blockFirst_, 1, blockLast_, area_->columns));
@@ -75,25 +77,39 @@ std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row
   return *value;
 }
 
+void CopyCellToDrawing::TakeShownText(automation::Variant& value, hosts::ObjectRef source, std::int16_t row,
+                                      std::int16_t columnNumber) {
+  if (!TakesShownText(value)) return;
+  if (!source) {
+    if (!blockSheet_) return;
+    source = sheet_.Range(blockSheet_, hosts::CellAddressA1(row, columnNumber));
+    if (!source) return;
+  }
+  if (auto shown = ChosenShownText(value, sheet_.GetText(source))) value = automation::Variant(std::move(*shown));
+}
+
 template <class Between>
 std::optional<automation::Variant> CopyCellToDrawing::ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
                                                                Between between, bool& unrecognised) {
   if (auto value = ReadValue(cell.SheetRow, columnNumber, unrecognised)) {
     if (!between()) return std::nullopt;
+    if (shownTexts_) TakeShownText(*value, nullptr, cell.SheetRow, columnNumber);
     return value;
   }
   if (unrecognised) return std::nullopt;
   const std::size_t before = sheet_.UnrecognisedAnswers();
+  hosts::ObjectRef source;
   const auto read = [&]() -> std::optional<automation::Variant> {
     const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
     if (!sheet) return std::nullopt;
     if (!between()) return std::nullopt;
-    const hosts::ObjectRef source = sheet_.Cell(sheet, SheetAddressing(cell.Pass), cell.SheetRow, columnNumber);
+    source = sheet_.Cell(sheet, SheetAddressing(cell.Pass), cell.SheetRow, columnNumber);
     if (!source) return std::nullopt;
     return sheet_.GetCellValue(source);
   };
   auto value = read();
   unrecognised = sheet_.UnrecognisedAnswers() != before;
+  if (value && !unrecognised && shownTexts_) TakeShownText(*value, source, cell.SheetRow, columnNumber);
   return value;
 }
 

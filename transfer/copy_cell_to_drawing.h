@@ -61,6 +61,11 @@ class CopyCellToDrawing final : public grid::CellAction {
   // take theirs from it; a block whose read failed is read cell by cell. New
   // texts go into the model space fetched once, not once per text.
   void ReadAhead(const SheetArea& area) { area_ = area; }
+  // A number, currency, date or truth value goes over as the sheet shows it
+  // (shown_values.h): the cell's Text is read, one call more for each such
+  // cell (in the fast pass, its Range and its Text: two), and stands in for
+  // the value where it is trusted.
+  void UseShownTexts() { shownTexts_ = true; }
   // Where new texts go: model space (the default), or on a layout its paper
   // space, by the same rules.
   void AddInto(hosts::CadSpace space) { space_ = space; }
@@ -80,7 +85,9 @@ class CopyCellToDrawing final : public grid::CellAction {
   // order of calls has it), then the cell and its Value. `between` runs in
   // either case; nullopt when a call failed or `between` did. `unrecognised`
   // is set when a host's answer for the cell was not recognised (the cell
-  // is then skipped).
+  // is then skipped). With the shown texts, a number, date, currency or
+  // truth value read comes back as the text the sheet shows for it where
+  // that is trusted (shown_values.h).
   template <class Between>
   std::optional<automation::Variant> ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
                                               Between between, bool& unrecognised);
@@ -92,6 +99,11 @@ class CopyCellToDrawing final : public grid::CellAction {
   // each add, or in the fast pass kept from the first add on (fetched again
   // after a fetch that failed).
   hosts::ObjectRef ModelSpaceForAdd(grid::WalkPass pass);
+  // With the shown texts: the value replaced by the text the sheet shows for
+  // it, read from `source` (the cell as the walk reached it) or, for a value
+  // from the block read ahead, from the cell's Range on the block's sheet.
+  void TakeShownText(automation::Variant& value, hosts::ObjectRef source, std::int16_t row,
+                     std::int16_t columnNumber);
 
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;
@@ -109,6 +121,8 @@ class CopyCellToDrawing final : public grid::CellAction {
   std::int32_t blockFirst_ = 0;
   std::int32_t blockLast_ = -1;
   std::optional<automation::Matrix> block_;
+  hosts::ObjectRef blockSheet_;  // the sheet the block was read from
+  bool shownTexts_ = false;
   hosts::ObjectRef modelSpace_;
   hosts::CadSpace space_ = hosts::CadSpace::Model;
 };

@@ -325,6 +325,7 @@ class Transfer {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
       action.AddInto(workSpace_.space);
+      if (options_.shownText) action.UseShownTexts();
       if (walk.fast)
         action.ReadAhead({parameters.FirstSheetRow,
                           static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walk.rows - 1, 32767)),
@@ -398,6 +399,7 @@ class Transfer {
     if (options_.multiLineTexts) note += " mtext";
     if (options_.textsOverLines) note += " over-line";
     if (options_.fastTransfer) note += " fast";
+    if (options_.shownText) note += " shown";
     if (options_.lineTable) note += " lines";
     if (options_.otherHosts) note += " other-hosts";
     return note.empty() ? note : ", options:" + note;

@@ -22,6 +22,12 @@ struct TransferOptions {
   // over the table's area, and a row's adjacent values are written in one.
   // The result is that of the cell-by-cell pass, in far fewer calls.
   bool fastTransfer = false;
+  // Excel-->CAD writes a number, currency, date or truth value as the sheet
+  // shows it (the cell's Text under its number format: "0.33", "50%",
+  // "¥1,234.50", "2024年1月5日") instead of the conversion of its value; a
+  // cell too narrow for its number, or whose Text cannot be read, goes over
+  // as without it. Strings, empty cells and error values are as before.
+  bool shownText = false;
   // The table read from its own lines: two picks, the table's top-left and
   // bottom-right corners, and its rows, columns and merged cells from the
   // lines and polylines inside them (grid/table_lines.h); the column count

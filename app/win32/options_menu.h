@@ -28,6 +28,7 @@ enum MenuId : int {
   kMenuTextsOverLines = 302,
   kMenuDiagnosticLog = 303,
   kMenuFastTransfer = 304,
+  kMenuShownText = 305,
   kMenuLineTable = 306,
   kMenuOtherHosts = 307,
 };
@@ -42,12 +43,13 @@ struct OptionItem {
 
 // In menu order. An option more is a row more (and, for the transfer, a
 // field of TransferOptions).
-inline constexpr std::array<OptionItem, 6> kOptionItems{{
+inline constexpr std::array<OptionItem, 7> kOptionItems{{
     {kMenuMultiLineTexts, L"读取多行文字（MTEXT）", L"MultiLineTexts", &transfer::TransferOptions::multiLineTexts,
      false},
     {kMenuTextsOverLines, L"压线文字归入其中心所在的单元格", L"TextsOverLines",
      &transfer::TransferOptions::textsOverLines, false},
     {kMenuFastTransfer, L"快速传送（整表一次选取）", L"FastTransfer", &transfer::TransferOptions::fastTransfer, false},
+    {kMenuShownText, L"数字和日期按 Excel 显示的格式传送", L"ShownText", &transfer::TransferOptions::shownText, false},
     {kMenuLineTable, L"按表格线识别行和列（只点两个角）", L"LineTable", &transfer::TransferOptions::lineTable, false},
     {kMenuOtherHosts, L"也连接中望CAD、浩辰CAD 和 WPS 表格", L"OtherHosts", &transfer::TransferOptions::otherHosts,
      false},

@@ -423,10 +423,11 @@ struct ExpectedItem {
 };
 
 // In menu order.
-const std::array<ExpectedItem, 7> kExpectedItems{{
+const std::array<ExpectedItem, 8> kExpectedItems{{
     {"MTEXT item", L"读取多行文字（MTEXT）", 301, L"MultiLineTexts"},
     {"over-line item", L"压线文字归入其中心所在的单元格", 302, L"TextsOverLines"},
     {"fast-transfer item", L"快速传送（整表一次选取）", 304, L"FastTransfer"},
+    {"shown-text item", L"数字和日期按 Excel 显示的格式传送", 305, L"ShownText"},
     {"table-lines item", L"按表格线识别行和列（只点两个角）", 306, L"LineTable"},
     {"other-hosts item", L"也连接中望CAD、浩辰CAD 和 WPS 表格", 307, L"OtherHosts"},
     {"separator", L"", 0, nullptr},

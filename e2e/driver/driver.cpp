@@ -111,10 +111,11 @@ struct OptionItem {
   UINT id;
   const wchar_t* value;
 };
-constexpr std::array<OptionItem, 5> kOptionItems{{
+constexpr std::array<OptionItem, 6> kOptionItems{{
     {"mtext", L"读取多行文字（MTEXT）", 301, L"MultiLineTexts"},
     {"over-line", L"压线文字归入其中心所在的单元格", 302, L"TextsOverLines"},
     {"fast", L"快速传送（整表一次选取）", 304, L"FastTransfer"},
+    {"shown", L"数字和日期按 Excel 显示的格式传送", 305, L"ShownText"},
     {"lines", L"按表格线识别行和列（只点两个角）", 306, L"LineTable"},
     {"other-hosts", L"也连接中望CAD、浩辰CAD 和 WPS 表格", 307, L"OtherHosts"},
 }};
@@ -251,6 +252,7 @@ void Run::SetOption(const std::string& name, bool on) {
     if (name == "mtext") options_.multiLineTexts = on;
     if (name == "over-line") options_.textsOverLines = on;
     if (name == "fast") options_.fastTransfer = on;
+    if (name == "shown") options_.shownText = on;
     if (name == "lines") options_.lineTable = on;
   };
   if (now->checked == on) return note();

@@ -418,9 +418,17 @@ void ParseSheet(SpreadsheetSetup& s, const Record& r) {
     if (row < 1 || column < 1) Fail(r, "rows and columns start at 1");
     FindSheet(s, r, Word(r, 0), Word(r, 1)).unlocked.emplace_back(row, column);
   } else if (k == "cell") {
-    Arity(r, 5, 6);
+    // A trailing shown "<text>" is the cell's Text; the value comes before it.
+    std::optional<std::string> shown;
+    Record valueLine = r;
+    const std::size_t n = r.fields.size();
+    if (n >= 7 && !r.fields[n - 2].quoted && r.fields[n - 2].text == "shown") {
+      shown = String(r, n - 1);
+      valueLine.fields.resize(n - 2);
+    }
+    Arity(valueLine, 5, 6);
     SheetSetup& sh = FindSheet(s, r, Word(r, 0), Word(r, 1));
-    CellSetup c{Integer(r, 2), Integer(r, 3), ParseValue(r, 4)};
+    CellSetup c{Integer(r, 2), Integer(r, 3), ParseValue(valueLine, 4), std::move(shown)};
     if (c.row < 1 || c.column < 1) Fail(r, "rows and columns start at 1");
     for (const CellSetup& other : sh.cells)
       if (other.row == c.row && other.column == c.column) Fail(r, "cell given twice");
@@ -472,8 +480,8 @@ void ParseRun(Scenario& s, const Record& r) {
     step.kind = Step::Kind::Option;
     step.text = Word(r, 0);
     if (Word(r, 1) != "on" && Word(r, 1) != "off") Fail(r, "expected option <name> on|off");
-    if (step.text != "mtext" && step.text != "over-line" && step.text != "fast" && step.text != "lines" &&
-        step.text != "other-hosts")
+    if (step.text != "mtext" && step.text != "over-line" && step.text != "fast" && step.text != "shown" &&
+        step.text != "lines" && step.text != "other-hosts")
       Fail(r, "unknown option " + step.text);
     step.on = Word(r, 1) == "on";
   } else if (k == "close-sheet") {
@@ -600,23 +608,32 @@ std::string ScenarioLocale() {
   return locale && *locale ? std::string(locale) : std::string("en-US");
 }
 
-std::string ScenarioPass() {
+namespace {
+
+// Whether ZARNEL_E2E_OPTIONS (comma-separated) names the option.
+bool SuiteOptionOn(std::string_view option) {
   const char* options = std::getenv("ZARNEL_E2E_OPTIONS");
-  if (!options) return "per-cell";
+  if (!options) return false;
   std::string_view rest(options);
   while (!rest.empty()) {
     const std::size_t comma = rest.find(',');
     std::string_view name = rest.substr(0, comma);
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (name == "fast") return "fast";
+    if (name == option) return true;
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
   }
-  return "per-cell";
+  return false;
 }
 
+}  // namespace
+
+std::string ScenarioPass() { return SuiteOptionOn("fast") ? "fast" : "per-cell"; }
+
+bool ScenarioShownPass() { return SuiteOptionOn("shown"); }
+
 Scenario ParseScenario(std::string_view text, const std::string& program, const std::string& locale,
-                       const std::string& pass) {
+                       const std::string& pass, bool shownPass) {
   if (program != "zarnel2004" && program != "zarnel") throw ParseError(0, "unknown program " + program);
   if (locale != "en-US" && locale != "zh-CN") throw ParseError(0, "unknown locale " + locale);
   if (pass != "per-cell" && pass != "fast") throw ParseError(0, "unknown pass " + pass);
@@ -660,6 +677,15 @@ Scenario ParseScenario(std::string_view text, const std::string& program, const 
     if (r.keyword == "per-cell:" || r.keyword == "fast:") {
       if (r.fields.empty() || r.fields[0].quoted) Fail(r, "a pass prefix needs a line after it");
       const bool mine = r.keyword == pass + ":";
+      r.keyword = r.fields[0].text;
+      r.fields.erase(r.fields.begin());
+      if (!mine) continue;
+    }
+    // A shown prefix: the rest of the line counts only in a pass with the
+    // option "shown" on for every run, or only in one without it.
+    if (r.keyword == "shown:" || r.keyword == "unshown:") {
+      if (r.fields.empty() || r.fields[0].quoted) Fail(r, "a shown prefix needs a line after it");
+      const bool mine = (r.keyword == "shown:") == shownPass;
       r.keyword = r.fields[0].text;
       r.fields.erase(r.fields.begin());
       if (!mine) continue;

@@ -11,7 +11,12 @@
 // "fast:" (after a locale prefix, before a program prefix); it then counts
 // only in that pass of the suite: the fast pass is the run with the option
 // "fast" on in ZARNEL_E2E_OPTIONS, where a scenario must end as it does
-// without it, save for what is about the cell-by-cell calls themselves.
+// without it, save for what is about the cell-by-cell calls themselves. It
+// may start with "shown:" or "unshown:" (after a pass prefix, before a
+// program prefix); it then counts only in a pass of the suite with the
+// option "shown" on in ZARNEL_E2E_OPTIONS, or only in one without it, for
+// what a value's shown text changes (a truth value the CAD host would have
+// made "-1" of goes over as the sheet shows it).
 //
 //   name <word>
 //   about "<what the scenario shows>"
@@ -109,7 +114,12 @@
 //                                     value is refused (0x800A03EC), as Excel does
 //   unlock <workbook> <sheet> <row> <column>   one cell of a protected sheet left open
 //   cell <workbook> <sheet> <row> <column> "<string>"|<number>|empty
-//        | date <serial>|currency <amount>|bool true|false|error <code>
+//        | date <serial>|currency <amount>|bool true|false|error <code>  [shown "<text>"]
+//                                     shown: the cell's Text (what its number format,
+//                                     or a column too narrow, "####", shows); without
+//                                     it, the value's text as the General format shows
+//                                     it, which in the spreadsheet is at most what fits
+//                                     the column
 //   fail ... / after ... exit         as above
 //   after <Object>.<Member> [get|put|call] nth <n> activate-sheet <workbook> <sheet>
 //   after <Object>.<Member> [get|put|call] nth <n> activate-workbook <workbook>
@@ -132,7 +142,7 @@
 //                                     the same ProgIDs, as set up (its rules count anew)
 //   measure                           the driver reads what the program and the
 //                                     stand-ins hold (see growth-bound)
-//   option mtext|over-line|fast|lines|other-hosts on|off   the option set in the program's options menu, as
+//   option mtext|over-line|fast|shown|lines|other-hosts on|off   the option set in the program's options menu, as
 //                                     a user sets it (its item clicked when its check
 //                                     is not as wanted); every run starts with all off
 //   answer 重试|取消                   the answers to the retry questions, in order
@@ -187,8 +197,12 @@ std::string ScenarioLocale();
 // The pass of the suite: "fast" when ZARNEL_E2E_OPTIONS names the fast pass,
 // otherwise "per-cell".
 std::string ScenarioPass();
+// Whether ZARNEL_E2E_OPTIONS names the option "shown": the suite's pass with
+// numbers and dates going over as the sheet shows them.
+bool ScenarioShownPass();
 
 Scenario ParseScenario(std::string_view text, const std::string& program,
-                       const std::string& locale = ScenarioLocale(), const std::string& pass = ScenarioPass());
+                       const std::string& locale = ScenarioLocale(), const std::string& pass = ScenarioPass(),
+                       bool shownPass = ScenarioShownPass());
 
 }  // namespace zarnel::e2e

@@ -148,6 +148,9 @@ struct CellSetup {
   int row = 0;
   int column = 0;
   CellValue value;
+  // shown "<text>": the cell's Text, as its number format (or a column too
+  // narrow, "####") shows the value; absent: the value's own text.
+  std::optional<std::string> shown;
 };
 
 struct SheetSetup {

@@ -143,7 +143,8 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
     for (const SheetSetup& s : w.sheets) {
       if (s.active) model->ActivateSheet(U(w.name), U(s.name));
       for (const CellSetup& c : s.cells) {
-        model->SetCell(U(w.name), U(s.name), {c.row, c.column}, CellVariant(c.value));
+        model->SetCell(U(w.name), U(s.name), {c.row, c.column}, CellVariant(c.value),
+                       c.shown ? std::optional<std::u16string>(U(*c.shown)) : std::nullopt);
       }
       if (s.protectedSheet) model->Protect(U(w.name), U(s.name));
       for (const auto& [row, column] : s.unlocked) model->Unlock(U(w.name), U(s.name), {row, column});

@@ -17,6 +17,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "e2e/scenario/scenario.h"
@@ -56,6 +58,13 @@ bool WriteState(const std::wstring& path, const std::vector<Record>& records) {
   out.flush();
   return static_cast<bool>(out);
 }
+
+// The spreadsheet's members whose DISPIDs are known: Cells, Range.Item and
+// Range.Value as the host's type library gives them, and Range.Text, for
+// which the public reference gives no number: 0x8A, the one commonly given
+// for it (not confirmed here). The others get the adapter's own.
+constexpr std::pair<std::string_view, DISPID> kSheetDispids[] = {
+    {"Cells", 0xEE}, {"Item", 0xAA}, {"Value", 0x6}, {"Text", 0x8A}};
 
 bool TypedCadDispatchOff() {
   wchar_t value[16] = {};
@@ -115,6 +124,9 @@ int wmain(int argc, wchar_t** argv) {
       progIds = scenario.cad->progIds;
     } else {
       sheetModel = BuildSheet(*scenario.sheet, session, onExit);
+      // What a cell shows without a text of its own: its value as the
+      // platform writes it, in the user locale.
+      sheetModel->SetConversions(automation::MakePlatformConversions());
       progIds = scenario.sheet->progIds;
     }
   } catch (const std::exception& e) {
@@ -128,6 +140,10 @@ int wmain(int argc, wchar_t** argv) {
   // between transfers: set after every batch of calls.
   SharedCounter held(RunObjectName(tag, mode, L"held"));
   auto context = std::make_shared<AdapterContext>();
+  // The spreadsheet's members keep the DISPIDs of its type library where
+  // they are known (Range.Text: get only, 0x8A).
+  if (!cad)
+    for (const auto& [name, id] : kSheetDispids) context->Declare(name, id);
   // The spreadsheet's type-library members have the DISPIDs of its type
   // library from its start, as the real application's do: a client that bound
   // them with an instance that has since quit calls a new one by them.

@@ -170,6 +170,67 @@ fast: zarnel: message "all at once"
   EXPECT_THROW(ParseScenario("name x\n", "zarnel", "en-US", "quick"), ParseError);
 }
 
+// A cell's shown text, the option "shown", and the lines of the suite's pass
+// with that option on for every run.
+TEST(ScenarioParse, ShownTextsTheShownOptionAndItsPass) {
+  const std::string text = R"(name shown
+[sheet]
+workbook B active
+sheet B S active
+cell B S 2 1 0.333333333333333 shown "0.33"
+cell B S 2 2 date 45296 shown "2024年1月5日"
+cell B S 2 3 "shown" shown "not this"
+cell B S 2 4 empty
+cell B S 2 5 currency 1234.5
+[run]
+option shown on
+click Command2
+[expect]
+outcome back
+cells unchanged
+shown: message "shown pass"
+unshown: zarnel: message "values"
+)";
+  const Scenario s = ParseScenario(text, "zarnel", "en-US", "per-cell", false);
+  const auto& cells = s.sheet->workbooks.at(0).sheets.at(0).cells;
+  ASSERT_EQ(cells.size(), 5u);
+  EXPECT_EQ(cells[0].value.kind, CellValue::Kind::Number);
+  EXPECT_DOUBLE_EQ(cells[0].value.number, 0.333333333333333);
+  EXPECT_EQ(cells[0].shown, std::optional<std::string>("0.33"));
+  EXPECT_EQ(cells[1].value.kind, CellValue::Kind::Date);
+  EXPECT_EQ(cells[1].shown, std::optional<std::string>("2024年1月5日"));
+  EXPECT_EQ(cells[2].value.kind, CellValue::Kind::String);
+  EXPECT_EQ(cells[2].value.string, "shown");
+  EXPECT_EQ(cells[2].shown, std::optional<std::string>("not this"));
+  EXPECT_EQ(cells[3].shown, std::nullopt);
+  EXPECT_EQ(cells[4].value.kind, CellValue::Kind::Currency);
+  EXPECT_EQ(cells[4].shown, std::nullopt);
+  ASSERT_EQ(s.steps.size(), 2u);
+  EXPECT_EQ(s.steps[0].kind, Step::Kind::Option);
+  EXPECT_EQ(s.steps[0].text, "shown");
+  EXPECT_TRUE(s.steps[0].on);
+  // The shown text is the cell's look, not its value: the state lines of
+  // the set-up leave it out.
+  std::vector<std::string> lines;
+  for (const Record& r : s.expect)
+    if (r.keyword == "cell") lines.push_back(r.ToString());
+  EXPECT_EQ(lines.at(0), "cell B S 2 1 0.333333333333333");
+  const auto messages = [](const Scenario& sc) {
+    std::vector<std::string> out;
+    for (const Record& r : sc.expect)
+      if (r.keyword == "message") out.push_back(r.fields[0].text);
+    return out;
+  };
+  EXPECT_EQ(messages(s), std::vector<std::string>{"values"});
+  EXPECT_TRUE(messages(ParseScenario(text, "zarnel2004", "en-US", "per-cell", false)).empty());
+  EXPECT_EQ(messages(ParseScenario(text, "zarnel", "en-US", "fast", true)), std::vector<std::string>{"shown pass"});
+  for (const char* bad : {"name x\nshown:\n", "name x\n[run]\noption shownText on\n",
+                          "name x\n[sheet]\nworkbook B\nsheet B S\ncell B S 1 1 2 shown\n",
+                          "name x\n[sheet]\nworkbook B\nsheet B S\ncell B S 1 1 2 shown \"a\" extra\n",
+                          "name x\n[sheet]\nworkbook B\nsheet B S\ncell B S 1 1 2 shown 3\n"})
+    EXPECT_THROW(ParseScenario(bad, "zarnel", "en-US", "per-cell", false), ParseError) << bad;
+}
+
 TEST(ScenarioParse, UnchangedShorthandsExpandToTheSetUp) {
   const Scenario s = ParseScenario(R"(
 name u

@@ -264,6 +264,15 @@ DISPID AdapterContext::IdOf(std::string_view name) {
   return id;
 }
 
+bool AdapterContext::Declare(std::string_view name, DISPID id) {
+  const std::string key = automation::LowerAscii(name);
+  com::ExclusiveLock guard(lock_);
+  if (id == DISPID_VALUE || id == DISPID_NEWENUM || ids_.count(key) || names_.count(id)) return false;
+  names_.emplace(id, std::string(name));
+  ids_.emplace(key, id);
+  return true;
+}
+
 std::optional<std::string> AdapterContext::NameOf(DISPID id) const {
   com::SharedLock guard(lock_);
   const auto it = names_.find(id);

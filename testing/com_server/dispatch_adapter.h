@@ -85,6 +85,10 @@ class AdapterContext {
   static DISPID PreferredId(std::string_view name);
   // The DISPID of a member name, assigned on first sight.
   DISPID IdOf(std::string_view name);
+  // Gives the name the DISPID that its host's type library gives it, in
+  // place of the one worked out from the name; false (and nothing changes)
+  // when the name already has a DISPID or another name has that one.
+  bool Declare(std::string_view name, DISPID id);
   // The member name of a DISPID handed out before.
   std::optional<std::string> NameOf(DISPID id) const;
 

@@ -56,6 +56,21 @@ automation::CallResult LockedCellRefusal() {
                                  u"无法设置 Range 类的 Value 属性"});
 }
 
+// What the spreadsheet shows for an error value, by its code (scode
+// 0x800A0000 + code); nothing for a code that is none of its errors.
+std::optional<Text> ErrorText(std::int32_t scode) {
+  switch (scode - static_cast<std::int32_t>(0x800A0000)) {
+    case 2000: return Text(u"#NULL!");
+    case 2007: return Text(u"#DIV/0!");
+    case 2015: return Text(u"#VALUE!");
+    case 2023: return Text(u"#REF!");
+    case 2029: return Text(u"#NAME?");
+    case 2036: return Text(u"#NUM!");
+    case 2042: return Text(u"#N/A");
+  }
+  return std::nullopt;
+}
+
 // A column's letters A..XFD (any case) as its number, or nothing.
 std::optional<std::int32_t> ColumnOfLetters(TextView letters) {
   if (letters.empty() || letters.size() > 3) return std::nullopt;
@@ -242,6 +257,18 @@ class SheetObject final : public automation::Object {
               values.elements.push_back(StoredValue(cells, {r, c}));
           return Variant(std::move(values));
         }
+        // Text is get only: a put, or a call with arguments, fails.
+        if (exactly("Text", CallKind::PropertyGet, 0)) {
+          std::optional<Text> first;
+          for (std::int32_t r = cell_.row; r <= last_.row; ++r)
+            for (std::int32_t c = cell_.column; c <= last_.column; ++c) {
+              auto text = ShownText(state, {r, c});
+              if (!text) return std::nullopt;
+              if (!first) first = std::move(text);
+              else if (*first != *text) return Variant(automation::Null{});
+            }
+          return Variant(std::move(*first));
+        }
         if (exactly("Value", CallKind::PropertyPut, 1)) {
           if (oneCell) {
             auto write = WriteOf(state, cell_, args[0]);
@@ -308,9 +335,19 @@ class SheetObject final : public automation::Object {
     return CellWrite{std::move(value), std::move(formula)};
   }
 
+  // What a cell shows: the text set up for it, else its value's text as
+  // the General format shows it; nothing when the value has none.
+  std::optional<Text> ShownText(const SheetModel::SheetState& state, CellAddress at) const {
+    if (const auto it = state.shown.find(at); it != state.shown.end()) return it->second;
+    const Variant value = StoredValue(state.cells, at);
+    if (const auto* error = value.Get<automation::ErrorValue>()) return ErrorText(error->scode);
+    return model_->conversions_->VariantToText(value);
+  }
+
   // Putting VT_EMPTY clears the cell.
   static void Store(SheetModel::SheetState& state, CellAddress at, CellWrite write) {
     state.formulas.erase(at);
+    state.shown.erase(at);
     if (write.value.IsEmpty()) {
       state.cells.erase(at);
     } else {
@@ -399,7 +436,7 @@ void SheetModel::OpenWorkbook(TextView name, const std::vector<Text>& sheets) {
   for (const auto& s : sheets) {
     for (const auto& other : book.sheets)
       if (SameName(TextView(other.name), TextView(s))) throw std::invalid_argument("two sheets named " + automation::ToUtf8(s));
-    book.sheets.push_back({nextId_++, s, {}, {}, false, {}});
+    book.sheets.push_back({nextId_++, s, {}, {}, {}, false, {}});
   }
   book.activeSheet = book.sheets.front().id;
   workbooks_.push_back(std::move(book));
@@ -429,13 +466,16 @@ void SheetModel::Unlock(TextView workbook, TextView sheet, CellAddress at) {
   Sheet(book.id, RequireSheet(book, sheet).id)->unlocked.insert(at);
 }
 
-void SheetModel::SetCell(TextView workbook, TextView sheet, CellAddress at, Variant value) {
+void SheetModel::SetCell(TextView workbook, TextView sheet, CellAddress at, Variant value,
+                         std::optional<Text> shown) {
   if (HoldsObject(value) || value.Get<automation::I2Ref>())
     throw std::invalid_argument("a cell holds no object or reference");
   auto& book = RequireWorkbook(workbook);
   auto& state = *Sheet(book.id, RequireSheet(book, sheet).id);
   auto& cells = state.cells;
   state.formulas.erase(at);
+  state.shown.erase(at);
+  if (shown) state.shown[at] = std::move(*shown);
   if (value.IsEmpty())
     cells.erase(at);
   else

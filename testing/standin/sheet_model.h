@@ -44,6 +44,16 @@
 //                as the integer it points to; an object (also one inside an
 //                array) is refused; other values are kept as given.
 //                Putting VT_EMPTY clears the cell.
+//                "Text" Get (get only, DISPID 0x8A in the served sheet): what
+//                the cell shows, a string: the text set up for it
+//                (SetCell's `shown`: a number format, or a column too narrow
+//                for the number, "####"), else its value's text as the
+//                General format shows it, here the model's conversions
+//                (PortableConversions unless SetConversions gives the
+//                platform's): "" for an empty cell, the string of a string,
+//                "#N/A" and the like for an error value. A put of a value
+//                forgets the text set up. An area: the text its cells all
+//                show, or Null (VT_NULL) when they differ.
 // Type-library members must name the interface of the object ("Application"
 // with its IID, "Workbooks", "Workbook"; "Worksheet" and "Range" for those);
 // members bound by name are accepted on any object.
@@ -57,6 +67,7 @@
 #include <optional>
 #include <vector>
 
+#include "automation/conversions.h"
 #include "testing/standin/runtime.h"
 #include "testing/standin/session.h"
 
@@ -113,7 +124,15 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
   // Its views fail from then on; the last opened remaining workbook becomes active.
   void CloseWorkbook(TextView name);
   // Writes a cell as the user would; VT_EMPTY clears it. No address check.
-  void SetCell(TextView workbook, TextView sheet, CellAddress at, Variant value);
+  // `shown`: the cell's Text, as its number format or its column's width
+  // shows the value; none: the value's text as the General format shows it.
+  void SetCell(TextView workbook, TextView sheet, CellAddress at, Variant value,
+               std::optional<Text> shown = std::nullopt);
+  // The conversions by which a cell's Text is made of its value when no
+  // text was set up for it.
+  void SetConversions(std::shared_ptr<const automation::Conversions> conversions) {
+    if (conversions) conversions_ = std::move(conversions);
+  }
   // The sheet's owner protects it: every cell is locked but those unlocked,
   // and writing the value of a locked cell is refused as the spreadsheet
   // refuses it (0x800A03EC through an exception).
@@ -168,6 +187,7 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
     Text name;
     std::map<CellAddress, Variant> cells;
     std::map<CellAddress, Text> formulas;
+    std::map<CellAddress, Text> shown;  // the Text of a cell set up with one
     bool protectedSheet = false;
     std::set<CellAddress> unlocked;
   };
@@ -185,6 +205,7 @@ class SheetModel final : public HostApplication, public std::enable_shared_from_
   static const SheetState& RequireSheet(const WorkbookState& workbook, TextView name);
 
   std::shared_ptr<Session> session_;
+  std::shared_ptr<const automation::Conversions> conversions_ = std::make_shared<automation::PortableConversions>();
   bool running_ = true;
   HostFaults faults_;
   int currentYear_ = kDefaultCurrentYear;

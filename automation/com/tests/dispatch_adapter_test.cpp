@@ -295,6 +295,31 @@ TEST(AdapterDispids, ANameThatMeetsAnotherOnOneNumberTakesTheNextFreeOne) {
   EXPECT_EQ(context.IdOf(b), idB);
 }
 
+// A member whose DISPID the host's type library fixes keeps it: the name
+// answers with it in any case, and a call by it reaches that member.
+TEST_F(AdapterWire, ADeclaredNameAnswersWithItsHostsDispid) {
+  ASSERT_TRUE(context->Declare("Text", 0x8A));
+  EXPECT_EQ(IdOf(L"Text"), 0x8A);
+  EXPECT_EQ(IdOf(L"TEXT"), 0x8A);
+  VariantBlock none(0);
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(Invoke(0x8A, DISPATCH_PROPERTYGET, none, 0, nullptr, &result), S_OK);
+  VariantClear(&result);
+  ASSERT_EQ(object->calls.size(), 1u);
+  EXPECT_EQ(object->calls[0].member, "Text");
+  EXPECT_EQ(object->calls[0].kind, CallKind::PropertyGet);
+  // A name already known, a number already given, and the numbers with a
+  // meaning of their own are not taken.
+  const DISPID value = IdOf(L"Value");
+  EXPECT_FALSE(context->Declare("Value", 0x6));
+  EXPECT_EQ(IdOf(L"Value"), value);
+  EXPECT_FALSE(context->Declare("Other", 0x8A));
+  EXPECT_FALSE(context->Declare("Other", DISPID_VALUE));
+  EXPECT_FALSE(context->Declare("Other", DISPID_NEWENUM));
+  EXPECT_NE(IdOf(L"Other"), 0x8A);
+}
+
 TEST_F(AdapterWire, FlagsMapToCallKinds) {
   const DISPID id = IdOf(L"Item");
   struct Case {

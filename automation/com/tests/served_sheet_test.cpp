@@ -91,5 +91,21 @@ TEST(ServedSheetRange, AnAreasValueCrossesAsARowsByColumnsArrayBothWays) {
   EXPECT_FALSE(s.Range(worksheet, u"B2:"));
 }
 
+// What a cell shows crosses as a BSTR; an area whose cells show different
+// texts as VT_NULL. With the server's declared DISPID, Text is 0x8A.
+TEST(ServedSheetRange, TextCrossesAsAStringAndADifferingAreasAsNull) {
+  ServedSheet s;
+  ASSERT_TRUE(s.context->Declare("Text", 0x8A));
+  s.sheet->SetCell(u"Book1", u"Sheet1", {2, 2}, Variant(0.5), u"50%");
+  s.sheet->SetCell(u"Book1", u"Sheet1", {2, 3}, Variant(1234567.0), u"####");
+  const ObjectRef worksheet = s.Worksheet();
+  ASSERT_TRUE(worksheet);
+  EXPECT_EQ(s.Range(worksheet, u"B2")->Get(Member::Named("Text")), Variant(u"50%"));
+  EXPECT_EQ(s.Range(worksheet, u"C2")->Get(Member::Named("Text")), Variant(u"####"));
+  EXPECT_EQ(s.Range(worksheet, u"B2:C2")->Get(Member::Named("Text")), Variant(automation::Null{}));
+  EXPECT_FALSE(s.Range(worksheet, u"B2")->Put(Member::Named("Text"), Variant(u"x")));
+  EXPECT_EQ(s.context->IdOf("text"), 0x8A);
+}
+
 }  // namespace
 }  // namespace zarnel::com

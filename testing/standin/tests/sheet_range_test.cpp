@@ -285,5 +285,42 @@ TEST_F(SheetRange, OneCellsRangeIsTheCellAsCellsGivesIt) {
   EXPECT_EQ(refused.error().exceptionCode, kSheetRefused);
 }
 
+// Text: what a cell shows, get only; an area's when its cells all show the
+// same, else Null.
+TEST_F(SheetRange, TextIsWhatTheCellShowsItsValuesTextWithoutOneSetUp) {
+  run.sheet->SetCell(kBook, u"Sheet1", {2, 2}, Variant(1.0 / 3.0), u"0.33");
+  run.sheet->SetCell(kBook, u"Sheet1", {2, 3}, Variant(1234567.0), u"####");
+  run.sheet->SetCell(kBook, u"Sheet1", {2, 4}, Variant(0.25));
+  run.sheet->SetCell(kBook, u"Sheet1", {3, 2}, Variant(u"M12"));
+  run.sheet->SetCell(kBook, u"Sheet1", {3, 3}, SheetError(kErrorNA));
+  run.sheet->SetCell(kBook, u"Sheet1", {3, 4}, Variant(true));
+  run.sheet->SetCell(kBook, u"Sheet1", {4, 2}, Variant(automation::Currency{125000}));
+  const ObjectRef sheet = Sheet();
+  const auto text = [&](const char16_t* address) { return Range(sheet, address)->Get(Member::Named("Text")); };
+  EXPECT_EQ(text(u"B2"), Variant(u"0.33"));
+  EXPECT_EQ(Cell(sheet, 2, 3)->Get(Member::Named("text")), Variant(u"####"));
+  EXPECT_EQ(text(u"D2"), Variant(u"0.25"));  // the portable conversions, as in en-US
+  EXPECT_EQ(text(u"B3"), Variant(u"M12"));
+  EXPECT_EQ(text(u"C3"), Variant(u"#N/A"));
+  EXPECT_EQ(text(u"D3"), Variant(u"True"));
+  EXPECT_EQ(text(u"B4"), Variant(u"12.5"));
+  EXPECT_EQ(text(u"E9"), Variant(u""));
+  // An area: one text when its cells all show it, Null when they differ.
+  run.sheet->SetCell(kBook, u"Sheet1", {6, 2}, Variant(2.0), u"2.00");
+  run.sheet->SetCell(kBook, u"Sheet1", {6, 3}, Variant(u"2.00"));
+  EXPECT_EQ(text(u"B6:C6"), Variant(u"2.00"));
+  EXPECT_EQ(text(u"E7:F8"), Variant(u""));
+  EXPECT_EQ(text(u"B2:D2"), Variant(automation::Null{}));
+  // Get only: a put, arguments or a method call fail, and change nothing.
+  const ObjectRef b2 = Range(sheet, u"B2");
+  EXPECT_FALSE(b2->Put(Member::Named("Text"), Variant(u"x")));
+  EXPECT_FALSE(Invoke(b2, Member::Named("Text"), CallKind::PropertyGet, {Variant(std::int16_t{1})}));
+  EXPECT_FALSE(Invoke(b2, Member::Named("Text"), CallKind::Method, {}));
+  EXPECT_EQ(text(u"B2"), Variant(u"0.33"));
+  // A value written forgets the text set up: the cell shows the new value.
+  ASSERT_TRUE(b2->Put(Member::Named("Value"), Variant(u"0.5")));
+  EXPECT_EQ(text(u"B2"), Variant(u"0.5"));
+}
+
 }  // namespace
 }  // namespace zarnel::standin::testing
