@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the native build and its tests need (Debian, as root).
 set -euo pipefail
-need=(g++ g++-multilib cmake make libgtest-dev libgmock-dev googletest libbenchmark-dev)
+# clang and its runtime libraries (libFuzzer, the sanitizers) for the fuzz targets (scripts/fuzz.sh).
+need=(g++ g++-multilib cmake make libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev)
 missing=()
 for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

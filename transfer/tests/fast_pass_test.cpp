@@ -50,6 +50,7 @@ void PrintTo(const EndState& s, std::ostream* os) {
 struct FastOutcome {
   EndState state;
   std::size_t calls = 0;
+  std::size_t cellCalls = 0;  // cells reached one at a time (Cells), the cell-by-cell pass's way
 };
 
 FastOutcome RunOnce(const FastFixture& f, Direction direction, TransferOptions options,
@@ -64,6 +65,7 @@ FastOutcome RunOnce(const FastFixture& f, Direction direction, TransferOptions o
   w.Transfer(direction);
   FastOutcome o;
   o.calls = w.session->Log().size();
+  o.cellCalls = w.session->CountOf(Match("Cells"));
   for (const auto& [at, value] : w.sheet->Cells(kBook, kSheet1))
     o.state.cells.push_back(std::to_string(at.row) + "," + std::to_string(at.column) + " " + automation::Describe(value));
   for (const auto& e : w.cad->Entities(kDrawing)) {
@@ -162,6 +164,9 @@ TEST_P(FastPass, EndsAsTheCellByCellPassInFewerCalls) {
   EXPECT_EQ(atOnce.state, perCell.state);
   EXPECT_TRUE(perCell.state.windowBack);
   EXPECT_LT(atOnce.calls, perCell.calls);
+  // The areas read and written are the table's and the runs' own: one of
+  // another shape would send the work cell by cell (or write #N/A).
+  EXPECT_EQ(atOnce.cellCalls, 0u) << "the fast pass fell back to the cell-by-cell reads";
 }
 
 std::vector<FastCase> FastCases() {
