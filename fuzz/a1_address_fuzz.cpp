@@ -1,4 +1,5 @@
-// The A1 addresses: every cell and area of a sheet written as an address
+// The A1 addresses (the hosts' and the refused-cell report's): every cell
+// and area of a sheet written as an address
 // that the spreadsheet's reading (the stand-in's, which follows it) takes
 // back to the same cells, and any text read without harm.
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "fuzz/fuzz_input.h"
 #include "hosts/automation/standin/sheet_model.h"
 #include "hosts/sheet_host.h"
+#include "transfer/transfer_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zarnel;
@@ -31,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (letters == 0 || letters == automation::Text::npos ||
       far.find_first_not_of(u"0123456789", letters) != automation::Text::npos || far[letters] == u'0')
     std::abort();
+
+  // The refused-cell report's address of a walk's cell is the hosts' own.
+  const auto walkRow = in.ConsumeIntegral<std::int16_t>();
+  const auto walkColumn = in.ConsumeIntegral<std::int16_t>();
+  const auto reported = transfer::SheetAddress(walkRow, walkColumn);
+  if (walkRow >= 1 && walkColumn >= 0 && reported != hosts::CellAddressA1(walkRow, walkColumn + 1)) std::abort();
 
   // Any text: an area read from it is written back as an address of the same area.
   const automation::Text text = fuzz::CodeUnits(in, 32);
