@@ -1,6 +1,7 @@
 // The scenario files' reader, which reads what people write, and what it
 // reads back from a run (the state lines, the traces): any text gives a
-// scenario or a ParseError naming its line, never anything else; a quoted
+// scenario or a ParseError naming its line, never anything else, and the
+// tables of a run's state are drawn from any lines; a quoted
 // field reads back as the text it quotes.
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 #include "e2e/scenario/record.h"
 #include "e2e/scenario/round_trips.h"
 #include "e2e/scenario/scenario.h"
+#include "e2e/scenario/show.h"
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto observed = e2e::ParseLines(observedText);
     if (scenario) static_cast<void>(e2e::Check(*scenario, observed));
     static_cast<void>(e2e::TicksPerSecond(observed));
+    // The tables a failed scenario shows of what the run left.
+    static_cast<void>(e2e::SheetTable(observed));
+    static_cast<void>(e2e::DrawingTable(observed));
     static_cast<void>(e2e::SplitTransfers(observed));
   } catch (const e2e::ParseError&) {
   }
