@@ -1,8 +1,8 @@
 // The three buttons of the main window.
 #pragma once
 
-#include "hosts/automation/conversions.h"
-#include "hosts/automation/object.h"
+#include "automation/conversions.h"
+#include "automation/object.h"
 #include "transfer/edition_profile.h"
 #include "transfer/transfer_window.h"
 

@@ -11,8 +11,8 @@
 
 #include "app/commands.h"
 #include "app/edition_profiles.h"
-#include "app/headless/headless_window.h"
-#include "hosts/automation/conversions.h"
+#include "testing/headless/headless_window.h"
+#include "automation/conversions.h"
 #include "hosts/cad_generation.h"
 
 namespace {

@@ -14,7 +14,7 @@ add_library(zarnel_e2e_com STATIC servers/com_registration.cpp servers/standin_i
   servers/cad_window.cpp)
 zarnel_room(zarnel_e2e_com HEADERS e2e/servers/com_registration.h e2e/servers/standin_ids.h
   e2e/servers/floor_object.h e2e/servers/cad_window.h e2e/servers/run_objects.h)
-target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com_server zarnel_standin zarnel_e2e_scenario zarnel_win32_support
+target_link_libraries(zarnel_e2e_com PUBLIC zarnel_com_server zarnel_standin zarnel_e2e_scenario zarnel_win32_handles
   ole32 oleaut32 uuid advapi32)
 target_compile_definitions(zarnel_e2e_com PUBLIC UNICODE _UNICODE)
 zarnel_warnings(zarnel_e2e_com)
@@ -28,5 +28,5 @@ zarnel_e2e_program(zarnel_standin_server)
 
 add_executable(zarnel_e2e_driver driver/driver.cpp driver/processes.cpp driver/pictures.cpp driver/timings.cpp)
 zarnel_room(zarnel_e2e_driver FOLDERS e2e/driver)
-target_link_libraries(zarnel_e2e_driver PRIVATE zarnel_e2e_scenario zarnel_e2e_com user32 gdi32)
+target_link_libraries(zarnel_e2e_driver PRIVATE zarnel_e2e_scenario zarnel_e2e_com zarnel_window_finder user32 gdi32)
 zarnel_e2e_program(zarnel_e2e_driver)

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_input.h"
-#include "hosts/automation/standin/sheet_model.h"
+#include "testing/standin/sheet_model.h"
 #include "hosts/sheet_host.h"
-#include "transfer/transfer_frame.h"
+#include "transfer/transfer_messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zarnel;

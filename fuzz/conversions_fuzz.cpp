@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_input.h"
-#include "hosts/automation/conversions.h"
+#include "automation/conversions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zarnel;

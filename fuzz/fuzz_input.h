@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "hosts/automation/variant.h"
+#include "automation/variant.h"
 
 namespace zarnel::fuzz {
 

@@ -5,18 +5,22 @@
 // refusals, busy answers, a host that goes or does not answer, written into
 // out parameters too. Whatever reads a host's answer meets them here: the
 // picks, the counts, the extents, the view, the strings and values, the
-// areas' arrays, the kinds of the texts, the diagnostic lines.
+// areas' arrays, the kinds of the texts, the diagnostic lines, and the
+// lines and polylines a table is read from.
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 
 #include "app/commands.h"
 #include "app/edition_profiles.h"
-#include "app/headless/headless_window.h"
+#include "testing/headless/headless_window.h"
 #include "fuzz/fuzz_input.h"
-#include "hosts/automation/conversions.h"
-#include "hosts/automation/object.h"
+#include "automation/conversions.h"
+#include "automation/object.h"
 #include "hosts/diagnostics.h"
+#include "grid/line_segments.h"
+#include "hosts/cad_generation.h"
+#include "hosts/cad_host.h"
 #include "hosts/host_calls.h"
 
 namespace zarnel::fuzz {
@@ -163,6 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     commands.TransferClicked(direction == transfer::Direction::DrawingToSheet ? transfer::Direction::SheetToDrawing
                                                                               : transfer::Direction::DrawingToSheet);
     if (!window.Ended() && !window.Visible()) std::abort();
+    // A table's lines read from a selection of such a host.
+    hosts::BusyPolicy busy;
+    busy.clock = &clock;
+    hosts::CadHost cad(runtime, (setup & 1) ? hosts::Cad2000() : hosts::Cad2004(), std::move(busy));
+    static_cast<void>(grid::GatherLineSegments(cad, std::make_shared<fuzz::HostileObject>(script)));
   }
   return 0;
 }

@@ -59,14 +59,15 @@ def texts(target, paths, tail=b''):
 texts('mtext_text', ['transfer/tests/mtext_text_test.cpp', 'transfer/tests/text_options_test.cpp'])
 texts('drawing_codes', ['transfer/tests/drawing_codes_test.cpp'])
 texts('sheet_text', ['transfer/tests/sheet_text_test.cpp'])
-texts('window_fields', ['hosts/automation/tests/portable_conversions_test.cpp', 'transfer/tests/frame_test.cpp'])
+texts('window_fields', ['automation/tests/portable_conversions_test.cpp', 'transfer/tests/frame_test.cpp'])
 # The address text comes first; the numbers are taken from the end.
-texts('a1_address', ['hosts/automation/standin/tests/sheet_range_test.cpp', 'transfer/tests/refused_cells_test.cpp'],
+texts('a1_address', ['testing/standin/tests/sheet_range_test.cpp', 'transfer/tests/refused_cells_test.cpp'],
       b'\xff' * 24)
 
 rng = random.Random(33)
-# Values and whole transfers: bytes the targets read as values and answers.
-for target, count, size in (('conversions', 48, 96), ('host_answers', 48, 512)):
+# Values, whole transfers and segment sets: bytes the targets read as values,
+# answers and coordinates.
+for target, count, size in (('conversions', 48, 96), ('host_answers', 48, 512), ('table_lines', 48, 256)):
     write(target, [bytes(rng.randrange(256) for _ in range(rng.randrange(8, size))) for _ in range(count)])
 
 # The scenario files, each as the scenario's text (a backslash doubled, as the

@@ -43,19 +43,32 @@ bool CellOwns(const hosts::CellWindow& cell, const hosts::HostBox& extents) {
   return middleX > b.left && middleX <= b.right && middleY >= b.bottom && middleY < b.top;
 }
 
+std::optional<std::vector<hosts::ObjectRef>> SetMembers(hosts::CadHost& cad, const hosts::ObjectRef& set) {
+  if (auto all = cad.Members(set)) return all;
+  if (cad.Halted()) return std::nullopt;
+  const auto count = cad.Count(set);
+  if (!count || *count < 0 || *count > std::numeric_limits<std::int16_t>::max() + 1) return std::nullopt;
+  std::vector<hosts::ObjectRef> members;
+  if (!TakeMembersByIndex(cad, set, *count, [&](hosts::ObjectRef member) {
+        members.push_back(std::move(member));
+        return true;
+      }))
+    return std::nullopt;
+  return members;
+}
+
 std::optional<std::vector<hosts::ObjectRef>> FindOwnedTexts(hosts::CadHost& cad, const hosts::ObjectRef& set,
                                                             const hosts::CellWindow& cell) {
   const auto count = cad.Count(set);
   if (!count) return std::nullopt;
   std::vector<hosts::ObjectRef> owned;
-  const std::int32_t last = std::min<std::int32_t>(*count, std::numeric_limits<std::int16_t>::max() + 1);
-  for (std::int32_t i = 0; i < last; ++i) {
-    hosts::ObjectRef candidate = cad.Item(set, static_cast<std::int16_t>(i));
-    if (!candidate) return std::nullopt;
+  const bool taken = TakeMembersByIndex(cad, set, *count, [&](hosts::ObjectRef candidate) {
     const auto extents = cad.BoundingBox(candidate);
-    if (!extents) return std::nullopt;
+    if (!extents) return false;
     if (CellOwns(cell, *extents)) owned.push_back(std::move(candidate));
-  }
+    return true;
+  });
+  if (!taken) return std::nullopt;
   return owned;
 }
 

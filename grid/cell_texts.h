@@ -14,7 +14,9 @@
 //   texts are then those it owns, in the host's order.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -64,6 +66,26 @@ bool CellHolds(const hosts::CellWindow& cell, const hosts::HostBox& extents);
 // Whether the cell with this outline owns a text with these extents (see
 // above). Only x and y count.
 bool CellOwns(const hosts::CellWindow& cell, const hosts::HostBox& extents);
+
+// The set's members by index, 0 to count - 1 (an index is 16 bits, so
+// 32768 at most are reached), each handed to `take` as soon as it is
+// fetched, in set order. False when a fetch failed or `take` returned false:
+// the rest is then not fetched.
+template <class Take>
+bool TakeMembersByIndex(hosts::CadHost& cad, const hosts::ObjectRef& set, std::int32_t count, Take take) {
+  const std::int32_t last = std::min<std::int32_t>(count, std::numeric_limits<std::int16_t>::max() + 1);
+  for (std::int32_t i = 0; i < last; ++i) {
+    hosts::ObjectRef member = cad.Item(set, static_cast<std::int16_t>(i));
+    if (!member || !take(std::move(member))) return false;
+  }
+  return true;
+}
+
+// Every member of the set, in set order: a batch at a time through its
+// enumerator, or, where that fails (and the host has not halted), by index
+// after its Count. nullopt when that fails too, or the count is no count
+// (below 0 or beyond what an index reaches).
+std::optional<std::vector<hosts::ObjectRef>> SetMembers(hosts::CadHost& cad, const hosts::ObjectRef& set);
 
 // The texts the cell owns among those the crossing selection left in the set:
 // its count, then each one and its extents. nullopt when any of those calls

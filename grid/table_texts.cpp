@@ -37,24 +37,11 @@ std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::O
       return std::nullopt;
   }
   if (!cad.SelectAllTexts(set, selection, area)) return std::nullopt;
-  // The set's members a batch at a time through its enumerator; where that
-  // fails, one by one, as far as an index reaches.
-  std::vector<hosts::ObjectRef> members;
-  if (auto all = cad.Members(set)) {
-    members = std::move(*all);
-  } else {
-    if (cad.Halted()) return std::nullopt;
-    const auto count = cad.Count(set);
-    if (!count || *count < 0 || *count > std::numeric_limits<std::int16_t>::max() + 1) return std::nullopt;
-    for (std::int32_t i = 0; i < *count; ++i) {
-      hosts::ObjectRef member = cad.Item(set, static_cast<std::int16_t>(i));
-      if (!member) return std::nullopt;
-      members.push_back(std::move(member));
-    }
-  }
+  auto members = SetMembers(cad, set);
+  if (!members) return std::nullopt;
   std::vector<TableText> texts;
-  texts.reserve(members.size());
-  for (hosts::ObjectRef& member : members) {
+  texts.reserve(members->size());
+  for (hosts::ObjectRef& member : *members) {
     const auto extents = cad.BoundingBox(member);
     if (!extents) return std::nullopt;
     texts.push_back({std::move(member), *extents});

@@ -51,8 +51,8 @@ namespace {
 // The rows and cells of a walk, in order: `row` hears of each row before its
 // cells, `cell` visits one and tells whether it went over.
 template <class RowFn, class CellFn>
-void WalkRows(TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow, WalkObserver& observer,
-              RowFn row, CellFn cell) {
+void WalkRows(WalkPass pass, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
+              WalkObserver& observer, RowFn row, CellFn cell) {
   std::int16_t sheetRow = firstSheetRow;
   for (std::int32_t rowNumber = 1;; ++rowNumber) {
     observer.RowBegins(rowNumber);
@@ -64,7 +64,7 @@ void WalkRows(TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheet
       const hosts::CellWindow window = MakeCellWindow(left, right, grid.RowTopY, grid.RowBottomY);
       observer.CellBegins(sheetRow, column);
       const auto visit = [&](CellTexts& texts) {
-        return CellVisit{texts, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight};
+        return CellVisit{pass, texts, column, sheetRow, left, right, grid.RowBottomY, grid.RowHeight};
       };
       if (observer.StopAfterCell(cell(window, column, visit))) return;
     }
@@ -78,7 +78,8 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
                    const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
                    RowScreen& screen, const hosts::CellTextSelection& selection) {
   WalkRows(
-      grid, columnCount, firstSheetRow, observer, [&](std::int16_t) { screen.ShowRow(RowBoxOf(grid, columnCount)); },
+      WalkPass::CellByCell, grid, columnCount, firstSheetRow, observer,
+      [&](std::int16_t) { screen.ShowRow(RowBoxOf(grid, columnCount)); },
       [&](const hosts::CellWindow& window, std::int16_t, const auto& visit) {
         if (!cad.Clear(workingSelectionSet) || !cad.SelectCellTexts(workingSelectionSet, window, selection))
           return false;
@@ -99,7 +100,7 @@ void WalkTableTexts(const TableTexts& table, TableGrid& grid, std::int16_t colum
   std::vector<OwnedTexts> row;
   std::vector<CellTexts*> cells;
   WalkRows(
-      grid, columnCount, firstSheetRow, observer,
+      WalkPass::Fast, grid, columnCount, firstSheetRow, observer,
       [&](std::int16_t sheetRow) {
         row.clear();
         cells.clear();

@@ -11,8 +11,15 @@
 
 namespace zarnel::grid {
 
+// Which pass the walk is: the cell-by-cell pass, each cell's texts selected
+// in the drawing as the walk reaches it, or the fast pass, every cell's texts
+// found at once among the table's (table_texts.h). The walk says which; the
+// actions do their host calls the way that pass does them.
+enum class WalkPass { CellByCell, Fast };
+
 // What the walk hands the per-cell action for one cell.
 struct CellVisit {
+  WalkPass Pass;
   CellTexts& Texts;                             // the cell's texts, just found
   std::int16_t ColumnIndex;                     // 0 for the leftmost column
   std::int16_t& SheetRow;                       // the walk's counter; the action only reads it

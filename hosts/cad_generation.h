@@ -4,7 +4,7 @@
 // interfaces.
 #pragma once
 
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 
 namespace zarnel::hosts {
 

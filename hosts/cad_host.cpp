@@ -65,10 +65,6 @@ bool CadHost::Clear(const ObjectRef& selectionSet) {
   return calls_.Call(selectionSet, On(generation_.selectionSet, "Clear")).has_value();
 }
 
-bool CadHost::SelectTextsInside(const ObjectRef& selectionSet, const CellWindow& window) {
-  return SelectCellTexts(selectionSet, window, {});
-}
-
 bool CadHost::SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& window,
                               const CellTextSelection& selection) {
   // acSelectionSetWindowPolygon, acSelectionSetCrossingPolygon.
@@ -103,6 +99,32 @@ bool CadHost::SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelect
   std::array<Variant, 5> args{Variant(kAllMode), Variant::Missing(), Variant::Missing(), Variant(std::move(types)),
                               Variant(std::move(data))};
   return calls_.Call(selectionSet, On(generation_.selectionSet, "Select"), args).has_value();
+}
+
+bool CadHost::SelectAllOfType(const ObjectRef& selectionSet, TextView type) {
+  // acSelectionSetAll; the DXF group codes of the filter.
+  constexpr std::int16_t kAllMode = 5;
+  constexpr std::int16_t kEntityType = 0, kSpace = 67;
+  constexpr std::int16_t kModelSpace = 0;
+  std::array<Variant, 5> args{Variant(kAllMode), Variant::Missing(), Variant::Missing(),
+                              Variant(automation::Array<std::int16_t>{0, {kEntityType, kSpace}}),
+                              Variant(automation::VariantArray{0, {Variant(automation::Text(type)), Variant(kModelSpace)}})};
+  return calls_.Call(selectionSet, On(generation_.selectionSet, "Select"), args).has_value();
+}
+
+std::optional<std::vector<double>> CadHost::Coordinates(const ObjectRef& polyline) {
+  const auto answer = calls_.Get(polyline, Member::Named("Coordinates"));
+  if (!answer) return std::nullopt;
+  const auto* values = answer->Get<automation::Array<double>>();
+  if (!values) return std::nullopt;
+  return values->elements;
+}
+
+std::optional<bool> CadHost::Closed(const ObjectRef& polyline) {
+  const auto answer = calls_.Get(polyline, Member::Named("Closed"));
+  if (!answer) return std::nullopt;
+  if (const auto* closed = answer->Get<bool>()) return *closed;
+  return std::nullopt;
 }
 
 std::optional<std::int32_t> CadHost::Count(const ObjectRef& selectionSet) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 #include "hosts/cad_generation.h"
 #include "hosts/host_calls.h"
 
@@ -87,13 +87,11 @@ class CadHost {
   // missing and the prompt as a string. The point as the host returns it.
   std::optional<Variant> GetPoint(const ObjectRef& document, TextView prompt);
   bool Clear(const ObjectRef& selectionSet);
-  // The single-line texts wholly inside the outline: SelectByPolygon in the
-  // window-polygon mode (6, as VT_I2), the outline as 12 doubles, the filter
-  // {0} / {"TEXT"}, all arrays based at 0.
-  bool SelectTextsInside(const ObjectRef& selectionSet, const CellWindow& window);
-  // The same with the kinds and the reach asked for: the filter {"TEXT"} or
-  // {"TEXT,MTEXT"}; the window-polygon mode (6) or the crossing-polygon
-  // mode (7). The default selection is SelectTextsInside's, call for call.
+  // The texts of the kinds asked for with the reach asked for, against the
+  // outline: SelectByPolygon in the window-polygon mode (6, as VT_I2; wholly
+  // inside) or the crossing-polygon mode (7), the outline as 12 doubles, the
+  // filter {0} / {"TEXT"} or {"TEXT,MTEXT"}, all arrays based at 0. The
+  // default selection ({}) is the single-line texts wholly inside.
   bool SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& window, const CellTextSelection& selection);
   // The texts of the kinds asked for in the whole drawing, whatever the view
   // shows: Select in the all mode (5, as VT_I2), both points missing, the
@@ -104,6 +102,16 @@ class CadHost {
   // (crossing) does not apply.
   bool SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
                       const std::optional<HostArea>& insertionArea);
+  // The entities of one type in model space, whatever the view shows:
+  // Select in the all mode (5, as VT_I2), both points missing, the filter
+  // {0, 67} / {type, VT_I2 0}. All arrays based at 0.
+  bool SelectAllOfType(const ObjectRef& selectionSet, TextView type);
+  // "Coordinates" of a polyline, by name: its vertices, a flat array of
+  // doubles (x, y pairs of a lightweight polyline, x, y, z triples of an
+  // old-style one). nullopt when the call failed or gave no such array.
+  std::optional<std::vector<double>> Coordinates(const ObjectRef& polyline);
+  // "Closed" of a polyline, by name.
+  std::optional<bool> Closed(const ObjectRef& polyline);
   std::optional<std::int32_t> Count(const ObjectRef& selectionSet);
   ObjectRef Item(const ObjectRef& selectionSet, std::int16_t index);
   // Every member of the set, in set order, in a few calls: _NewEnum by its

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 
 namespace zarnel::hosts {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 #include "hosts/diagnostics.h"
 
 namespace zarnel::hosts {

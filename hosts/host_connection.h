@@ -1,9 +1,9 @@
-// The four host references that the main window object holds for the life of
-// the program. Each transfer fetches them anew; a fetch that fails leaves the
-// previous transfer's object in place.
+// The four host references of one transfer: fetched as it connects, held by
+// the transfer, and released when it ends, however it ends, so that an
+// application the user closes afterwards is not kept running by us.
 #pragma once
 
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 
 namespace zarnel::hosts {
 

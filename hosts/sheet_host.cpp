@@ -58,6 +58,11 @@ ObjectRef SheetHost::Range(const ObjectRef& sheet, TextView address) {
   return AsObject(calls_.Get(sheet, Member::Named("Range"), args));
 }
 
+ObjectRef SheetHost::Cell(const ObjectRef& sheet, Addressing addressing, std::int16_t& row, std::int16_t column) {
+  if (addressing == Addressing::Range) return Range(sheet, CellAddressA1(row, column));
+  return Cells(sheet, row, column);
+}
+
 bool SheetHost::PutValue(const ObjectRef& cell, Variant value) {
   return calls_.Put(cell, Member::Named("Value"), std::move(value));
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 #include "hosts/host_calls.h"
 
 namespace zarnel::hosts {
@@ -55,6 +55,13 @@ class SheetHost {
   // Value gives and takes an automation::Matrix of its rows by its columns;
   // one cell's Value is the cell's, as Cells gives it.
   ObjectRef Range(const ObjectRef& sheet, TextView address);
+  // One cell of the sheet, addressed the one way its pass addresses the
+  // sheet: the cell-by-cell pass by Cells with the walk's row by reference
+  // (the spreadsheet's own call for a cell); the fast pass, which reads and
+  // writes areas through Range, by Range("B3") too, so that its Value is
+  // looked up for one kind of object only.
+  enum class Addressing { Cells, Range };
+  ObjectRef Cell(const ObjectRef& sheet, Addressing addressing, std::int16_t& row, std::int16_t column);
   // "Value" of a cell or an area, by name.
   bool PutValue(const ObjectRef& cell, Variant value);
   std::optional<Variant> GetValue(const ObjectRef& cell);

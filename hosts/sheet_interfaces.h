@@ -2,7 +2,7 @@
 // to them and the stand-in spreadsheet offers them.
 #pragma once
 
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 
 namespace zarnel::hosts {
 

@@ -12,10 +12,10 @@
 set -uo pipefail
 ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ZARNEL_ROOT" || exit 1
-# shellcheck source=stages.sh
-. scripts/stages.sh
-# shellcheck source=../e2e/e2e-env.sh
-. "$ZARNEL_ROOT/e2e/e2e-env.sh"
+# shellcheck source=lib/stages.sh
+. scripts/lib/stages.sh
+# shellcheck source=lib/e2e-env.sh
+. "$ZARNEL_ROOT/scripts/lib/e2e-env.sh"
 # The windows as they have always looked here, without title bars.
 export ZARNEL_E2E_MANAGED=Y
 
@@ -49,7 +49,7 @@ zarnel_stage "zarnel2004.exe: CAD-->Excel, then Excel-->CAD into the empty copy"
 # Wine session: the same transfers, only the progress pictures kept. The
 # resolution before is put back whatever the run gave.
 demo_dpi() {
-  wineserver -k >/dev/null 2>&1 || true
+  zarnel_wine_stop
   zarnel_wine_set_dpi "$1"
   zarnel_e2e_fresh_server
 }

@@ -9,13 +9,13 @@
 #
 #   scripts/fuzz.sh [seconds per target]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-ZARNEL_ROOT=$PWD
-# shellcheck source=stages.sh
-. scripts/stages.sh
+ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ZARNEL_ROOT" || exit 1
+# shellcheck source=lib/stages.sh
+. scripts/lib/stages.sh
 seconds=${1:-60}
 jobs=${ZARNEL_FUZZ_JOBS:-2}
-targets=(mtext_text drawing_codes sheet_text window_fields a1_address conversions host_answers scenario)
+targets=(mtext_text drawing_codes sheet_text window_fields a1_address conversions host_answers scenario table_lines)
 
 zarnel_build fuzz-build build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNEL_FUZZ=ON -DZARNEL_SANITIZE=address,undefined \

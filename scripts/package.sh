@@ -11,16 +11,16 @@
 # sources give the same bytes (every package is dated at the last commit).
 # Needs the packages of scripts/setup-windows.sh (wixl, msitools, nsis).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-build=$root/build/win32
-stage=$root/build/package
-dist=$root/dist
-log=$root/build/logs/package.log
+ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ZARNEL_ROOT"
+build=$ZARNEL_ROOT/build/win32
+stage=$ZARNEL_ROOT/build/package
+dist=$ZARNEL_ROOT/dist
+log=$ZARNEL_ROOT/build/logs/package.log
 mkdir -p build/logs
 : >"$log"
-# shellcheck source=stages.sh
-. "$root/scripts/stages.sh"
+# shellcheck source=lib/stages.sh
+. "$ZARNEL_ROOT/scripts/lib/stages.sh"
 
 failed() { # failed <what>
   echo "package: $1 failed (log: $log)" >&2
@@ -60,13 +60,13 @@ zip=zarnel-$version.zip
 rm -f "$dist/$msi" "$dist/$zip" "$dist/SHA256SUMS"
 
 # The MSI, in code page 936 with its Chinese names (packaging/make_msi.py).
-(cd "$stage/files" && python3 "$root/packaging/make_msi.py" "$root/packaging/zarnel.wxs" "$stage/$msi" "$version") \
+(cd "$stage/files" && python3 "$ZARNEL_ROOT/packaging/make_msi.py" "$ZARNEL_ROOT/packaging/zarnel.wxs" "$stage/$msi" "$version") \
   >>"$log" 2>&1 || failed "making the MSI"
 mv "$stage/$msi" "$dist/$msi"
 
 # The zip: one folder of the product's name; names in UTF-8, each marked so
 # (bit 11), dated at the last commit (packaging/make_zip.py).
-python3 "$root/packaging/make_zip.py" "$dist/$zip" Korvat表格输入输出工具 "$SOURCE_DATE_EPOCH" \
+python3 "$ZARNEL_ROOT/packaging/make_zip.py" "$dist/$zip" Korvat表格输入输出工具 "$SOURCE_DATE_EPOCH" \
   "$stage/files/zarnel2004.exe" "$stage/files/zarnel.exe" "docs/$guide_html" "docs/$guide_txt" "${guide_pngs[@]/#/docs/}" \
   >>"$log" 2>&1 || failed "making the zip"
 
@@ -76,7 +76,7 @@ python3 "$root/packaging/make_zip.py" "$dist/$zip" Korvat表格输入输出工�
 setup=zarnel-$version-setup.exe
 rm -f "$dist/$setup"
 makensis -V2 -WX -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$stage/files" -DOUTFILE="$stage/$setup" \
-  "$root/packaging/zarnel.nsi" >>"$log" 2>&1 || failed "making the setup.exe"
+  "$ZARNEL_ROOT/packaging/zarnel.nsi" >>"$log" 2>&1 || failed "making the setup.exe"
 mv "$stage/$setup" "$dist/$setup"
 
 (cd "$dist" && sha256sum "$msi" "$zip" "$setup" >SHA256SUMS)

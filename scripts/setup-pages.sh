@@ -26,8 +26,8 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   echo "setup-pages: the zh_CN.UTF-8 locale is not generated (scripts/setup-windows.sh does it)" >&2
   exit 1
 fi
-# shellcheck source=../e2e/e2e-env.sh
-. "$ZARNEL_ROOT/e2e/e2e-env.sh"
+# shellcheck source=lib/e2e-env.sh
+. "$ZARNEL_ROOT/scripts/lib/e2e-env.sh"
 
 version=$(tr -d '[:space:]' <build/win32/zarnel-version.txt 2>/dev/null)
 setup=$ZARNEL_ROOT/dist/zarnel-$version-setup.exe

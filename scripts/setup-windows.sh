@@ -12,7 +12,10 @@
 # the prefix is made: a prefix made without it stops working once it is
 # installed, so such a prefix is made anew.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ZARNEL_ROOT" || exit 1
+# shellcheck source=lib/packages.sh
+. "$ZARNEL_ROOT/scripts/lib/packages.sh"
 need=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev wine wine64 fonts-wine
       libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3 libgnutls30
       xvfb xdotool imagemagick fonts-wqy-microhei fonts-arphic-uming cmake make ninja-build python3 locales
@@ -24,16 +27,7 @@ if [ "$wine32" = 1 ]; then
   fi
   need+=(wine32:i386)
 fi
-missing=()
-for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: installing the missing packages (${missing[*]}) needs root: run this as root, or have them installed first." >&2
-    exit 1
-  fi
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+zarnel_install_packages "${need[@]}"
 
 # The users' locale, Simplified Chinese: Wine takes it from LANG and LC_ALL,
 # which need the locale generated.
@@ -44,6 +38,6 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
 fi
 
 [ "${1:-}" = --packages ] && exit 0
-# shellcheck source=wine-env.sh
-. "$here/wine-env.sh"
+# shellcheck source=lib/wine-env.sh
+. "$ZARNEL_ROOT/scripts/lib/wine-env.sh"
 zarnel_wine_prefix

@@ -6,10 +6,10 @@
 # wineboot's output go to build/logs/ and are shown only when their stage
 # fails. The first stage that fails ends the run with a non-zero status.
 set -uo pipefail
-cd "$(dirname "$0")/.."
-ZARNEL_ROOT=$PWD
-# shellcheck source=stages.sh
-. scripts/stages.sh
+ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ZARNEL_ROOT" || exit 1
+# shellcheck source=lib/stages.sh
+. scripts/lib/stages.sh
 # The 32-bit programs are the release target: install 32-bit Wine so that
 # they run here too.
 export ZARNEL_WINE32=${ZARNEL_WINE32:-1}
@@ -18,7 +18,7 @@ packages() { bash scripts/setup-native.sh && bash scripts/setup-windows.sh --pac
 prefixes() {
   local prefix
   for prefix in build/wineprefix build/e2e-wineprefix; do
-    WINEPREFIX=$ZARNEL_ROOT/$prefix bash -c '. scripts/wine-env.sh && zarnel_wine_prefix' || return 1
+    WINEPREFIX=$ZARNEL_ROOT/$prefix bash -c '. scripts/lib/wine-env.sh && zarnel_wine_prefix' || return 1
   done
 }
 # The fast pass: every scenario again with the option on, to end as it does

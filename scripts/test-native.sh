@@ -3,10 +3,10 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (float-cast-overflow too),
 # then a short benchmark run.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-ZARNEL_ROOT=$PWD
-# shellcheck source=stages.sh
-. scripts/stages.sh
+ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ZARNEL_ROOT" || exit 1
+# shellcheck source=lib/stages.sh
+. scripts/lib/stages.sh
 jobs=${ZARNEL_JOBS:-$(nproc)}
 
 echo "== native build and tests"

@@ -13,8 +13,8 @@ ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ZARNEL_ROOT" || exit 1
 # No desktop menu files outside the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# shellcheck source=../e2e/e2e-env.sh
-. "$ZARNEL_ROOT/e2e/e2e-env.sh"
+# shellcheck source=lib/e2e-env.sh
+. "$ZARNEL_ROOT/scripts/lib/e2e-env.sh"
 
 product=Korvat表格输入输出工具
 programs=(zarnel2004 zarnel)
@@ -22,8 +22,8 @@ guide=(使用说明.html 使用说明.txt zarnel2004-window.png zarnel2004-optio
 declare -A shortcut_of=([zarnel2004]="表格输入输出工具（用于 AutoCAD 2004）" [zarnel]="表格输入输出工具（用于 AutoCAD 2000）")
 
 zarnel_check_label="package: "
-# shellcheck source=checks.sh
-. scripts/checks.sh
+# shellcheck source=lib/checks.sh
+. scripts/lib/checks.sh
 finish() {
   checks_summary
   exit
@@ -84,8 +84,7 @@ if ! zarnel_wine_has_32bit; then
   fail "32-bit Wine usable with $WINEPREFIX (setup-windows.sh with ZARNEL_WINE32=1)"
   finish
 fi
-wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
+zarnel_wine_stop
 
 drive=$WINEPREFIX/drive_c
 installed=$drive/Program\ Files\ \(x86\)/$product
@@ -195,8 +194,7 @@ installed_programs_pass() { # installed_programs_pass <label> <work folder>
   else
     fail "$1"
   fi
-  wineserver -k >/dev/null 2>&1
-  wineserver -w >/dev/null 2>&1
+  zarnel_wine_stop
 }
 installed_programs_pass "the installed programs pass the default-table scenarios" \
   "$ZARNEL_ROOT/build/win64/e2e-work-installed"
@@ -261,5 +259,5 @@ else
 fi
 rm -rf "$unpacked"
 # The Chinese setup.exe, in the same prefix: one install and uninstall.
-. scripts/test-setup-exe.sh
+. scripts/lib/setup-exe-checks.sh
 finish

@@ -26,8 +26,8 @@
 #                      none); Wine hands it to the driver with the rest of the environment
 set -euo pipefail
 ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=../e2e/e2e-env.sh
-. "$ZARNEL_ROOT/e2e/e2e-env.sh"
+# shellcheck source=lib/e2e-env.sh
+. "$ZARNEL_ROOT/scripts/lib/e2e-env.sh"
 
 tag=
 names=()

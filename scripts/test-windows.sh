@@ -18,22 +18,22 @@
 # ZARNEL_SMOKE_DPI (default 144) is a second resolution at which the x86-64
 # zarnel2004.exe is inspected again; set it empty to skip that run.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root" || exit 1
+ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ZARNEL_ROOT" || exit 1
 mkdir -p build
 
-# shellcheck source=wine-env.sh
-. "$root/scripts/wine-env.sh"
+# shellcheck source=lib/wine-env.sh
+. "$ZARNEL_ROOT/scripts/lib/wine-env.sh"
 
 programs=(zarnel2004 zarnel)
 smoke_dpi=${ZARNEL_SMOKE_DPI-144}
 checker_timeout=120 # seconds for one run of the checker
 end_timeout=20      # seconds for a program's Unix process to go once its window is gone
 
-# shellcheck source=checks.sh
-. "$root/scripts/checks.sh"
-# shellcheck source=stages.sh
-. "$root/scripts/stages.sh"
+# shellcheck source=lib/checks.sh
+. "$ZARNEL_ROOT/scripts/lib/checks.sh"
+# shellcheck source=lib/stages.sh
+. "$ZARNEL_ROOT/scripts/lib/stages.sh"
 
 # ---------------------------------------------------------------------------
 # Build
@@ -103,20 +103,12 @@ cleanup() {
 trap cleanup EXIT
 
 start_display() {
-  local n=97 deadline
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  mkdir -p "$root/build/logs"
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$root/build/logs/smoke-xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  deadline=$((SECONDS + 15))
-  while [ ! -S "/tmp/.X11-unix/X$n" ] && [ $SECONDS -lt $deadline ] && kill -0 "$xvfb_pid" 2>/dev/null; do
-    sleep 0.1
-  done
-  if [ -S "/tmp/.X11-unix/X$n" ]; then
-    export DISPLAY=":$n"
-    pass "Xvfb display :$n up"
+  mkdir -p "$ZARNEL_ROOT/build/logs"
+  if zarnel_xvfb_start "$ZARNEL_ROOT/build/logs/smoke-xvfb.log"; then
+    xvfb_pid=$zarnel_xvfb_pid
+    pass "Xvfb display $DISPLAY up"
   else
-    fail "Xvfb display :$n up (log: build/logs/smoke-xvfb.log)"
+    fail "Xvfb display up (log: build/logs/smoke-xvfb.log)"
     return 1
   fi
 }
@@ -192,7 +184,7 @@ screenshot() { # screenshot <label> <file>: of the rectangle the checker last re
 
 run_program() { # run_program <preset> <build dir> <program> [<screenshot suffix>]
   local preset=$1 dir=$2 name=$3 suffix=${4-}
-  local exe=$dir/app/win32/$name.exe checker=$dir/app/win32/zarnel_window_check.exe
+  local exe=$dir/app/win32/$name.exe checker=$dir/e2e/checker/zarnel_window_check.exe
   local log=$dir/wine-$name.log
 
   # Looks, the options menu open (its MTEXT item stored on), its items'

@@ -7,13 +7,13 @@
 # marked "zh-CN:" in the scenario files. Needs the zh_CN.UTF-8 locale
 # (scripts/setup-windows.sh generates it).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   echo "the zh_CN.UTF-8 locale is not generated (scripts/setup-windows.sh does it)" >&2
   exit 1
 fi
 echo "== COM conversions in the zh-CN user locale"
-ZARNEL_WINE_LOCALE=zh_CN.UTF-8 bash "$root/scripts/test-com.sh"
+ZARNEL_WINE_LOCALE=zh_CN.UTF-8 bash "$ZARNEL_ROOT/scripts/test-com.sh"
 echo "== scenarios in the zh-CN user locale"
-LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 ZARNEL_E2E_LOCALE=zh-CN ZARNEL_E2E_WORK="$root/build/win64/e2e-work-zh-cn" \
-  bash "$root/scripts/test-scenarios.sh" --tag zh-cn
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 ZARNEL_E2E_LOCALE=zh-CN ZARNEL_E2E_WORK="$ZARNEL_ROOT/build/win64/e2e-work-zh-cn" \
+  bash "$ZARNEL_ROOT/scripts/test-scenarios.sh" --tag zh-cn

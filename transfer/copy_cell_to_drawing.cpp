@@ -4,6 +4,7 @@
 
 #include "transfer/drawing_codes.h"
 #include "transfer/mtext_text.h"
+#include "transfer/sheet_access.h"
 
 namespace zarnel::transfer {
 
@@ -80,8 +81,23 @@ std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row
   return *value;
 }
 
-hosts::ObjectRef CopyCellToDrawing::ModelSpaceForAdd() {
-  if (!area_) return cad_.ModelSpace(cadDocument_);
+template <class Between>
+std::optional<automation::Variant> CopyCellToDrawing::ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
+                                                               Between between) {
+  if (auto value = ReadValue(cell.SheetRow, columnNumber)) {
+    if (!between()) return std::nullopt;
+    return value;
+  }
+  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+  if (!sheet) return std::nullopt;
+  if (!between()) return std::nullopt;
+  const hosts::ObjectRef source = sheet_.Cell(sheet, SheetAddressing(cell.Pass), cell.SheetRow, columnNumber);
+  if (!source) return std::nullopt;
+  return sheet_.GetValue(source);
+}
+
+hosts::ObjectRef CopyCellToDrawing::ModelSpaceForAdd(grid::WalkPass pass) {
+  if (pass != grid::WalkPass::Fast) return cad_.ModelSpace(cadDocument_);
   if (!modelSpace_) modelSpace_ = cad_.ModelSpace(cadDocument_);
   return modelSpace_;
 }
@@ -95,21 +111,9 @@ bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
 }
 
 bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t columnNumber) {
-  auto value = ReadValue(cell.SheetRow, columnNumber);
   hosts::ObjectRef text;
-  if (value) {
-    text = cell.Texts.First();
-    if (!text) return false;
-  } else {
-    const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
-    if (!sheet) return false;
-    text = cell.Texts.First();
-    if (!text) return false;
-    const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber);
-    if (!source) return false;
-    value = sheet_.GetValue(source);
-    if (!value) return false;
-  }
+  auto value = ReadCell(cell, columnNumber, [&] { return static_cast<bool>(text = cell.Texts.First()); });
+  if (!value) return false;
   lastRowRead_ = cell.SheetRow;
   std::string objectClass;
   if (multiLineTexts_) {
@@ -135,12 +139,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   // cell's string into this one.
   automation::Text shown;
   bool read = false;
-  std::optional<automation::Variant> value = ReadValue(cell.SheetRow, columnNumber);
-  if (!value) {
-    if (const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_))
-      if (const hosts::ObjectRef source = sheet_.Cells(sheet, cell.SheetRow, columnNumber))
-        value = sheet_.GetValue(source);
-  }
+  const std::optional<automation::Variant> value = ReadCell(cell, columnNumber, [] { return true; });
   if (value) {
     read = true;
     lastRowRead_ = cell.SheetRow;
@@ -149,7 +148,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   if (multiLineTexts_ && HasLineBreak(shown)) {
     const hosts::HostPoint at = NewMTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
     const double width = NewMTextWidth(cell.LeftEdge, cell.RightEdge);
-    hosts::ObjectRef added = cad_.AddMTextIn(ModelSpaceForAdd(), at, width, MTextContents(shown));
+    hosts::ObjectRef added = cad_.AddMTextIn(ModelSpaceForAdd(cell.Pass), at, width, MTextContents(shown));
     if (!added) return false;
     const bool sized = cad_.SetHeight(added, NewMTextHeight(cell.RowHeight, LineCount(shown)));
     lastAddedText_ = std::move(added);
@@ -157,7 +156,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   }
   const automation::Text string = DrawingString(shown);
   const hosts::HostPoint insertion = NewTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
-  hosts::ObjectRef added = cad_.AddTextIn(ModelSpaceForAdd(), string, insertion, NewTextHeight(cell.RowHeight));
+  hosts::ObjectRef added = cad_.AddTextIn(ModelSpaceForAdd(cell.Pass), string, insertion, NewTextHeight(cell.RowHeight));
   if (!added) return false;
   lastAddedText_ = std::move(added);
   // A text added without the sheet's value did not carry the cell over.

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "grid/walk.h"
-#include "hosts/automation/conversions.h"
+#include "automation/conversions.h"
 #include "hosts/cad_host.h"
 #include "hosts/sheet_host.h"
 
@@ -71,12 +71,20 @@ class CopyCellToDrawing final : public grid::CellAction {
  private:
   bool Replace(const grid::CellVisit& cell, std::int16_t columnNumber);
   bool Add(const grid::CellVisit& cell, std::int16_t columnNumber);
+  // The cell's value, read one way for both a replace and an add: from the
+  // block read ahead where it holds the cell; otherwise the sheet, fetched
+  // anew, then `between` (a replace fetches the cell's text there, as its
+  // order of calls has it), then the cell and its Value. `between` runs in
+  // either case; nullopt when a call failed or `between` did.
+  template <class Between>
+  std::optional<automation::Variant> ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
+                                              Between between);
   // The cell's value from the block read ahead; nullopt when there is none.
   std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber) const;
   // The model space a new text goes into: fetched anew for each add, or in
   // the fast pass kept from the first add on (fetched again after a fetch
   // that failed).
-  hosts::ObjectRef ModelSpaceForAdd();
+  hosts::ObjectRef ModelSpaceForAdd(grid::WalkPass pass);
 
   hosts::CadHost& cad_;
   hosts::SheetHost& sheet_;

@@ -4,6 +4,7 @@
 
 #include "transfer/drawing_codes.h"
 #include "transfer/mtext_text.h"
+#include "transfer/sheet_access.h"
 #include "transfer/sheet_text.h"
 
 namespace zarnel::transfer {
@@ -20,15 +21,15 @@ automation::Variant SheetValueOfString(automation::Variant string, std::string_v
 
 }  // namespace
 
-std::optional<automation::Variant> CopyCellToSheet::ValueOf(const hosts::ObjectRef& text) {
-  // Its class first, when it may be a multi-line text: the string is read
-  // as that class's.
+template <class Between>
+std::optional<automation::Variant> CopyCellToSheet::ReadText(const hosts::ObjectRef& text, Between between) {
   std::string objectClass;
   if (multiLineTexts_) {
     auto kind = cad_.ObjectName(text);
     if (!kind) return std::nullopt;
     objectClass = std::move(*kind);
   }
+  if (!between()) return std::nullopt;
   auto string = cad_.TextString(text, objectClass);
   if (!string) return std::nullopt;
   return SheetValueOfString(std::move(*string), objectClass);
@@ -43,7 +44,7 @@ void CopyCellToSheet::RowBegins(const grid::RowVisit& row) {
     if (!count || *count <= 0) continue;
     const hosts::ObjectRef text = row.Cells[c]->First();
     if (!text) continue;
-    row_[c].value = ValueOf(text);
+    row_[c].value = ReadText(text, [] { return true; });
     // A host that failed once is left to the cells' own steps.
     if (!row_[c].value) return;
   }
@@ -87,7 +88,9 @@ bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
     return true;
   }
 
-  // The copy is one unit: the first call that fails abandons the rest.
+  // The copy is one unit: the first call that fails abandons the rest. The
+  // sheet is fetched anew for it, unless the row's work read the value with
+  // the row's sheet.
   std::optional<automation::Variant> value;
   hosts::ObjectRef sheet;
   if (prepared.value) {
@@ -96,24 +99,10 @@ bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   } else {
     const hosts::ObjectRef text = cell.Texts.First();
     if (!text) return false;
-    std::string objectClass;
-    if (multiLineTexts_) {
-      auto kind = cad_.ObjectName(text);
-      if (!kind) return false;
-      objectClass = std::move(*kind);
-    }
-    sheet = sheet_.ActiveSheet(sheetWorkbook_);
-    if (!sheet) return false;
-    auto string = cad_.TextString(text, objectClass);
-    if (!string) return false;
-    value = SheetValueOfString(std::move(*string), objectClass);
+    value = ReadText(text, [&] { return static_cast<bool>(sheet = sheet_.ActiveSheet(sheetWorkbook_)); });
+    if (!value) return false;
   }
-  // In the fast pass a cell is written as the row's runs are, through the
-  // sheet's Range: a value's Value is then reached one way only.
-  const bool fastPass = !row_.empty();
-  const hosts::ObjectRef target = fastPass
-                                      ? sheet_.Range(sheet, hosts::CellAddressA1(cell.SheetRow, columnNumber))
-                                      : sheet_.Cells(sheet, cell.SheetRow, columnNumber);
+  const hosts::ObjectRef target = sheet_.Cell(sheet, SheetAddressing(cell.Pass), cell.SheetRow, columnNumber);
   if (!target) return false;
   if (!sheet_.PutValue(target, std::move(*value))) return false;
   lastRowWritten_ = cell.SheetRow;

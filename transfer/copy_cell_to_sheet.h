@@ -45,8 +45,12 @@ class CopyCellToSheet final : public grid::CellAction {
   const bool multiLineTexts_;
   std::optional<std::int16_t> lastRowWritten_;
 
-  // The value a cell's first text gives the sheet; nullopt when a call failed.
-  std::optional<automation::Variant> ValueOf(const hosts::ObjectRef& text);
+  // The value a cell's first text gives the sheet, read one way in both
+  // passes: its class when it may be a multi-line text, then `between` (the
+  // cell-by-cell pass fetches the sheet there, as its order of calls has it),
+  // then its string. nullopt when a call failed or `between` did.
+  template <class Between>
+  std::optional<automation::Variant> ReadText(const hosts::ObjectRef& text, Between between);
 
   // What the row's work did for each cell, in the fast pass.
   struct Prepared {

@@ -12,7 +12,7 @@
 // start a code is written as "%%%".
 #pragma once
 
-#include "hosts/automation/variant.h"
+#include "automation/variant.h"
 
 namespace zarnel::transfer {
 

@@ -1,6 +1,6 @@
 #include "transfer/mtext_text.h"
 
-#include "hosts/automation/ascii.h"
+#include "automation/ascii.h"
 
 #include <cstddef>
 #include <optional>

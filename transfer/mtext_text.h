@@ -21,7 +21,7 @@
 
 #include <string_view>
 
-#include "hosts/automation/variant.h"
+#include "automation/variant.h"
 
 namespace zarnel::transfer {
 

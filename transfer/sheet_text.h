@@ -13,7 +13,7 @@
 // text and is not part of the cell's value.
 #pragma once
 
-#include "hosts/automation/variant.h"
+#include "automation/variant.h"
 
 namespace zarnel::transfer {
 

@@ -12,6 +12,7 @@
 #include "transfer/copy_cell_to_drawing.h"
 #include "transfer/copy_cell_to_sheet.h"
 #include "transfer/transfer_parameters.h"
+#include "transfer/walk_progress.h"
 
 namespace zarnel::transfer {
 
@@ -24,49 +25,6 @@ using hosts::SheetHost;
 
 namespace {
 
-std::u16string_view BusyQuestion(HostKind host) {
-  return host == HostKind::Cad ? kCadBusyQuestion : kSheetBusyQuestion;
-}
-
-// The walk's link to the window's progress: each row is reported, and the
-// walk stops after the cell during which a host went or was stopped, or the
-// user asked it to.
-class ProgressObserver final : public grid::WalkObserver {
- public:
-  ProgressObserver(TransferProgress& progress, std::function<bool()> halted, hosts::RefusalTally& refusals)
-      : progress_(progress), halted_(std::move(halted)), refusals_(refusals) {}
-  void RowBegins(std::int32_t rowNumber) override { progress_.Row(rowNumber); }
-  void CellBegins(std::int16_t sheetRow, std::int16_t columnIndex) override {
-    refusals_.Mark();
-    cell_ = {sheetRow, columnIndex};
-  }
-  bool StopAfterCell(bool cellDone) override {
-    ++cellsVisited_;
-    // A cell left as it was after a host refused one of its calls (the
-    // selection, the read, the write).
-    if (const auto host = refusals_.FirstSinceMark(); host && !cellDone) {
-      if (refusedCells_++ == 0) firstRefused_ = RefusedCell{*host, cell_.first, cell_.second};
-    }
-    if (halted_()) return true;
-    cancelled_ = progress_.Cancelled();
-    return cancelled_;
-  }
-  std::int64_t CellsVisited() const { return cellsVisited_; }
-  bool CancelledByUser() const { return cancelled_; }
-  std::int64_t RefusedCells() const { return refusedCells_; }
-  const std::optional<RefusedCell>& FirstRefused() const { return firstRefused_; }
-
- private:
-  TransferProgress& progress_;
-  std::function<bool()> halted_;
-  hosts::RefusalTally& refusals_;
-  std::pair<std::int16_t, std::int16_t> cell_{0, 0};
-  std::int64_t cellsVisited_ = 0;
-  bool cancelled_ = false;
-  std::int64_t refusedCells_ = 0;
-  std::optional<RefusedCell> firstRefused_;
-};
-
 // One transfer. Each step is one unit: a host call that fails abandons the
 // rest of its step and sets the failure record, and the next step runs. Only
 // the checks after the CAD preparation and the spreadsheet attach read it.
@@ -77,7 +35,7 @@ class Transfer {
   Transfer(const TransferContext& context, Direction direction)
       : context_(context),
         direction_(direction),
-        texts_(context.profile.For(direction)),
+        profile_(context.profile.For(direction)),
         log_(context.diagnostics && context.diagnostics->On() ? context.diagnostics : nullptr),
         cad_(context.runtime, context.profile.CadGeneration, Busy()),
         sheet_(context.runtime, Busy()) {}
@@ -101,7 +59,7 @@ class Transfer {
     }
 
     if (!AttachCad()) {
-      context_.window.Message(texts_.NoCadMessage);
+      context_.window.Message(profile_.NoCadMessage);
       LogEnd("no CAD application could be attached; the program ends");
       context_.window.EndProgram();
       return;
@@ -120,8 +78,8 @@ class Transfer {
 
   // Attach by ProgID: the profile's first, then its retries, in a row.
   bool AttachCad() {
-    for (int attempt = 0; attempt < texts_.CadAttachAttempts; ++attempt) {
-      const std::u16string_view progId = attempt == 0 ? texts_.FirstCadProgId : texts_.RetryCadProgId;
+    for (int attempt = 0; attempt < profile_.CadAttachAttempts; ++attempt) {
+      const std::u16string_view progId = attempt == 0 ? profile_.FirstCadProgId : profile_.RetryCadProgId;
       if (Store(connection_.CadApplication, cad_.Attach(progId))) return true;
     }
     return false;
@@ -146,13 +104,13 @@ class Transfer {
 
     if (failed_) {
       failed_ = false;
-      return Stop(texts_.CadFailedMessage);
+      return Stop(profile_.CadFailedMessage);
     }
 
     Fetch(connection_.SheetApplication, sheet_.Attach(kSheetProgId));
     if (failed_) {
       failed_ = false;
-      return Stop(texts_.NoSheetMessage);
+      return Stop(profile_.NoSheetMessage);
     }
 
     const auto workbooks = sheet_.WorkbookCount(connection_.SheetApplication);
@@ -193,10 +151,10 @@ class Transfer {
     const std::int32_t walkRows = grid::CountWalkRows(grid, parameters.FirstSheetRow);
     progress.Begin(direction_, walkRows);
     progressUp_ = true;
-    ProgressObserver observer(progress, [this] { return Halted(); }, refusals_);
+    WalkProgress observer(progress, [this] { return Halted(); }, refusals_);
     const hosts::CellTextSelection selection{options_.multiLineTexts, options_.textsOverLines};
     // The fast pass takes the table's texts at once; where that fails, the
-    // walk selects cell by cell as it always does.
+    // walk selects cell by cell.
     std::optional<grid::TableTexts> table;
     if (options_.fastTransfer) {
       table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection);
@@ -339,7 +297,8 @@ class Transfer {
   const Direction direction_;
   // The options as the user had them when the transfer began.
   TransferOptions options_;
-  const DirectionProfile& texts_;
+  // The edition's ProgIDs, attach attempts and messages for this direction.
+  const DirectionProfile& profile_;
   // Where this transfer's diagnostic lines go; null: it is not logged.
   hosts::Diagnostics* log_;
   // The four host references of this transfer. A failed fetch keeps what
@@ -368,48 +327,6 @@ class Transfer {
 };
 
 }  // namespace
-
-namespace {
-
-// How far the transfer got: the last worksheet row written, or read, if any.
-std::u16string HowFar(Direction direction, std::optional<std::int16_t> lastSheetRow) {
-  const bool drawingToSheet = direction == Direction::DrawingToSheet;
-  std::u16string message;
-  if (!lastSheetRow) {
-    message += drawingToSheet ? u"尚未写入任何工作表行。" : u"尚未读取任何工作表行。";
-    return message;
-  }
-  message += drawingToSheet ? u"最后写入的工作表行：第 " : u"最后读取的工作表行：第 ";
-  message += automation::FromUtf8(std::to_string(*lastSheetRow));
-  message += u" 行。";
-  return message;
-}
-
-}  // namespace
-
-std::u16string HostGoneMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
-  return (host == HostKind::Cad ? u"AutoCAD 已关闭，传送已中止。" : u"Excel 已关闭，传送已中止。") +
-         HowFar(direction, lastSheetRow);
-}
-
-std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex) {
-  std::u16string letters;
-  for (int column = columnIndex + 1; column > 0; column = (column - 1) / 26)
-    letters.insert(letters.begin(), static_cast<char16_t>(u'A' + (column - 1) % 26));
-  return letters + automation::FromUtf8(std::to_string(sheetRow));
-}
-
-std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first) {
-  std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（被 ";
-  message += automation::FromUtf8(hosts::HostName(first.host));
-  message += u" 拒绝），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
-  return message;
-}
-
-std::u16string HostUnansweredMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
-  return (host == HostKind::Cad ? u"AutoCAD 没有响应，传送已中止。" : u"Excel 没有响应，传送已中止。") +
-         HowFar(direction, lastSheetRow);
-}
 
 void RunTransfer(const TransferContext& context, Direction direction) { Transfer(context, direction).Run(); }
 

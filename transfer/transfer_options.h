@@ -1,6 +1,6 @@
 // The options of a transfer, as the user has set them in the main window's
 // options menu. Each is off unless the user turned it on; with all off, a
-// transfer works as it always has.
+// transfer is the plain cell-by-cell pass.
 #pragma once
 
 namespace zarnel::transfer {

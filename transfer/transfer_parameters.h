@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "hosts/automation/conversions.h"
+#include "automation/conversions.h"
 
 namespace zarnel::transfer {
 

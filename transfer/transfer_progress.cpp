@@ -1,6 +1,6 @@
 #include "transfer/transfer_progress.h"
 
-#include "hosts/automation/variant.h"
+#include "automation/variant.h"
 
 namespace zarnel::transfer {
 namespace {

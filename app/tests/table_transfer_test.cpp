@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "app/tests/transfer_world.h"
+#include "testing/support/transfer_world.h"
 
 namespace zarnel::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/headless/headless_window.h"
+#include "testing/headless/headless_window.h"
 #include "transfer/transfer_options.h"
 #include "transfer/transfer_window.h"
 

@@ -11,7 +11,7 @@
 #include <atomic>
 
 #include "hosts/call_watch.h"
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 

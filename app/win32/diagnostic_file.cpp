@@ -2,8 +2,8 @@
 
 #include <shlobj.h>
 
-#include "hosts/automation/variant.h"
-#include "win32/handles.h"
+#include "automation/variant.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 namespace {

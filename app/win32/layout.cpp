@@ -1,6 +1,6 @@
 #include "app/win32/layout.h"
 
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 

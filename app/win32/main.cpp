@@ -5,9 +5,9 @@
 #include "app/win32/call_watch_win32.h"
 #include "app/win32/diagnostic_file.h"
 #include "app/win32/main_window_win32.h"
-#include "hosts/automation/conversions.h"
-#include "hosts/automation/com/call_failure.h"
-#include "hosts/automation/com/com_runtime.h"
+#include "automation/conversions.h"
+#include "automation/com/call_failure.h"
+#include "automation/com/com_runtime.h"
 #include "hosts/host_calls.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {

@@ -12,7 +12,7 @@
 #include "app/win32/layout.h"
 #include "app/win32/progress_window.h"
 #include "transfer/transfer_window.h"
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 

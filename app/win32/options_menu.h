@@ -13,7 +13,7 @@
 
 #include "app/win32/diagnostic_file.h"
 #include "transfer/transfer_options.h"
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 

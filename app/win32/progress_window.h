@@ -13,7 +13,7 @@
 
 #include "hosts/call_watch.h"
 #include "transfer/transfer_progress.h"
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 

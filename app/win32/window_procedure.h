@@ -2,7 +2,7 @@
 // progress window): it hands each message to the object behind the window.
 #pragma once
 
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 

@@ -36,7 +36,7 @@
 #include "e2e/scenario/round_trips.h"
 #include "e2e/scenario/scenario.h"
 #include "e2e/scenario/show.h"
-#include "win32/find_window.h"
+#include "e2e/find_window.h"
 #include "e2e/servers/cad_window.h"
 #include "e2e/servers/com_registration.h"
 #include "e2e/servers/standin_ids.h"

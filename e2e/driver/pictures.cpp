@@ -16,7 +16,7 @@
 #include "e2e/scenario/scenario.h"
 #include "e2e/scenario/show.h"
 #include "e2e/servers/run_objects.h"
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::e2e::driver {
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "e2e/driver/run.h"
-#include "win32/find_window.h"
+#include "e2e/find_window.h"
 #include "e2e/servers/run_objects.h"
 
 namespace zarnel::e2e::driver {

@@ -11,7 +11,7 @@
 
 #include "e2e/driver/run.h"
 #include "e2e/servers/floor_object.h"
-#include "hosts/automation/com/com_runtime.h"
+#include "automation/com/com_runtime.h"
 
 namespace zarnel::e2e::driver {
 

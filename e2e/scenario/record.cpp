@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/automation/ascii.h"
-#include "hosts/automation/variant.h"
+#include "automation/ascii.h"
+#include "automation/variant.h"
 
 namespace zarnel::e2e {
 

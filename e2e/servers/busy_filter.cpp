@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "hosts/automation/com/server/dispatch_adapter.h"
+#include "testing/com_server/dispatch_adapter.h"
 #include "e2e/servers/model_setup.h"
-#include "hosts/automation/com/ref_counted.h"
+#include "automation/com/ref_counted.h"
 
 namespace zarnel::e2e {
 

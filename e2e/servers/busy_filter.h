@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "e2e/scenario/scenario.h"
-#include "hosts/automation/com/com_types.h"
-#include "hosts/automation/standin/session.h"
+#include "automation/com/com_types.h"
+#include "testing/standin/session.h"
 
 namespace zarnel::e2e {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "e2e/servers/cad_type_library.h"
-#include "hosts/automation/com/com_object.h"
-#include "hosts/automation/com/ref_counted.h"
-#include "hosts/automation/com/variant_convert.h"
-#include "win32/handles.h"
+#include "automation/com/com_object.h"
+#include "automation/com/ref_counted.h"
+#include "automation/com/variant_convert.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::e2e {
 

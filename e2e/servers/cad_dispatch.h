@@ -53,11 +53,11 @@
 #include <vector>
 
 #include "e2e/scenario/record.h"
-#include "hosts/automation/object.h"
+#include "automation/object.h"
 #include "hosts/cad_generation.h"
-#include "hosts/automation/com/com_types.h"
-#include "hosts/automation/com/server/dispatch_adapter.h"
-#include "hosts/automation/standin/session.h"
+#include "automation/com/com_types.h"
+#include "testing/com_server/dispatch_adapter.h"
+#include "testing/standin/session.h"
 
 namespace zarnel::e2e {
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "e2e/servers/com_registration.h"
-#include "hosts/automation/com/com_object.h"
+#include "automation/com/com_object.h"
 
 namespace zarnel::e2e {
 

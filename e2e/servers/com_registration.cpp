@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "hosts/automation/com/com_types.h"
-#include "win32/handles.h"
+#include "automation/com/com_types.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::e2e {
 

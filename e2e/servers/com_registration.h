@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "hosts/automation/com/com_types.h"
+#include "automation/com/com_types.h"
 
 namespace zarnel::e2e {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "hosts/automation/com/ref_counted.h"
+#include "automation/com/ref_counted.h"
 
 namespace zarnel::e2e {
 

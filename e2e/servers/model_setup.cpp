@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "hosts/automation/standin/sheet_input.h"
+#include "testing/standin/sheet_input.h"
 
 namespace zarnel::e2e {
 

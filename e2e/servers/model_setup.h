@@ -9,8 +9,8 @@
 
 #include "e2e/scenario/record.h"
 #include "e2e/scenario/scenario.h"
-#include "hosts/automation/standin/cad_model.h"
-#include "hosts/automation/standin/sheet_model.h"
+#include "testing/standin/cad_model.h"
+#include "testing/standin/sheet_model.h"
 
 namespace zarnel::e2e {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "win32/handles.h"
+#include "win32_handles/handles.h"
 #include "e2e/scenario/record.h"
 
 namespace zarnel::e2e {

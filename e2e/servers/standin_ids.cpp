@@ -2,8 +2,8 @@
 
 #include "hosts/cad_generation.h"
 #include "hosts/sheet_interfaces.h"
-#include "hosts/automation/com/com_object.h"
-#include "hosts/automation/standin/session.h"
+#include "automation/com/com_object.h"
+#include "testing/standin/session.h"
 
 namespace zarnel::e2e {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "e2e/servers/com_registration.h"
-#include "hosts/automation/guid.h"
+#include "automation/guid.h"
 
 namespace zarnel::e2e {
 

@@ -24,14 +24,14 @@
 #include "e2e/servers/cad_dispatch.h"
 #include "e2e/servers/cad_window.h"
 #include "e2e/servers/com_registration.h"
-#include "hosts/automation/com/server/dispatch_adapter.h"
+#include "testing/com_server/dispatch_adapter.h"
 #include "e2e/servers/floor_object.h"
 #include "e2e/servers/model_setup.h"
 #include "e2e/servers/run_objects.h"
 #include "e2e/servers/standin_ids.h"
 #include "e2e/servers/tracing_object.h"
-#include "hosts/automation/com/com_runtime.h"
-#include "hosts/automation/conversions.h"
+#include "automation/com/com_runtime.h"
+#include "automation/conversions.h"
 
 namespace {
 

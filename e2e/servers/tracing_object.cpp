@@ -1,7 +1,7 @@
 #include "e2e/servers/tracing_object.h"
 
 #include "e2e/servers/standin_ids.h"
-#include "hosts/automation/com/com_object.h"
+#include "automation/com/com_object.h"
 
 namespace zarnel::e2e {
 

@@ -13,9 +13,9 @@
 
 #include "e2e/scenario/record.h"
 #include "e2e/servers/run_objects.h"
-#include "hosts/automation/object.h"
-#include "hosts/automation/com/server/dispatch_adapter.h"
-#include "hosts/automation/standin/session.h"
+#include "automation/object.h"
+#include "testing/com_server/dispatch_adapter.h"
+#include "testing/standin/session.h"
 
 namespace zarnel::e2e {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "hosts/tests/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace zarnel::e2e {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/scenario/check.h"
-#include "hosts/tests/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace zarnel::e2e {
 namespace {

@@ -4,8 +4,8 @@
 #include <bit>
 
 #include "grid/capture.h"
-#include "hosts/tests/standin_hosts.h"
-#include "hosts/tests/case_name.h"
+#include "testing/support/standin_hosts.h"
+#include "testing/support/case_name.h"
 
 namespace zarnel::grid {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "grid/screen_pages.h"
-#include "hosts/tests/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace zarnel::grid {
 namespace {

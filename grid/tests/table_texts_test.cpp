@@ -7,7 +7,7 @@
 
 #include "grid/table_texts.h"
 #include "grid/walk.h"
-#include "hosts/tests/standin_hosts.h"
+#include "testing/support/standin_hosts.h"
 
 namespace zarnel::grid {
 namespace {

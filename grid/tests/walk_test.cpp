@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "grid/walk.h"
-#include "hosts/tests/standin_hosts.h"
-#include "hosts/tests/case_name.h"
+#include "testing/support/standin_hosts.h"
+#include "testing/support/case_name.h"
 
 namespace zarnel::grid {
 namespace {

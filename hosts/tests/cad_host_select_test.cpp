@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hosts/cad_host.h"
-#include "hosts/tests/standin_hosts.h"
+#include "testing/support/standin_hosts.h"
 
 namespace zarnel::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "hosts/cad_host.h"
-#include "hosts/tests/standin_hosts.h"
+#include "testing/support/standin_hosts.h"
 
 namespace zarnel::testing {
 namespace {
@@ -32,7 +32,7 @@ struct MembersRun {
       EXPECT_TRUE(host.AddTextIn(host.ModelSpace(document), u"last", {10.0 * count, 0, 0}, 2.5));
     }
     const ObjectRef set = host.AddSelectionSet(document, u"Members");
-    EXPECT_TRUE(host.SelectTextsInside(set, kEverything));
+    EXPECT_TRUE(host.SelectCellTexts(set, kEverything, {}));
     EXPECT_EQ(host.Count(set), count + (undoableLast ? 1 : 0));
     hosts.session->ClearLog();
     return set;
@@ -104,7 +104,7 @@ TEST(CadMembers, TheEnumeratorShowsTheSetAsItWasWhenAskedFor) {
   // Right after _NewEnum the set is cleared and given the first two back.
   r.hosts.session->AfterNth(Match("_NewEnum"), 1, [&] {
     ASSERT_TRUE(r.host.Clear(set));
-    ASSERT_TRUE(r.host.SelectTextsInside(set, {-1, 5, 0, 15, 5, 0, 15, -5, 0, -1, -5, 0}));
+    ASSERT_TRUE(r.host.SelectCellTexts(set, {-1, 5, 0, 15, 5, 0, 15, -5, 0, -1, -5, 0}, {}));
   });
   const auto members = r.host.Members(set, 4);
   ASSERT_TRUE(members.has_value()) << r.hosts.session->Transcript();

@@ -9,7 +9,7 @@
 
 #include "hosts/call_watch.h"
 #include "hosts/host_calls.h"
-#include "hosts/tests/standin_hosts.h"
+#include "testing/support/standin_hosts.h"
 
 namespace zarnel::testing {
 namespace {

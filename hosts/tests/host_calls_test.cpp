@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "hosts/host_calls.h"
-#include "hosts/tests/standin_hosts.h"
+#include "testing/support/standin_hosts.h"
 
 namespace zarnel::testing {
 namespace {

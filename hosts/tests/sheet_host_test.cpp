@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/tests/standin_hosts.h"
+#include "testing/support/standin_hosts.h"
 
 namespace zarnel::testing {
 namespace {

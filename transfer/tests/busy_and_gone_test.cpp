@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "app/tests/transfer_world.h"
+#include "testing/support/transfer_world.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {

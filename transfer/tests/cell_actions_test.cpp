@@ -2,8 +2,8 @@
 // spreadsheet meanwhile and with host calls that fail.
 #include <gtest/gtest.h>
 
-#include "app/tests/transfer_world.h"
-#include "hosts/tests/case_name.h"
+#include "testing/support/transfer_world.h"
+#include "testing/support/case_name.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {

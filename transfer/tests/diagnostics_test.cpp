@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/transfer_world.h"
+#include "testing/support/transfer_world.h"
 #include "hosts/diagnostics.h"
 
 namespace zarnel::testing {

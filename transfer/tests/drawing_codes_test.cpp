@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "hosts/automation/variant.h"
-#include "hosts/tests/case_name.h"
+#include "automation/variant.h"
+#include "testing/support/case_name.h"
 #include "transfer/drawing_codes.h"
 
 namespace zarnel::transfer {

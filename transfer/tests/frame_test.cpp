@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/tests/transfer_world.h"
+#include "testing/support/transfer_world.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {

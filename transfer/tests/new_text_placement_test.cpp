@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "transfer/copy_cell_to_drawing.h"
-#include "hosts/tests/case_name.h"
+#include "testing/support/case_name.h"
 
 namespace zarnel::transfer {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/tests/transfer_world.h"
-#include "hosts/tests/case_name.h"
+#include "testing/support/transfer_world.h"
+#include "testing/support/case_name.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/tests/transfer_world.h"
+#include "testing/support/transfer_world.h"
 #include "grid/cell_texts.h"
-#include "hosts/tests/case_name.h"
+#include "testing/support/case_name.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {

@@ -1,8 +1,0 @@
-// Off Windows the platform's conversions are the portable ones.
-#include "hosts/automation/conversions.h"
-
-namespace zarnel::automation {
-
-std::unique_ptr<Conversions> MakePlatformConversions() { return std::make_unique<PortableConversions>(); }
-
-}  // namespace zarnel::automation

@@ -1,0 +1,229 @@
+#include "testing/standin/cad_model.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace zarnel::standin {
+
+std::shared_ptr<CadModel> CadModel::Create(std::shared_ptr<Session> session, CadGenerations offered) {
+  return std::make_shared<CadModel>(Key{}, std::move(session), offered);
+}
+
+CadModel::CadModel(Key, std::shared_ptr<Session> session, CadGenerations offered)
+    : session_(std::move(session)), offered_(offered) {
+  if (!session_) throw std::invalid_argument("a CAD model needs a session");
+}
+
+std::vector<const hosts::CadGeneration*> CadModel::Generations() const {
+  switch (offered_) {
+    case CadGenerations::Only2000: return {&hosts::Cad2000()};
+    case CadGenerations::Only2004: return {&hosts::Cad2004()};
+    case CadGenerations::Both: return {&hosts::Cad2004(), &hosts::Cad2000()};
+  }
+  return {};
+}
+
+CadModel::DocumentState* CadModel::Document(std::uint64_t id) {
+  for (auto& d : documents_)
+    if (d.id == id) return &d;
+  return nullptr;
+}
+
+CadModel::DocumentState* CadModel::DocumentNamed(TextView name) {
+  for (auto& d : documents_)
+    if (SameName(TextView(d.name), name)) return &d;
+  return nullptr;
+}
+
+const CadModel::DocumentState* CadModel::DocumentNamed(TextView name) const {
+  for (const auto& d : documents_)
+    if (SameName(TextView(d.name), name)) return &d;
+  return nullptr;
+}
+
+CadModel::DocumentState& CadModel::RequireDocument(TextView name) {
+  if (auto* d = DocumentNamed(name)) return *d;
+  throw std::invalid_argument("no drawing named " + automation::ToUtf8(name));
+}
+
+const CadModel::DocumentState& CadModel::RequireDocument(TextView name) const {
+  if (const auto* d = DocumentNamed(name)) return *d;
+  throw std::invalid_argument("no drawing named " + automation::ToUtf8(name));
+}
+
+Entity* CadModel::EntityIn(std::uint64_t document, std::uint64_t id) {
+  auto* d = Document(document);
+  if (!d) return nullptr;
+  for (auto& e : d->entities)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+CadModel::SetState* CadModel::SetIn(std::uint64_t document, std::uint64_t id) {
+  auto* d = Document(document);
+  if (!d) return nullptr;
+  for (auto& s : d->sets)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+void CadModel::OpenDocument(TextView name) {
+  if (DocumentNamed(name)) throw std::invalid_argument("a drawing named " + automation::ToUtf8(name) + " is open");
+  DocumentState d;
+  d.id = nextId_++;
+  d.name = Text(name);
+  documents_.push_back(std::move(d));
+  active_ = documents_.back().id;
+}
+
+void CadModel::ActivateDocument(TextView name) { active_ = RequireDocument(name).id; }
+
+void CadModel::CloseDocument(TextView name) {
+  const std::uint64_t id = RequireDocument(name).id;
+  std::erase_if(documents_, [&](const DocumentState& d) { return d.id == id; });
+  if (active_ == id) active_ = documents_.empty() ? std::nullopt : std::optional(documents_.front().id);
+}
+
+std::uint64_t CadModel::AddText(TextView document, double x, double y, double height, TextView string) {
+  return AddEntity(document, kTextType, x, y, height, string);
+}
+
+std::uint64_t CadModel::AddMText(TextView document, double x, double y, double height, TextView string) {
+  return AddEntity(document, kMTextType, x, y, height, string);
+}
+
+std::uint64_t CadModel::AddEntity(TextView document, std::string_view typeName, double x, double y, double height,
+                                  TextView string) {
+  auto& d = RequireDocument(document);
+  const std::uint64_t id = nextId_++;
+  d.entities.push_back({id, std::string(typeName), x, y, height, Text(string)});
+  return id;
+}
+
+std::uint64_t CadModel::AddLine(TextView document, double x1, double y1, double x2, double y2) {
+  const std::uint64_t id = AddEntity(document, kLineType, x1, y1, 0, u"");
+  RequireDocument(document).entities.back().vertices = {x1, y1, x2, y2};
+  return id;
+}
+
+std::uint64_t CadModel::AddPolyline(TextView document, std::vector<double> vertices, bool closed, bool oldStyle) {
+  if (vertices.size() < 4 || vertices.size() % 2 != 0)
+    throw std::invalid_argument("a polyline needs two or more x, y pairs");
+  const std::uint64_t id =
+      AddEntity(document, oldStyle ? kOldPolylineType : kPolylineType, vertices[0], vertices[1], 0, u"");
+  Entity& entity = RequireDocument(document).entities.back();
+  entity.vertices = std::move(vertices);
+  entity.closed = closed;
+  return id;
+}
+
+const CadModel::SetState* CadModel::SetNamed(const DocumentState& document, TextView name) {
+  for (const auto& s : document.sets)
+    if (SameName(TextView(s.name), name)) return &s;
+  return nullptr;
+}
+
+CadModel::SetState* CadModel::NewSet(DocumentState& document, TextView name) {
+  if (SetNamed(document, name)) return nullptr;
+  document.sets.push_back({nextId_++, Text(name), {}});
+  return &document.sets.back();
+}
+
+void CadModel::RecordUndoStep(DocumentState& document) {
+  if (!document.undoGroupOpen) document.undoSteps.push_back({document.entities, document.view});
+}
+
+void CadModel::Zoom(DocumentState& document, const View& view) {
+  RecordUndoStep(document);
+  document.previousViews.push_back(document.view);
+  if (document.previousViews.size() > kPreviousViewsKept)
+    document.previousViews.erase(document.previousViews.begin());
+  document.view = view;
+}
+
+void CadModel::SetView(TextView document, const View& view) { RequireDocument(document).view = view; }
+
+View CadModel::ViewOf(TextView document) const { return RequireDocument(document).view; }
+
+bool CadModel::Undo(TextView document) {
+  auto& d = RequireDocument(document);
+  d.undoGroupOpen = false;
+  if (d.undoSteps.empty()) return false;
+  d.entities = std::move(d.undoSteps.back().entities);
+  d.view = d.undoSteps.back().view;
+  d.undoSteps.pop_back();
+  return true;
+}
+
+std::size_t CadModel::UndoSteps(TextView document) const { return RequireDocument(document).undoSteps.size(); }
+
+bool CadModel::UndoGroupOpen(TextView document) const { return RequireDocument(document).undoGroupOpen; }
+
+void CadModel::SetLayer(TextView document, std::uint64_t entity, TextView layer) {
+  for (auto& e : RequireDocument(document).entities)
+    if (e.id == entity) {
+      e.layer = Text(layer);
+      return;
+    }
+  throw std::invalid_argument("no such entity");
+}
+
+void CadModel::EraseEntity(TextView document, std::uint64_t entity) {
+  auto& entities = RequireDocument(document).entities;
+  const auto erased = std::erase_if(entities, [&](const Entity& e) { return e.id == entity; });
+  if (erased == 0) throw std::invalid_argument("no such entity");
+}
+
+void CadModel::LockLayer(TextView document, TextView layer) {
+  RequireDocument(document).lockedLayers.push_back(Text(layer));
+}
+
+void CadModel::AddSelectionSet(TextView document, TextView name) {
+  if (!NewSet(RequireDocument(document), name))
+    throw std::invalid_argument("the drawing already has a selection set named " + automation::ToUtf8(name));
+}
+
+void CadModel::AddPicks(std::vector<Pick> picks) {
+  picks_.insert(picks_.end(), std::make_move_iterator(picks.begin()), std::make_move_iterator(picks.end()));
+}
+
+std::vector<Text> CadModel::DocumentNames() const {
+  std::vector<Text> names;
+  for (const auto& d : documents_) names.push_back(d.name);
+  return names;
+}
+
+std::optional<Text> CadModel::ActiveDocumentName() const {
+  for (const auto& d : documents_)
+    if (active_ == d.id) return d.name;
+  return std::nullopt;
+}
+
+std::vector<Entity> CadModel::Entities(TextView document) const { return RequireDocument(document).entities; }
+
+std::vector<Entity> CadModel::Texts(TextView document) const {
+  std::vector<Entity> texts;
+  for (const auto& e : RequireDocument(document).entities)
+    if (SameName(e.typeName, kTextType)) texts.push_back(e);
+  return texts;
+}
+
+std::optional<Entity> CadModel::FindEntity(std::uint64_t id) const {
+  for (const auto& d : documents_)
+    for (const auto& e : d.entities)
+      if (e.id == id) return e;
+  return std::nullopt;
+}
+
+std::vector<Text> CadModel::SelectionSetNames(TextView document) const {
+  std::vector<Text> names;
+  for (const auto& s : RequireDocument(document).sets) names.push_back(s.name);
+  return names;
+}
+
+std::optional<std::vector<std::uint64_t>> CadModel::SelectionSetMembers(TextView document, TextView set) const {
+  if (const auto* s = SetNamed(RequireDocument(document), set)) return s->members;
+  return std::nullopt;
+}
+
+}  // namespace zarnel::standin
