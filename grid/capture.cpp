@@ -72,4 +72,17 @@ Capture CaptureTableGrid(hosts::CadHost& cad, const hosts::ObjectRef& cadDocumen
   return capture;
 }
 
+CornerCapture CaptureTableCorners(hosts::CadHost& cad, const hosts::ObjectRef& cadDocument) {
+  CornerCapture capture;
+  const auto first = cad.GetPoint(cadDocument, kTableTopLeftPrompt);
+  const auto x1 = PointCoordinate(first, 0), y1 = PointCoordinate(first, 1);
+  if (y1) capture.firstPickY = *y1;
+  if (!x1 || !y1) return capture;
+  const auto second = cad.GetPoint(cadDocument, kTableBottomRightPrompt);
+  const auto x2 = PointCoordinate(second, 0), y2 = PointCoordinate(second, 1);
+  if (!x2 || !y2) return capture;
+  capture = {CaptureOutcome::Walk, *y1, *x1, *y1, *x2, *y2};
+  return capture;
+}
+
 }  // namespace zarnel::grid

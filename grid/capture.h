@@ -31,6 +31,23 @@ struct Capture {
 Capture CaptureTableGrid(hosts::CadHost& cad, const hosts::ObjectRef& cadDocument, std::int16_t columnCount,
                          TableGrid& grid);
 
+// The two corners of a table read from its lines.
+inline constexpr std::u16string_view kTableTopLeftPrompt = u"点选表格左上角点: ";
+inline constexpr std::u16string_view kTableBottomRightPrompt = u"点选表格右下角点: ";
+
+struct CornerCapture {
+  CaptureOutcome outcome = CaptureOutcome::Teardown;
+  // The first pick's y (0 when it gave no point), for the window.
+  float firstPickY = 0.0f;
+  // The two picks, in single precision.
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Prompts for the table's top-left then bottom-right corner. A prompt that
+// gives no point (the user cancelled, or the call failed) ends the transfer,
+// as a first cell without height does.
+CornerCapture CaptureTableCorners(hosts::CadHost& cad, const hosts::ObjectRef& cadDocument);
+
 // x (index 0) or y (index 1) of a host point, as a single; nullopt when there
 // is no such coordinate or it lies beyond the single-precision range.
 std::optional<float> PointCoordinate(const std::optional<automation::Variant>& point, std::int32_t index);

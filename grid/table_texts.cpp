@@ -27,9 +27,15 @@ hosts::HostArea TableArea(const TableGrid& grid, std::int16_t columnCount) {
 
 std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::ObjectRef& set, const TableGrid& grid,
                                              std::int16_t columnCount, const hosts::CellTextSelection& selection) {
+  return Gather(cad, set, TableArea(grid, columnCount), selection);
+}
+
+std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::ObjectRef& set,
+                                             const hosts::HostArea& tableArea,
+                                             const hosts::CellTextSelection& selection) {
   std::optional<hosts::HostArea> area;
   if (!selection.crossing) {
-    area = TableArea(grid, columnCount);
+    area = tableArea;
     // An area that cannot be written as a filter (a grid beyond any
     // drawing) is no area: the cell-by-cell pass copes with such a grid.
     if (!std::isfinite(area->left) || !std::isfinite(area->right) || !std::isfinite(area->bottom) ||

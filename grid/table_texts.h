@@ -40,6 +40,11 @@ class TableTexts {
   // the texts afterwards.
   static std::optional<TableTexts> Gather(hosts::CadHost& cad, const hosts::ObjectRef& set, const TableGrid& grid,
                                           std::int16_t columnCount, const hosts::CellTextSelection& selection);
+  // The same for a table whose area is given (TableArea, or that of a table
+  // read from its lines).
+  static std::optional<TableTexts> Gather(hosts::CadHost& cad, const hosts::ObjectRef& set,
+                                          const hosts::HostArea& tableArea,
+                                          const hosts::CellTextSelection& selection);
 
   explicit TableTexts(std::vector<TableText> texts, bool crossing = false)
       : texts_(std::move(texts)), crossing_(crossing) {}

@@ -72,6 +72,23 @@ void WalkRows(WalkPass pass, TableGrid& grid, std::int16_t columnCount, std::int
   }
 }
 
+// A cell of the cell-by-cell pass: the working set cleared and filled by the
+// cell's own selection, then the action with the cell's texts (with the
+// crossing selection of texts over a line, those the cell owns).
+template <class VisitFn>
+bool RunSelectedCell(hosts::CadHost& cad, const hosts::ObjectRef& set, const hosts::CellWindow& window,
+                     const hosts::CellTextSelection& selection, CellAction& action, const VisitFn& visit) {
+  if (!cad.Clear(set) || !cad.SelectCellTexts(set, window, selection)) return false;
+  if (selection.crossing) {
+    auto owned = FindOwnedTexts(cad, set, window);
+    if (!owned) return false;
+    OwnedTexts texts(std::move(*owned));
+    return action.Run(visit(texts));
+  }
+  SelectedTexts texts(cad, set);
+  return action.Run(visit(texts));
+}
+
 }  // namespace
 
 void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
@@ -81,17 +98,7 @@ void WalkTableGrid(hosts::CadHost& cad, TableGrid& grid, std::int16_t columnCoun
       WalkPass::CellByCell, grid, columnCount, firstSheetRow, observer,
       [&](std::int16_t) { screen.ShowRow(RowBoxOf(grid, columnCount)); },
       [&](const hosts::CellWindow& window, std::int16_t, const auto& visit) {
-        if (!cad.Clear(workingSelectionSet) || !cad.SelectCellTexts(workingSelectionSet, window, selection))
-          return false;
-        // A crossing selection leaves candidates: the cell's texts are those it owns.
-        if (selection.crossing) {
-          auto owned = FindOwnedTexts(cad, workingSelectionSet, window);
-          if (!owned) return false;
-          OwnedTexts texts(std::move(*owned));
-          return action.Run(visit(texts));
-        }
-        SelectedTexts texts(cad, workingSelectionSet);
-        return action.Run(visit(texts));
+        return RunSelectedCell(cad, workingSelectionSet, window, selection, action, visit);
       });
 }
 
@@ -115,6 +122,112 @@ void WalkTableTexts(const TableTexts& table, TableGrid& grid, std::int16_t colum
       },
       [&](const hosts::CellWindow&, std::int16_t column, const auto& visit) {
         return action.Run(visit(row[static_cast<std::size_t>(column)]));
+      });
+}
+
+hosts::CellWindow LineCellWindow(const LineTable& table, const LineCell& cell) {
+  const auto at = [](const std::vector<float>& lines, std::int32_t i) { return lines[static_cast<std::size_t>(i)]; };
+  return MakeCellWindow(at(table.columnLines, cell.column), at(table.columnLines, cell.column + cell.columns),
+                        at(table.rowLines, cell.row), at(table.rowLines, cell.row + cell.rows));
+}
+
+std::int32_t CountLineWalkRows(const LineTable& table, std::int16_t firstSheetRow) {
+  const std::int32_t left = std::int32_t{std::numeric_limits<std::int16_t>::max()} - firstSheetRow + 1;
+  return std::max<std::int32_t>(1, std::min(table.FineRows(), left));
+}
+
+hosts::HostArea LineTableArea(const LineTable& table) {
+  double cell = 0;
+  for (std::size_t i = 1; i < table.rowLines.size(); ++i)
+    cell = std::max(cell, static_cast<double>(table.rowLines[i - 1]) - table.rowLines[i]);
+  for (std::size_t i = 1; i < table.columnLines.size(); ++i)
+    cell = std::max(cell, static_cast<double>(table.columnLines[i]) - table.columnLines[i - 1]);
+  return {static_cast<double>(table.columnLines.front()) - cell, static_cast<double>(table.rowLines.back()) - cell,
+          static_cast<double>(table.columnLines.back()) + cell, static_cast<double>(table.rowLines.front()) + cell};
+}
+
+namespace {
+
+// The fine rows and their cells, in order: `row` hears of each fine row with
+// its cells before them, `cell` visits one and tells whether it went over.
+template <class RowFn, class CellFn>
+void WalkLineRows(WalkPass pass, const LineTable& table, std::int16_t firstSheetRow, WalkObserver& observer,
+                  RowFn row, CellFn cell) {
+  std::int16_t sheetRow = firstSheetRow;
+  const std::int32_t rows = CountLineWalkRows(table, firstSheetRow);
+  std::size_t next = 0;
+  std::vector<const LineCell*> starting;
+  for (std::int32_t r = 0; r < rows; ++r) {
+    observer.RowBegins(r + 1);
+    starting.clear();
+    while (next < table.cells.size() && table.cells[next].row == r) starting.push_back(&table.cells[next++]);
+    row(sheetRow, std::span<const LineCell* const>(starting));
+    for (const LineCell* c : starting) {
+      const auto column = static_cast<std::int16_t>(c->column);
+      const float left = table.columnLines[static_cast<std::size_t>(c->column)];
+      const float right = table.columnLines[static_cast<std::size_t>(c->column + c->columns)];
+      const float top = table.rowLines[static_cast<std::size_t>(r)];
+      const float bottom = table.rowLines[static_cast<std::size_t>(r) + 1];
+      float height = 0;
+      StoreSingle(height, static_cast<double>(top) - static_cast<double>(bottom));
+      observer.CellBegins(sheetRow, column);
+      const auto visit = [&](CellTexts& texts) {
+        return CellVisit{pass, texts, column, sheetRow, left, right, bottom, height};
+      };
+      if (observer.StopAfterCell(cell(*c, visit))) return;
+    }
+    if (r + 1 < rows) ++sheetRow;
+  }
+}
+
+// The box of the cells that start in a fine row, to bring on screen.
+RowBox BoxOfCells(const LineTable& table, std::span<const LineCell* const> cells) {
+  RowBox box;
+  bool first = true;
+  for (const LineCell* c : cells) {
+    const double left = table.columnLines[static_cast<std::size_t>(c->column)];
+    const double right = table.columnLines[static_cast<std::size_t>(c->column + c->columns)];
+    const double top = table.rowLines[static_cast<std::size_t>(c->row)];
+    const double bottom = table.rowLines[static_cast<std::size_t>(c->row + c->rows)];
+    if (first) box = {left, right, bottom, top};
+    box = {std::min(box.left, left), std::max(box.right, right), std::min(box.bottom, bottom), std::max(box.top, top)};
+    first = false;
+  }
+  return box;
+}
+
+}  // namespace
+
+void WalkLineTable(hosts::CadHost& cad, const LineTable& table, std::int16_t firstSheetRow,
+                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
+                   RowScreen& screen, const hosts::CellTextSelection& selection) {
+  WalkLineRows(
+      WalkPass::CellByCell, table, firstSheetRow, observer,
+      [&](std::int16_t, std::span<const LineCell* const> cells) {
+        if (!cells.empty()) screen.ShowRow(BoxOfCells(table, cells));
+      },
+      [&](const LineCell& cell, const auto& visit) {
+        return RunSelectedCell(cad, workingSelectionSet, LineCellWindow(table, cell), selection, action, visit);
+      });
+}
+
+void WalkLineTableTexts(const TableTexts& texts, const LineTable& table, std::int16_t firstSheetRow,
+                        CellAction& action, WalkObserver& observer) {
+  std::vector<OwnedTexts> row;
+  std::vector<CellTexts*> byColumn;
+  WalkLineRows(
+      WalkPass::Fast, table, firstSheetRow, observer,
+      [&](std::int16_t sheetRow, std::span<const LineCell* const> cells) {
+        row.clear();
+        row.reserve(cells.size());
+        byColumn.assign(static_cast<std::size_t>(table.FineColumns()), nullptr);
+        for (const LineCell* c : cells) row.emplace_back(texts.Of(LineCellWindow(table, *c)));
+        for (std::size_t i = 0; i < cells.size(); ++i)
+          byColumn[static_cast<std::size_t>(cells[i]->column)] = &row[i];
+        action.RowBegins(RowVisit{sheetRow, byColumn});
+      },
+      [&](const LineCell& cell, const auto& visit) {
+        return action.Run(visit(*byColumn[static_cast<std::size_t>(cell.column)]));
       });
 }
 

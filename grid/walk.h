@@ -6,6 +6,7 @@
 #include <span>
 
 #include "grid/cell_texts.h"
+#include "grid/table_lines.h"
 #include "grid/table_grid.h"
 #include "hosts/cad_host.h"
 
@@ -33,7 +34,10 @@ struct CellVisit {
 // cell: every cell's texts, found at once.
 struct RowVisit {
   std::int16_t SheetRow;
-  std::span<CellTexts* const> Cells;  // one per column, the leftmost first
+  // One per column, the leftmost first; null for a column where no cell of
+  // this row begins (a table read from its lines: a merged cell from the
+  // left, or from a row above, covers it).
+  std::span<CellTexts* const> Cells;
 };
 
 class CellAction {
@@ -108,6 +112,34 @@ class TableTexts;
 // without a call; the action hears of each row before its cells.
 void WalkTableTexts(const TableTexts& table, TableGrid& grid, std::int16_t columnCount, std::int16_t firstSheetRow,
                     CellAction& action, WalkObserver& observer);
+
+// The walk over a table read from its lines (table_lines.h): its fine rows
+// from the top, and in each the cells whose top-left fine cell lies in it,
+// from the left, each merged cell once. The observer hears of every fine
+// row (rows count from 1) and of each cell, which maps to the worksheet row
+// firstSheetRow + its fine row and the column of its fine column; the walk
+// ends after the last fine row, after the row at sheet row 32767, or once
+// the observer says so. A cell's outline is its rectangle; the action gets
+// its left and right lines, and the bottom line and the height of its top
+// fine row (where a new text goes). The cell-by-cell pass selects each
+// cell's texts as WalkTableGrid does, the fine row's cells brought on screen
+// before their selections; the fast pass finds them among the table's.
+void WalkLineTable(hosts::CadHost& cad, const LineTable& table, std::int16_t firstSheetRow,
+                   const hosts::ObjectRef& workingSelectionSet, CellAction& action, WalkObserver& observer,
+                   RowScreen& screen, const hosts::CellTextSelection& selection = {});
+void WalkLineTableTexts(const TableTexts& texts, const LineTable& table, std::int16_t firstSheetRow,
+                        CellAction& action, WalkObserver& observer);
+
+// The fine rows the walk over the table visits from firstSheetRow: at least
+// 1, and none beyond sheet row 32767.
+std::int32_t CountLineWalkRows(const LineTable& table, std::int16_t firstSheetRow);
+
+// The outline of one of the table's cells.
+hosts::CellWindow LineCellWindow(const LineTable& table, const LineCell& cell);
+
+// The area the fast pass looks for the table's texts in: the table's box
+// widened by its largest fine column or row on each side.
+hosts::HostArea LineTableArea(const LineTable& table);
 
 // The walk's step from one row to the next: moves the grid's lines down by
 // the row height and tells whether the walk goes on to that row, advancing

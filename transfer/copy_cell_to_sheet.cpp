@@ -40,6 +40,7 @@ void CopyCellToSheet::RowBegins(const grid::RowVisit& row) {
   rowSheet_ = sheet_.ActiveSheet(sheetWorkbook_);
   if (!rowSheet_) return;
   for (std::size_t c = 0; c < row.Cells.size(); ++c) {
+    if (!row.Cells[c]) continue;
     const auto count = row.Cells[c]->Count();
     if (!count || *count <= 0) continue;
     const hosts::ObjectRef text = row.Cells[c]->First();

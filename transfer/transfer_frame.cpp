@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "grid/capture.h"
+#include "grid/line_segments.h"
 #include "grid/screen_pages.h"
 #include "grid/table_texts.h"
 #include "grid/walk.h"
@@ -50,11 +51,13 @@ class Transfer {
     };
     // A field that gives no usable number is reported before any host is
     // contacted (a row of 0 or less would lose the table's top rows).
-    if (parameters.ColumnCount < 1 || parameters.FirstSheetRow < 1) {
-      context_.window.Message(parameters.ColumnCount < 1 ? kColumnCountInvalidMessage : kFirstSheetRowInvalidMessage);
+    // A table read from its lines has no use for the column count.
+    const bool columnCountBad = !options_.lineTable && parameters.ColumnCount < 1;
+    if (columnCountBad || parameters.FirstSheetRow < 1) {
+      context_.window.Message(columnCountBad ? kColumnCountInvalidMessage : kFirstSheetRowInvalidMessage);
       context_.window.Show();
-      LogEnd(parameters.ColumnCount < 1 ? "the column count is no number from 1 to 32767"
-                                        : "the first row is no number from 1 to 32767");
+      LogEnd(columnCountBad ? "the column count is no number from 1 to 32767"
+                            : "the first row is no number from 1 to 32767");
       return;
     }
 
@@ -136,7 +139,21 @@ class Transfer {
     return leftover;
   }
 
+  // The walk over the captured table, whichever way it was read, with what
+  // the actions and the progress need of it.
+  struct Walk {
+    std::function<void(grid::CellAction&, grid::WalkObserver&)> run;
+    std::int32_t rows = 1;          // the rows the walk visits
+    std::int16_t columns = 1;       // the sheet columns it reaches
+    bool fast = false;              // the fast pass's walk: the sheet is read ahead
+  };
+
   void Work(const TransferParameters& parameters) {
+    const hosts::CellTextSelection selection{options_.multiLineTexts, options_.textsOverLines};
+    if (options_.lineTable) {
+      WorkOnLines(parameters, selection);
+      return;
+    }
     grid::TableGrid grid;
     grid.ColumnEdges = grid::MakeColumnEdges(parameters.ColumnCount);
     const grid::Capture capture = grid::CaptureTableGrid(cad_, connection_.CadDocument, parameters.ColumnCount, grid);
@@ -147,46 +164,106 @@ class Transfer {
       return;
     }
     if (Halted()) return;
-    TransferProgress& progress = context_.window.Progress();
-    const std::int32_t walkRows = grid::CountWalkRows(grid, parameters.FirstSheetRow);
-    progress.Begin(direction_, walkRows);
-    progressUp_ = true;
-    WalkProgress observer(progress, [this] { return Halted(); }, refusals_);
-    const hosts::CellTextSelection selection{options_.multiLineTexts, options_.textsOverLines};
+    Walk walk{nullptr, grid::CountWalkRows(grid, parameters.FirstSheetRow), parameters.ColumnCount, false};
     // The fast pass takes the table's texts at once; where that fails, the
     // walk selects cell by cell.
     std::optional<grid::TableTexts> table;
     if (options_.fastTransfer) {
       table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection);
       if (Halted()) return;
-      Log(table ? "fast pass: " + std::to_string(table->Size()) + " texts taken at once"
-                : std::string("fast pass: the table's texts could not be taken at once; cell by cell"));
+      LogFastPass(table);
     }
-    auto walk = [&](grid::CellAction& action) {
-      if (table) {
+    if (table) {
+      walk.fast = true;
+      walk.run = [&](grid::CellAction& action, grid::WalkObserver& observer) {
         grid::WalkTableTexts(*table, grid, parameters.ColumnCount, parameters.FirstSheetRow, action, observer);
-        return;
-      }
-      // The rows are brought on screen as the walk reaches them, from the
-      // view the user has when it begins; the teardown gives that view back.
+      };
+    } else {
+      walk.run = [&](grid::CellAction& action, grid::WalkObserver& observer) {
+        grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
+                            observer, Screen(), selection);
+      };
+    }
+    RunWalk(walk, parameters);
+  }
+
+  // The table read from its lines: two corners, then the lines inside them.
+  void WorkOnLines(const TransferParameters& parameters, const hosts::CellTextSelection& selection) {
+    const grid::CornerCapture capture = grid::CaptureTableCorners(cad_, connection_.CadDocument);
+    context_.window.SetWorkingText(context_.conversions.SingleToText(capture.firstPickY));
+    if (capture.outcome == grid::CaptureOutcome::Teardown) {
+      ending_ = "the picks ended it before the walk";
+      return;
+    }
+    if (Halted()) return;
+    const auto segments = grid::GatherLineSegments(cad_, workingSelectionSet_);
+    if (Halted()) return;
+    std::optional<grid::LineTable> lines;
+    if (segments) lines = grid::FindLineTable(*segments, capture.x1, capture.y1, capture.x2, capture.y2);
+    if (!lines) {
+      Log(segments ? "table lines: " + std::to_string(segments->size()) + " pieces read, no table in the box"
+                   : std::string("table lines: the drawing's lines could not be read"));
+      Stop(kNoTableLinesMessage);
+      return;
+    }
+    Log("table lines: " + std::to_string(lines->FineRows()) + " rows, " + std::to_string(lines->FineColumns()) +
+        " columns, " + std::to_string(lines->cells.size()) + " cells");
+    Walk walk{nullptr, grid::CountLineWalkRows(*lines, parameters.FirstSheetRow),
+              static_cast<std::int16_t>(std::min<std::int32_t>(lines->FineColumns(), 32767)), false};
+    std::optional<grid::TableTexts> table;
+    if (options_.fastTransfer) {
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid::LineTableArea(*lines), selection);
+      if (Halted()) return;
+      LogFastPass(table);
+    }
+    if (table) {
+      walk.fast = true;
+      walk.run = [&](grid::CellAction& action, grid::WalkObserver& observer) {
+        grid::WalkLineTableTexts(*table, *lines, parameters.FirstSheetRow, action, observer);
+      };
+    } else {
+      walk.run = [&](grid::CellAction& action, grid::WalkObserver& observer) {
+        grid::WalkLineTable(cad_, *lines, parameters.FirstSheetRow, workingSelectionSet_, action, observer, Screen(),
+                            selection);
+      };
+    }
+    RunWalk(walk, parameters);
+  }
+
+  void LogFastPass(const std::optional<grid::TableTexts>& table) {
+    Log(table ? "fast pass: " + std::to_string(table->Size()) + " texts taken at once"
+              : std::string("fast pass: the table's texts could not be taken at once; cell by cell"));
+  }
+
+  // What keeps the rows on screen in the cell-by-cell pass, from the view
+  // the user has when the walk begins; the teardown gives that view back.
+  grid::ScreenPages& Screen() {
+    if (!screen_) {
       screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument);
       screen_->Begin();
-      grid::WalkTableGrid(cad_, grid, parameters.ColumnCount, parameters.FirstSheetRow, workingSelectionSet_, action,
-                          observer, *screen_, selection);
-    };
+    }
+    return *screen_;
+  }
+
+  // The direction's action over the walk, with the progress window up.
+  void RunWalk(const Walk& walk, const TransferParameters& parameters) {
+    TransferProgress& progress = context_.window.Progress();
+    progress.Begin(direction_, walk.rows);
+    progressUp_ = true;
+    WalkProgress observer(progress, [this] { return Halted(); }, refusals_);
     if (direction_ == Direction::DrawingToSheet) {
       CopyCellToSheet action(cad_, sheet_, connection_.SheetWorkbook, context_.window, options_.multiLineTexts);
-      walk(action);
+      walk.run(action, observer);
       lastSheetRow_ = action.LastRowWritten();
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
-      if (table)
+      if (walk.fast)
         action.ReadAhead({parameters.FirstSheetRow,
-                          static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walkRows - 1, 32767)),
-                          parameters.ColumnCount});
+                          static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walk.rows - 1, 32767)),
+                          walk.columns});
       StartUndoGroup();
-      walk(action);
+      walk.run(action, observer);
       lastSheetRow_ = action.LastRowRead();
     }
     cellsVisited_ = observer.CellsVisited();
@@ -248,6 +325,7 @@ class Transfer {
     if (options_.multiLineTexts) note += " mtext";
     if (options_.textsOverLines) note += " over-line";
     if (options_.fastTransfer) note += " fast";
+    if (options_.lineTable) note += " lines";
     return note.empty() ? note : ", options:" + note;
   }
 

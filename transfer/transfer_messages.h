@@ -27,6 +27,10 @@ inline constexpr std::u16string_view kColumnCountInvalidMessage =
 inline constexpr std::u16string_view kFirstSheetRowInvalidMessage =
     u"“EXCEL数据的开始行行号”须为 1 到 32767 之间的整数，请改正后再试。";
 
+// A table read from its lines whose box holds no table.
+inline constexpr std::u16string_view kNoTableLinesMessage =
+    u"所选范围内没有找到表格线，请点选表格的左上角和右下角。";
+
 // The questions once a host has been busy past the quiet bound (重试 / 取消).
 inline constexpr std::u16string_view kCadBusyQuestion =
     u"AutoCAD 正忙，暂不接受调用（通常是 AutoCAD 中有命令正在运行）。\n"

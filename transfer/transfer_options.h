@@ -22,6 +22,11 @@ struct TransferOptions {
   // over the table's area, and a row's adjacent values are written in one.
   // The result is that of the cell-by-cell pass, in far fewer calls.
   bool fastTransfer = false;
+  // The table read from its own lines: two picks, the table's top-left and
+  // bottom-right corners, and its rows, columns and merged cells from the
+  // lines and polylines inside them (grid/table_lines.h); the column count
+  // is not used.
+  bool lineTable = false;
 
   friend bool operator==(const TransferOptions&, const TransferOptions&) = default;
 };

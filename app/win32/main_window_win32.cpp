@@ -204,9 +204,19 @@ bool Win32MainWindow::CreateControls() {
 void Win32MainWindow::ShowFirst(int showCommand) {
   HWND window = window_.get();
   if (!window) return;
+  ShowColumnCountUse();
   ShowWindow(window, showCommand);
   UpdateWindow(window);
-  SetFocus(Control(kText1));
+  SetFocus(FirstField());
+}
+
+void Win32MainWindow::ShowColumnCountUse() {
+  if (HWND columnCount = Control(kText1)) EnableWindow(columnCount, StoredOptions().lineTable ? FALSE : TRUE);
+}
+
+HWND Win32MainWindow::FirstField() const {
+  HWND columnCount = Control(kText1);
+  return columnCount && IsWindowEnabled(columnCount) ? columnCount : Control(kText3);
 }
 
 int Win32MainWindow::RunMessageLoop() {
@@ -227,7 +237,9 @@ void Win32MainWindow::Hide() {
 }
 
 void Win32MainWindow::Show() {
-  if (window_) ShowWindow(window_.get(), SW_SHOW);
+  if (!window_) return;
+  ShowColumnCountUse();
+  ShowWindow(window_.get(), SW_SHOW);
 }
 
 std::u16string Win32MainWindow::ColumnCountText() const { return ControlText(kText1); }
@@ -311,7 +323,10 @@ LRESULT Win32MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
         return 0;
       }
       // A menu item: no control, notification 0.
-      if (lParam == 0 && HIWORD(wParam) == 0 && optionsMenu_ && OptionClicked(optionsMenu_, LOWORD(wParam))) return 0;
+      if (lParam == 0 && HIWORD(wParam) == 0 && optionsMenu_ && OptionClicked(optionsMenu_, LOWORD(wParam))) {
+        ShowColumnCountUse();
+        return 0;
+      }
       break;
     case WM_INITMENUPOPUP:
       if (optionsMenu_ && reinterpret_cast<HMENU>(wParam) == optionsMenu_) {
@@ -330,11 +345,11 @@ LRESULT Win32MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
         HWND focus = GetFocus();
         if (focus && IsChild(window, focus)) savedFocus_ = focus;
       } else if (HIWORD(wParam) == 0) {  // not while minimized
-        SetFocus(savedFocus_ && IsChild(window, savedFocus_) ? savedFocus_ : Control(kText1));
+        SetFocus(savedFocus_ && IsChild(window, savedFocus_) && IsWindowEnabled(savedFocus_) ? savedFocus_ : FirstField());
       }
       return 0;
     case WM_SETFOCUS:
-      SetFocus(savedFocus_ && IsChild(window, savedFocus_) ? savedFocus_ : Control(kText1));
+      SetFocus(savedFocus_ && IsChild(window, savedFocus_) && IsWindowEnabled(savedFocus_) ? savedFocus_ : FirstField());
       return 0;
     case WM_CLOSE:
       EndProgram();

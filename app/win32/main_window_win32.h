@@ -66,6 +66,12 @@ class Win32MainWindow final : public transfer::TransferWindow {
   bool CreateControls();
   bool SizeClientArea();
   HWND Control(int id) const;
+  // The column-count box is not used by a table read from its lines: it is
+  // disabled while that option is on, enabled otherwise.
+  void ShowColumnCountUse();
+  // The field the focus goes to: the column count, or the first row while
+  // the column count is disabled.
+  HWND FirstField() const;
   std::u16string ControlText(int id) const;
   void Clicked(int id);
 

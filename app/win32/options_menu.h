@@ -28,6 +28,7 @@ enum MenuId : int {
   kMenuTextsOverLines = 302,
   kMenuDiagnosticLog = 303,
   kMenuFastTransfer = 304,
+  kMenuLineTable = 306,
 };
 
 struct OptionItem {
@@ -40,12 +41,13 @@ struct OptionItem {
 
 // In menu order. An option more is a row more (and, for the transfer, a
 // field of TransferOptions).
-inline constexpr std::array<OptionItem, 4> kOptionItems{{
+inline constexpr std::array<OptionItem, 5> kOptionItems{{
     {kMenuMultiLineTexts, L"读取多行文字（MTEXT）", L"MultiLineTexts", &transfer::TransferOptions::multiLineTexts,
      false},
     {kMenuTextsOverLines, L"压线文字归入其中心所在的单元格", L"TextsOverLines",
      &transfer::TransferOptions::textsOverLines, false},
     {kMenuFastTransfer, L"快速传送（整表一次选取）", L"FastTransfer", &transfer::TransferOptions::fastTransfer, false},
+    {kMenuLineTable, L"按表格线识别行和列（只点两个角）", L"LineTable", &transfer::TransferOptions::lineTable, false},
     // The value DiagnosticFile reads at the start of each transfer.
     {kMenuDiagnosticLog, L"记录诊断日志", kDiagnosticLogValue, nullptr, true},
 }};

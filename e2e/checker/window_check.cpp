@@ -424,10 +424,11 @@ struct ExpectedItem {
 };
 
 // In menu order.
-const std::array<ExpectedItem, 5> kExpectedItems{{
+const std::array<ExpectedItem, 6> kExpectedItems{{
     {"MTEXT item", L"读取多行文字（MTEXT）", 301, L"MultiLineTexts"},
     {"over-line item", L"压线文字归入其中心所在的单元格", 302, L"TextsOverLines"},
     {"fast-transfer item", L"快速传送（整表一次选取）", 304, L"FastTransfer"},
+    {"table-lines item", L"按表格线识别行和列（只点两个角）", 306, L"LineTable"},
     {"separator", L"", 0, nullptr},
     {"diagnostic-log item", L"记录诊断日志", 303, L"DiagnosticLog"},
 }};

@@ -111,10 +111,11 @@ struct OptionItem {
   UINT id;
   const wchar_t* value;
 };
-constexpr std::array<OptionItem, 3> kOptionItems{{
+constexpr std::array<OptionItem, 4> kOptionItems{{
     {"mtext", L"读取多行文字（MTEXT）", 301, L"MultiLineTexts"},
     {"over-line", L"压线文字归入其中心所在的单元格", 302, L"TextsOverLines"},
     {"fast", L"快速传送（整表一次选取）", 304, L"FastTransfer"},
+    {"lines", L"按表格线识别行和列（只点两个角）", 306, L"LineTable"},
 }};
 
 const OptionItem* OptionNamed(std::string_view name) {
@@ -249,6 +250,7 @@ void Run::SetOption(const std::string& name, bool on) {
     if (name == "mtext") options_.multiLineTexts = on;
     if (name == "over-line") options_.textsOverLines = on;
     if (name == "fast") options_.fastTransfer = on;
+    if (name == "lines") options_.lineTable = on;
   };
   if (now->checked == on) return note();
   // What a click on the item sends: its identifier, from no control.

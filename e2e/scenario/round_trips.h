@@ -53,6 +53,7 @@ struct CellOptions {
   bool multiLineTexts = false;  // "mtext": the first text's kind (ObjectName) is asked
   bool textsOverLines = false;  // "over-line": each candidate and its extents, once
   bool fastTransfer = false;    // "fast": the table's texts at once, rows written and read whole
+  bool lineTable = false;       // "lines": the table read from its lines (its reading is per table)
   bool operator==(const CellOptions&) const = default;
 };
 

@@ -230,15 +230,55 @@ void ParseCad(CadSetup& cad, const Record& r) {
     for (const DocumentSetup& other : cad.documents)
       if (other.name == d.name) Fail(r, "document declared twice");
     cad.documents.push_back(std::move(d));
-  } else if (k == "text" || k == "mtext") {
+  } else if (k == "text") {
     Arity(r, 5, 7);
     FindDocument(cad, r, Word(r, 0))
-        .entities.push_back({k == "text" ? "TEXT" : "MTEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4),
-                             EntityLayer(r, 5)});
+        .entities.push_back({"TEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4), EntityLayer(r, 5)});
+  } else if (k == "mtext") {
+    // After the string, in any order and each at most once: attach <1-9>,
+    // width <w>, layer <name>.
+    Arity(r, 5, 11);
+    EntitySetup e{"MTEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4), ""};
+    bool attach = false, width = false, layer = false;
+    for (std::size_t i = 5; i < r.fields.size(); i += 2) {
+      if (i + 1 >= r.fields.size()) Fail(r, "expected attach <1-9>, width <w> or layer <name> after the string");
+      const std::string& what = Word(r, i);
+      if (what == "attach" && !attach) {
+        attach = true;
+        e.attach = static_cast<int>(Integer(r, i + 1));
+        if (e.attach < 1 || e.attach > 9) Fail(r, "an attachment point is 1 to 9");
+      } else if (what == "width" && !width) {
+        width = true;
+        e.width = Number(r, i + 1);
+        if (!(e.width >= 0)) Fail(r, "a width is 0 or more");
+      } else if (what == "layer" && !layer) {
+        layer = true;
+        e.layer = Word(r, i + 1);
+      } else {
+        Fail(r, "expected attach <1-9>, width <w> or layer <name>, each at most once");
+      }
+    }
+    FindDocument(cad, r, Word(r, 0)).entities.push_back(std::move(e));
   } else if (k == "entity") {
     Arity(r, 6, 8);
     FindDocument(cad, r, Word(r, 0))
         .entities.push_back({Word(r, 1), Number(r, 2), Number(r, 3), Number(r, 4), String(r, 5), EntityLayer(r, 6)});
+  } else if (k == "line") {
+    Arity(r, 5, 7);
+    EntitySetup e{"LINE", Number(r, 1), Number(r, 2), 0, "", EntityLayer(r, 5)};
+    e.vertices = {Number(r, 1), Number(r, 2), Number(r, 3), Number(r, 4)};
+    FindDocument(cad, r, Word(r, 0)).entities.push_back(std::move(e));
+  } else if (k == "polyline") {
+    if (r.fields.size() < 6) Fail(r, "expected polyline <document> open|closed <x1> <y1> <x2> <y2> ...");
+    const std::string& shape = Word(r, 1);
+    if (shape != "open" && shape != "closed") Fail(r, "expected open or closed");
+    std::size_t end = 2;
+    while (end < r.fields.size() && !(!r.fields[end].quoted && r.fields[end].text == "layer")) ++end;
+    if ((end - 2) % 2 != 0 || end - 2 < 4) Fail(r, "expected two or more x y pairs");
+    EntitySetup e{"LWPOLYLINE", Number(r, 2), Number(r, 3), 0, "", EntityLayer(r, end)};
+    for (std::size_t i = 2; i < end; ++i) e.vertices.push_back(Number(r, i));
+    e.closed = shape == "closed";
+    FindDocument(cad, r, Word(r, 0)).entities.push_back(std::move(e));
   } else if (k == "layer") {
     Arity(r, 3, 3);
     if (Word(r, 2) != "locked") Fail(r, "expected layer <document> <name> locked");
@@ -365,7 +405,8 @@ void ParseRun(Scenario& s, const Record& r) {
     step.kind = Step::Kind::Option;
     step.text = Word(r, 0);
     if (Word(r, 1) != "on" && Word(r, 1) != "off") Fail(r, "expected option <name> on|off");
-    if (step.text != "mtext" && step.text != "over-line" && step.text != "fast") Fail(r, "unknown option " + step.text);
+    if (step.text != "mtext" && step.text != "over-line" && step.text != "fast" && step.text != "lines")
+      Fail(r, "unknown option " + step.text);
     step.on = Word(r, 1) == "on";
   } else if (k == "close-sheet") {
     Arity(r, 0, 0);
@@ -396,10 +437,13 @@ void ParseExpect(Scenario& s, const Record& r) {
     }
     s.expect.push_back(std::move(full));
     return;
-  } else if (k == "cells" || k == "drawing") {
+  } else if (k == "cells" || k == "drawing" || k == "lines") {
     Arity(r, 1, 1);
     if (Word(r, 0) != "unchanged") Fail(r, "expected unchanged");
-    if (k == "cells") {
+    if (k == "lines") {
+      if (!s.cad) Fail(r, "no drawing set up");
+      for (Record& e : LineRecords(*s.cad)) s.expect.push_back(std::move(e));
+    } else if (k == "cells") {
       if (!s.sheet) Fail(r, "no spreadsheet set up");
       for (Record& c : CellRecords(*s.sheet)) s.expect.push_back(std::move(c));
     } else {

@@ -34,9 +34,24 @@
 //   progid <ProgID>                   one line per ProgID it is registered under
 //   document <name> [active]
 //   text <document> <x> <y> <height> "<string>" [layer <name>]
-//   mtext <document> <x> <y> <height> "<string>" [layer <name>]
+//   mtext <document> <x> <y> <height> "<string>" [attach <1-9>] [width <w>] [layer <name>]
+//                                     (in any order): the attachment point, 1 top left
+//                                     (the default) to 9 bottom right, and the
+//                                     reference width (lines wrap at spaces and
+//                                     between CJK characters so that none is wider;
+//                                     absent: no wrapping); its box is its lines'
+//                                     extents placed by the attachment point, the
+//                                     lines 5/3 of the height apart
 //   entity <document> <TYPE> <x> <y> <height> "<string>" [layer <name>]
 //                                     (default layer "0")
+//   line <document> <x1> <y1> <x2> <y2> [layer <name>]
+//                                     an AcDbLine ("LINE"): StartPoint, EndPoint, its
+//                                     box its two ends'
+//   polyline <document> open|closed <x1> <y1> <x2> <y2> [<x> <y> ...] [layer <name>]
+//                                     an AcDbPolyline ("LWPOLYLINE") at elevation 0:
+//                                     Coordinates the x, y pairs, Closed; its box its
+//                                     vertices'. A line's or polyline's state line is
+//                                     entity <document> LINE|LWPOLYLINE <x1> <y1> 0 ""
 //   layer <document> <name> locked    its entities cannot be edited (setting a
 //                                     text's string is refused); adding still works
 //   view <document> <x> <y> <height>  what its drawing area shows: a center and a
@@ -80,7 +95,7 @@
 //   text1 "<text>" | text3 "<text>"   typed into the window before the next click
 //   click Command1|Command2|Command3  (or the captions CAD-->Excel, Excel-->CAD, 退出程序)
 //   close-sheet                       the spreadsheet application quits
-//   option mtext|over-line|fast on|off     the option set in the program's options menu, as
+//   option mtext|over-line|fast|lines on|off   the option set in the program's options menu, as
 //                                     a user sets it (its item clicked when its check
 //                                     is not as wanted); every run starts with all off
 //   answer 重试|取消                   the answers to the retry questions, in order
@@ -95,6 +110,8 @@
 //   cell ... | cells unchanged        every non-empty cell afterwards (any order);
 //                                     a typed value also as formula "<formula>"
 //   text/mtext/entity ... | drawing unchanged   every entity afterwards, in drawing order
+//   lines unchanged                   with the texts given: the set-up's lines and
+//                                     polylines as they were
 //   sets <document> [<name> ...]      the selection sets left in a document
 //   view <document> <x> <y> <height>  what a drawing shows afterwards (default: as set up)
 //   prompt "<text>"                   the prompts received, in order (checked when given)

@@ -100,6 +100,14 @@ std::vector<Record> DrawingRecords(const CadSetup& cad) {
   return out;
 }
 
+std::vector<Record> LineRecords(const CadSetup& cad) {
+  std::vector<Record> out;
+  for (const DocumentSetup& d : cad.documents)
+    for (const EntitySetup& e : d.entities)
+      if (!e.vertices.empty()) out.push_back(EntityRecord(d.name, e.type, e.x, e.y, e.height, e.string));
+  return out;
+}
+
 std::vector<Record> CellRecords(const SpreadsheetSetup& sheet) {
   std::vector<Record> out;
   for (const WorkbookSetup& w : sheet.workbooks)

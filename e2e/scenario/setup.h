@@ -70,6 +70,13 @@ struct EntitySetup {
   double x = 0, y = 0, height = 0;
   std::string string;
   std::string layer;  // empty: the layer "0"
+  // A line's ends or a polyline's vertices, x, y pairs; x and y above are
+  // the first of them. Empty for the other entities.
+  std::vector<double> vertices = {};
+  bool closed = false;
+  // A multi-line text's attachment point and reference width (0: none).
+  int attach = 1;
+  double width = 0;
 };
 
 struct DocumentSetup {
@@ -179,6 +186,8 @@ struct Scenario {
 // The state lines that the set-up stands for, as the servers would write
 // them before any call: entity lines per document and cell lines.
 std::vector<Record> DrawingRecords(const CadSetup& cad);
+// Those of the set-up's lines and polylines only ("lines unchanged").
+std::vector<Record> LineRecords(const CadSetup& cad);
 std::vector<Record> CellRecords(const SpreadsheetSetup& sheet);
 
 // Helpers shared with the servers, so that both write the same lines.

@@ -451,6 +451,18 @@ class TypedText final : public TypedObject {
     std::array<Variant, 1> args{Variant(height)};
     return Nothing("Height", CallKind::PropertyPut, args);
   }
+  virtual HRESULT STDMETHODCALLTYPE get_StartPoint(VARIANT* out) {
+    return VariantAnswer("StartPoint", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_EndPoint(VARIANT* out) {
+    return VariantAnswer("EndPoint", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_Coordinates(VARIANT* out) {
+    return VariantAnswer("Coordinates", CallKind::PropertyGet, {}, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_Closed(VARIANT* out) {
+    return VariantAnswer("Closed", CallKind::PropertyGet, {}, out);
+  }
 };
 
 class TypedViewport final : public TypedObject {

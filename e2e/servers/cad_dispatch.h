@@ -38,7 +38,11 @@
 //                 Prompt) -> VARIANT
 //   ModelSpace    0x624 AddText(BSTR TextString, VARIANT InsertionPoint,
 //                 double Height) -> Text
-//   Text          0x1 propget TextString -> BSTR; 0x1 propput (BSTR)
+//   Text          0x1 propget TextString -> BSTR; 0x1 propput (BSTR); and,
+//                 the stand-in's own DISPIDs, ObjectName, GetBoundingBox,
+//                 Height (0x60030041-0x60030043), StartPoint, EndPoint,
+//                 Coordinates, Closed (0x60030044-0x60030047): every entity
+//                 is served as a Text
 // Object results are declared IDispatch*.
 //
 // Every call that arrives is noted (interface, DISPID, invoke flags, the

@@ -130,7 +130,13 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
          {{L"MinPoint", Type::VariantOut}, {L"MaxPoint", Type::VariantOut}},
          std::nullopt},
         {L"Height", 0x60030043, INVOKE_PROPERTYGET, {}, Type::Double},
-        {L"Height", 0x60030043, INVOKE_PROPERTYPUT, {{L"Height", Type::Double}}, std::nullopt}}},
+        {L"Height", 0x60030043, INVOKE_PROPERTYPUT, {{L"Height", Type::Double}}, std::nullopt},
+        // A line's and a polyline's, reached by name: a point or the flat
+        // vertices as a VARIANT, Closed a VARIANT holding VT_BOOL.
+        {L"StartPoint", 0x60030044, INVOKE_PROPERTYGET, {}, Type::Variant},
+        {L"EndPoint", 0x60030045, INVOKE_PROPERTYGET, {}, Type::Variant},
+        {L"Coordinates", 0x60030046, INVOKE_PROPERTYGET, {}, Type::Variant},
+        {L"Closed", 0x60030047, INVOKE_PROPERTYGET, {}, Type::Variant}}},
       {L"IAcadViewport",
        {{L"Center", 0x60030031, INVOKE_PROPERTYGET, {}, Type::Variant},
         {L"Height", 0x60030032, INVOKE_PROPERTYGET, {}, Type::Double},

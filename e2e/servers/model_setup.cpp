@@ -55,8 +55,12 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
     model->OpenDocument(U(d.name));
     if (d.active) active = d.name;
     for (const EntitySetup& e : d.entities) {
-      const std::uint64_t id = model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string));
+      const std::uint64_t id =
+          e.vertices.empty()   ? model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string))
+          : e.type == "LINE" ? model->AddLine(U(d.name), e.vertices[0], e.vertices[1], e.vertices[2], e.vertices[3])
+                             : model->AddPolyline(U(d.name), e.vertices, e.closed);
       if (!e.layer.empty()) model->SetLayer(U(d.name), id, U(e.layer));
+      if (e.attach != 1 || e.width != 0) model->SetMTextPlacement(U(d.name), id, e.attach, e.width);
     }
     for (const std::string& layer : d.lockedLayers) model->LockLayer(U(d.name), U(layer));
     if (d.view) model->SetView(U(d.name), {d.view->centerX, d.view->centerY, d.view->height});

@@ -100,6 +100,17 @@ std::uint64_t CadModel::AddEntity(TextView document, std::string_view typeName, 
   return id;
 }
 
+void CadModel::SetMTextPlacement(TextView document, std::uint64_t entity, int attach, double width) {
+  if (attach < 1 || attach > 9 || !(width >= 0)) throw std::invalid_argument("an attachment point 1 to 9, a width of 0 or more");
+  for (Entity& e : RequireDocument(document).entities)
+    if (e.id == entity) {
+      e.attach = attach;
+      e.width = width;
+      return;
+    }
+  throw std::invalid_argument("no such entity");
+}
+
 std::uint64_t CadModel::AddLine(TextView document, double x1, double y1, double x2, double y2) {
   const std::uint64_t id = AddEntity(document, kLineType, x1, y1, 0, u"");
   RequireDocument(document).entities.back().vertices = {x1, y1, x2, y2};

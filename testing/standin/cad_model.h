@@ -166,10 +166,15 @@ struct Entity {
   // last vertex to its first.
   std::vector<double> vertices = {};
   bool closed = false;
+  // A multi-line text's attachment point (1 top left to 9 bottom right) and
+  // reference width (0: no wrapping).
+  int attach = 1;
+  double width = 0;
 
   Box Extent() const {
     if (!vertices.empty()) return VerticesBox(vertices);
-    return SameName(typeName, kMTextType) ? MTextBox(x, y, height, string) : EntityBox(x, y, height, string);
+    return SameName(typeName, kMTextType) ? MTextBox(x, y, height, string, attach, width)
+                                          : EntityBox(x, y, height, string);
   }
 };
 
@@ -229,6 +234,8 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // oldStyle, an old-style 2D polyline) through the x, y pairs, at elevation 0.
   std::uint64_t AddLine(TextView document, double x1, double y1, double x2, double y2);
   std::uint64_t AddPolyline(TextView document, std::vector<double> vertices, bool closed, bool oldStyle = false);
+  // A multi-line text's attachment point and reference width (see Entity).
+  void SetMTextPlacement(TextView document, std::uint64_t entity, int attach, double width);
   // Puts an entity on a layer; a locked layer's entities cannot be edited
   // (setting a text's string is refused as the host refuses it), though new
   // entities can still be added.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zarnel::standin {
 
@@ -41,51 +42,93 @@ Box EntityBox(double x, double y, double height, automation::TextView string) {
   return Box{x, y, x + TextWidth(string, height), y + height};
 }
 
-Box MTextBox(double x, double y, double height, automation::TextView contents) {
-  std::size_t lines = 1;
-  double widest = 0;
-  automation::Text line;  // what the current line shows
-  const auto endLine = [&] {
-    widest = std::max(widest, TextWidth(line, height));
-    line.clear();
-  };
+namespace {
+
+// What each line of a multi-line text's contents shows, before any wrapping.
+std::vector<automation::Text> MTextLines(automation::TextView contents) {
+  std::vector<automation::Text> lines(1);
   const automation::TextView argumentCodes = u"fFHCcWTQApS";
   const automation::TextView switches = u"LlOoKk";
   for (std::size_t i = 0; i < contents.size(); ++i) {
     const char16_t c = contents[i];
     if (c == u'{' || c == u'}') continue;
     if (c == u'\n') {
-      endLine();
-      ++lines;
+      lines.emplace_back();
       continue;
     }
     // A drawing code ("%%c", "%%d", "%%p", "%%%") shows as one character.
     if (c == u'%' && i + 2 < contents.size() && contents[i + 1] == u'%' &&
         automation::TextView(u"cdpCDP%").find(contents[i + 2]) != automation::TextView::npos) {
-      line += u'%';
+      lines.back() += u'%';
       i += 2;
       continue;
     }
     if (c != u'\\' || i + 1 >= contents.size()) {
-      line += c;
+      lines.back() += c;
       continue;
     }
     const char16_t code = contents[++i];
     if (code == u'P') {
-      endLine();
-      ++lines;
+      lines.emplace_back();
     } else if (argumentCodes.find(code) != automation::TextView::npos) {
       const std::size_t end = contents.find(u';', i);
-      if (code == u'S' && end != automation::TextView::npos) line += contents.substr(i + 1, end - i - 1);
+      if (code == u'S' && end != automation::TextView::npos) lines.back() += contents.substr(i + 1, end - i - 1);
       if (end == automation::TextView::npos) break;
       i = end;
     } else if (switches.find(code) == automation::TextView::npos) {
-      line += code;  // an escaped character, or one the host shows as it is
+      lines.back() += code;  // an escaped character, or one the host shows as it is
     }
   }
-  endLine();
-  const double tall = height + static_cast<double>(lines - 1) * height * 5.0 / 3.0;
-  return Box{x, y - tall, x + widest, y};
+  return lines;
+}
+
+bool IsCjk(char16_t c) { return c >= 0x2E80; }
+
+// A line wrapped so that no piece is wider than `width`: at spaces, and
+// anywhere between CJK characters. A word wider than the width stands alone.
+std::vector<automation::Text> Wrapped(const automation::Text& line, double height, double width) {
+  if (!(width > 0) || TextWidth(line, height) <= width) return {line};
+  // The pieces a line may break between: a word with the spaces after it, or
+  // one CJK character.
+  std::vector<automation::Text> pieces;
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t j = i + 1;
+    if (!IsCjk(line[i])) {
+      while (j < line.size() && line[j] != u' ' && !IsCjk(line[j])) ++j;
+      while (j < line.size() && line[j] == u' ') ++j;
+    }
+    pieces.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  std::vector<automation::Text> out(1);
+  for (const automation::Text& piece : pieces) {
+    automation::Text joined = out.back() + piece;
+    // Trailing spaces do not count against the width.
+    automation::Text shown = joined;
+    while (!shown.empty() && shown.back() == u' ') shown.pop_back();
+    if (!out.back().empty() && TextWidth(shown, height) > width) out.emplace_back(piece);
+    else out.back() = std::move(joined);
+  }
+  for (automation::Text& l : out)
+    while (!l.empty() && l.back() == u' ') l.pop_back();
+  return out;
+}
+
+}  // namespace
+
+Box MTextBox(double x, double y, double height, automation::TextView contents, int attach, double width) {
+  std::vector<automation::Text> lines;
+  for (const automation::Text& line : MTextLines(contents))
+    for (automation::Text& piece : Wrapped(line, height, width)) lines.push_back(std::move(piece));
+  double widest = 0;
+  for (const automation::Text& line : lines) widest = std::max(widest, TextWidth(line, height));
+  const double tall = height + static_cast<double>(lines.size() - 1) * height * 5.0 / 3.0;
+  // The attachment point: 1-3 along the top, 4-6 the middle, 7-9 the bottom;
+  // 1, 4, 7 at the left, 2, 5, 8 the centre, 3, 6, 9 the right.
+  const int a = attach >= 1 && attach <= 9 ? attach - 1 : 0;
+  const double left = x - widest * (a % 3) / 2.0;
+  const double top = y + tall * (a / 3) / 2.0;
+  return Box{left, top - tall, left + widest, top};
 }
 
 bool InsideOrOnBoundary(std::span<const Point2> polygon, Point2 p) {

@@ -8,8 +8,8 @@
 // An empty string gives the point (x, y). The rule is the same for every
 // entity type but the multi-line text.
 //
-// A multi-line text (MTEXT) hangs from its insertion point, its top-left
-// corner: its contents' lines (split at each "\P" paragraph code and each
+// A multi-line text (MTEXT) hangs from its insertion point, by default its
+// top-left corner (its attachment point places it otherwise, see MTextBox): its contents' lines (split at each "\P" paragraph code and each
 // line break) run down from there, each line `h` high and the lines 5/3 h
 // apart (the host's default spacing), so n lines take h + (n - 1) * 5/3 h;
 // its width is that of its widest line by the rule above, counting what the
@@ -53,7 +53,11 @@ struct Box {
 // The width of a string of the given height, by the rule above.
 double TextWidth(automation::TextView string, double height);
 Box EntityBox(double x, double y, double height, automation::TextView string);
-Box MTextBox(double x, double y, double height, automation::TextView contents);
+// With an attachment point (1 top left to 9 bottom right; the insertion
+// point is that point of the box) and a reference width (above 0: each line
+// wraps at spaces, and anywhere between CJK characters, so that no line is
+// wider than it, unless a single word is).
+Box MTextBox(double x, double y, double height, automation::TextView contents, int attach = 1, double width = 0);
 // The box of a line's or polyline's vertices, given as x, y pairs.
 Box VerticesBox(std::span<const double> vertices);
 

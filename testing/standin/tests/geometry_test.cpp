@@ -111,5 +111,38 @@ TEST(PolygonTest, ABoxTouchesAnOutlineWhenTheyShareAPoint) {
   EXPECT_FALSE(BoxTouches(cell, Box{131, 191, 135, 196}));  // beside it
 }
 
+// A multi-line text placed by its attachment point and wrapped to its
+// reference width: "ab cd" at height 2 is 6 wide (5 units of 0.6 each, the
+// space included), "ab" 2.4; one line is 2 high, two lines 2 + 10/3.
+TEST(MTextBoxPlacement, TheAttachmentPointAndTheWidthPlaceTheLines) {
+  const double two = 2 + 2 * 5.0 / 3.0;
+  struct Case {
+    const char* name;
+    const char16_t* contents;
+    int attach;
+    double width;
+    Box box;
+  } cases[] = {
+      {"top left, no width", u"ab cd", 1, 0, {10, 48, 16, 50}},
+      {"top centre", u"ab cd", 2, 0, {7, 48, 13, 50}},
+      {"top right", u"ab cd", 3, 0, {4, 48, 10, 50}},
+      {"middle centre", u"ab cd", 5, 0, {7, 49, 13, 51}},
+      {"bottom right", u"ab cd", 9, 0, {4, 50, 10, 52}},
+      {"wide enough: one line", u"ab cd", 1, 6, {10, 48, 16, 50}},
+      {"wraps at the space", u"ab cd", 1, 5, {10, 50 - two, 12.4, 50}},
+      {"wrapped, middle centre", u"ab cd", 5, 5, {8.8, 50 - two / 2, 11.2, 50 + two / 2}},
+      {"a word wider than the width stands alone", u"abcdef", 1, 1, {10, 48, 17.2, 50}},
+      {"CJK wraps between characters", u"零件名称", 1, 4, {10, 50 - two, 14, 50}},
+      {"each paragraph wraps on its own", u"ab\\Pab cd", 1, 5, {10, 50 - (2 + 4 * 5.0 / 3.0), 12.4, 50}},
+  };
+  for (const Case& c : cases) {
+    const Box box = MTextBox(10, 50, 2, c.contents, c.attach, c.width);
+    EXPECT_NEAR(box.left, c.box.left, 1e-9) << c.name;
+    EXPECT_NEAR(box.bottom, c.box.bottom, 1e-9) << c.name;
+    EXPECT_NEAR(box.right, c.box.right, 1e-9) << c.name;
+    EXPECT_NEAR(box.top, c.box.top, 1e-9) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zarnel::standin
