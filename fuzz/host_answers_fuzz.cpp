@@ -153,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app::HeadlessWindow window(std::u16string(profile.ApplicationName));
     window.TypeColumnCount(std::u16string(1, static_cast<char16_t>(u'1' + (fields & 3))));
     window.TypeFirstRow(std::u16string(1, static_cast<char16_t>(u'1' + ((fields >> 2) & 7))));
-    window.SetOptions(transfer::TransferOptions{(setup & 4) != 0, (setup & 8) != 0, (setup & 16) != 0});
+    window.SetOptions(
+        transfer::TransferOptions{(setup & 4) != 0, (setup & 8) != 0, (setup & 16) != 0, (setup & 64) != 0});
     window.AnswerRetries({(setup & 32) != 0});
     fuzz::PretendClock clock;
     fuzz::Lines lines;
