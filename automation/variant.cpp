@@ -223,18 +223,29 @@ void AppendUtf16(Text& out, std::uint32_t c) {
   }
 }
 
-std::string ToUtf8(TextView text) {
+namespace {
+
+// The code point that starts at text[i], a pair taken whole (i then moves on
+// past its first half); an unpaired surrogate is its own number.
+std::uint32_t CodePointAt(TextView text, std::size_t& i) {
+  const std::uint32_t c = text[i];
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    ++i;
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00u);
+  }
+  return c;
+}
+
+bool IsSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+}  // namespace
+
+std::string ToUtf8(TextView text, LoneSurrogates lone) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;  // an unpaired surrogate has no UTF-8 form
-    }
-    AppendUtf8(out, c);
+    const std::uint32_t c = CodePointAt(text, i);
+    AppendUtf8(out, IsSurrogate(c) && lone == LoneSurrogates::Replace ? 0xFFFD : c);
   }
   return out;
 }
@@ -257,25 +268,50 @@ Text FromUtf8(std::string_view utf8) {
       len = 4;
     }
     if (len > 1) {
-      if (i + len > utf8.size()) {
-        len = 1;
+      // The smallest number each length may carry; below it the form is overlong.
+      static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+      std::uint32_t value = b & (0x7Fu >> len);
+      bool formed = i + len <= utf8.size();
+      for (std::size_t k = 1; formed && k < len; ++k) {
+        const auto cont = static_cast<unsigned char>(utf8[i + k]);
+        formed = (cont >> 6) == 0x2;
+        value = (value << 6) | (cont & 0x3Fu);
+      }
+      if (formed && value >= kLeast[len] && value <= 0x10FFFF) {
+        c = value;
       } else {
-        c = b & (0x7F >> len);
-        for (std::size_t k = 1; k < len; ++k) {
-          const auto cont = static_cast<unsigned char>(utf8[i + k]);
-          if ((cont >> 6) != 0x2) {
-            c = 0xFFFD;
-            len = 1;
-            break;
-          }
-          c = (c << 6) | (cont & 0x3F);
-        }
+        len = 1;
       }
     }
     i += len;
     AppendUtf16(out, c);
   }
   return out;
+}
+
+std::wstring ToWide(TextView text) {
+  if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+    return std::wstring(text.begin(), text.end());
+  } else {
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) out += static_cast<wchar_t>(CodePointAt(text, i));
+    return out;
+  }
+}
+
+Text FromWide(std::wstring_view wide) {
+  if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+    return Text(wide.begin(), wide.end());
+  } else {
+    Text out;
+    out.reserve(wide.size());
+    for (const wchar_t w : wide) {
+      const auto c = static_cast<std::uint32_t>(w);
+      AppendUtf16(out, c <= 0x10FFFF ? c : 0xFFFD);
+    }
+    return out;
+  }
 }
 
 }  // namespace zarnel::automation

@@ -25,8 +25,11 @@ using EnumeratorRef = std::shared_ptr<Enumerator>;
 using Text = std::u16string;
 using TextView = std::u16string_view;
 
-// HRESULT-style status codes that the layer needs to name.
-inline constexpr std::int32_t kParamNotFound = static_cast<std::int32_t>(0x80020004);  // DISP_E_PARAMNOTFOUND
+// The HRESULT codes of the Windows SDK (winerror.h) that portable code needs,
+// named after the SDK's names (DISP_E_PARAMNOTFOUND is kDispEParamNotFound);
+// the COM binding checks each against the SDK's own.
+inline constexpr std::int32_t kDispEParamNotFound = static_cast<std::int32_t>(0x80020004);  // a missing argument
+inline constexpr std::int32_t kDispEException = static_cast<std::int32_t>(0x80020009);  // the callee raised an exception
 
 // The VARTYPE codes of the kinds below; arrays and references add the flags.
 enum class VarType : std::uint16_t {
@@ -76,7 +79,7 @@ struct Decimal {
   bool operator==(const Decimal&) const = default;
 };
 
-// An error value (VT_ERROR), such as the "missing argument" kParamNotFound.
+// An error value (VT_ERROR), such as the "missing argument" kDispEParamNotFound.
 struct ErrorValue {
   std::int32_t scode = 0;
   bool operator==(const ErrorValue&) const = default;
@@ -182,7 +185,7 @@ class Variant {
   Variant(Matrix v);
   Variant(EnumeratorRef v) : value_(std::move(v)) {}
 
-  static Variant Missing() { return Variant(ErrorValue{kParamNotFound}); }
+  static Variant Missing() { return Variant(ErrorValue{kDispEParamNotFound}); }
 
   // The VARTYPE code, flags included (VT_ARRAY|VT_R8, VT_BYREF|VT_I2, ...).
   // A one-dimensional VariantArray and a Matrix share VT_ARRAY|VT_VARIANT, as
@@ -208,13 +211,28 @@ inline Variant::Variant(Matrix v) : value_(std::move(v)) {}
 // A readable form for logs and test failures: "VT_I2:6", "VT_BSTR:\"TEXT\"".
 std::string Describe(const Variant& v);
 std::string TypeName(std::uint16_t vt);
-std::string ToUtf8(TextView text);
+
+// The tree's one codec between UTF-16 texts, UTF-8 and the window system's
+// wide strings.
+//
+// An unpaired surrogate has no UTF-8 form: ToUtf8 writes U+FFFD for it, or,
+// with LoneSurrogates::Keep (a record that must give back every code unit),
+// the three bytes of its number, which FromUtf8 reads back as that code unit.
+// FromUtf8 reads every byte that starts no well-formed sequence (a lead byte
+// without its continuation bytes, a stray continuation byte, an overlong
+// form, a number above U+10FFFF) as one U+FFFD.
+enum class LoneSurrogates { Replace, Keep };
+std::string ToUtf8(TextView text, LoneSurrogates lone = LoneSurrogates::Replace);
 Text FromUtf8(std::string_view utf8);
 // The UTF-8 bytes of one code point (up to 0x10FFFF); a surrogate gets the
-// three bytes of its number, which ToUtf8 never writes but a lossless record
-// of code units may.
+// three bytes of its number.
 void AppendUtf8(std::string& out, std::uint32_t codePoint);
 // The UTF-16 code units of one code point (a surrogate pair above 0xFFFF).
 void AppendUtf16(Text& out, std::uint32_t codePoint);
+// A text as a wide string and back: code unit for code unit where wchar_t is
+// 16 bits (Windows), one code point per wchar_t where it is 32 (an unpaired
+// surrogate as its number, a number above U+10FFFF as U+FFFD).
+std::wstring ToWide(TextView text);
+Text FromWide(std::wstring_view wide);
 
 }  // namespace zarnel::automation

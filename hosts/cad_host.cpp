@@ -27,12 +27,12 @@ ObjectRef CadHost::Attach(TextView progId) {
 }
 
 std::optional<std::int32_t> CadHost::DocumentCount(const ObjectRef& application) {
-  const ObjectRef documents = AsObject(calls_.Get(application, On(generation_.application, "Documents")));
-  return CountFrom(calls_.Get(documents, On(generation_.documents, "Count")));
+  const ObjectRef documents = GetObject(application, On(generation_.application, "Documents"));
+  return CountGet(documents, On(generation_.documents, "Count"));
 }
 
 ObjectRef CadHost::ActiveDocument(const ObjectRef& application) {
-  return AsObject(calls_.Get(application, On(generation_.application, "ActiveDocument")));
+  return GetObject(application, On(generation_.application, "ActiveDocument"));
 }
 
 bool CadHost::Activate(const ObjectRef& document) {
@@ -40,15 +40,15 @@ bool CadHost::Activate(const ObjectRef& document) {
 }
 
 ObjectRef CadHost::AddSelectionSet(const ObjectRef& document, TextView name) {
-  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
+  const ObjectRef sets = GetObject(document, On(generation_.document, "SelectionSets"));
   std::array<Variant, 1> args{Variant(automation::Text(name))};
-  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Add"), args));
+  return CallObject(sets, On(generation_.selectionSets, "Add"), args);
 }
 
 ObjectRef CadHost::SelectionSetNamed(const ObjectRef& document, TextView name) {
-  const ObjectRef sets = AsObject(calls_.Get(document, On(generation_.document, "SelectionSets")));
+  const ObjectRef sets = GetObject(document, On(generation_.document, "SelectionSets"));
   std::array<Variant, 1> args{Variant(automation::Text(name))};
-  return AsObject(calls_.Call(sets, On(generation_.selectionSets, "Item"), args));
+  return CallObject(sets, On(generation_.selectionSets, "Item"), args);
 }
 
 bool CadHost::SetFocus(const ObjectRef& application) {
@@ -56,9 +56,20 @@ bool CadHost::SetFocus(const ObjectRef& application) {
 }
 
 std::optional<Variant> CadHost::GetPoint(const ObjectRef& document, TextView prompt) {
-  const ObjectRef utility = AsObject(calls_.Get(document, On(generation_.document, "Utility")));
+  const ObjectRef utility = GetObject(document, On(generation_.document, "Utility"));
   std::array<Variant, 2> args{Variant::Missing(), Variant(automation::Text(prompt))};
-  return calls_.Call(utility, On(generation_.utility, "GetPoint"), args);
+  const Member getPoint = On(generation_.utility, "GetPoint");
+  auto point = calls_.Call(utility, getPoint, args);
+  if (!point) return std::nullopt;
+  // Three finite coordinates, or no pick the table can be taken from.
+  const auto* doubles = point->Get<automation::Array<double>>();
+  bool usable = doubles && doubles->elements.size() == 3;
+  for (std::size_t i = 0; usable && i < 3; ++i) usable = std::isfinite(doubles->elements[i]);
+  if (!usable) {
+    calls_.Unusable(getPoint, automation::CallKind::Method, *point);
+    return std::nullopt;
+  }
+  return std::move(*point);
 }
 
 bool CadHost::Clear(const ObjectRef& selectionSet) {
@@ -128,12 +139,12 @@ std::optional<bool> CadHost::Closed(const ObjectRef& polyline) {
 }
 
 std::optional<std::int32_t> CadHost::Count(const ObjectRef& selectionSet) {
-  return CountFrom(calls_.Get(selectionSet, On(generation_.selectionSet, "Count")));
+  return CountGet(selectionSet, On(generation_.selectionSet, "Count"));
 }
 
 ObjectRef CadHost::Item(const ObjectRef& selectionSet, std::int16_t index) {
   std::array<Variant, 1> args{Variant(index)};
-  return AsObject(calls_.Call(selectionSet, On(generation_.selectionSet, "Item"), args));
+  return CallObject(selectionSet, On(generation_.selectionSet, "Item"), args);
 }
 
 std::optional<std::vector<ObjectRef>> CadHost::Members(const ObjectRef& selectionSet, std::uint32_t batch) {
@@ -156,7 +167,12 @@ std::optional<std::vector<ObjectRef>> CadHost::Members(const ObjectRef& selectio
 }
 
 std::optional<Variant> CadHost::TextString(const ObjectRef& text, std::string_view objectClass) {
-  return calls_.Get(text, Member::Named("textString", objectClass));
+  const Member textString = Member::Named("textString", objectClass);
+  auto string = calls_.Get(text, textString);
+  if (!string) return std::nullopt;
+  if (const auto* t = string->Get<automation::Text>(); t && RecognisedText(*t)) return std::move(*string);
+  calls_.Unrecognised(textString, automation::CallKind::PropertyGet, *string);
+  return std::nullopt;
 }
 
 bool CadHost::SetTextString(const ObjectRef& text, Variant value, std::string_view objectClass) {
@@ -164,7 +180,7 @@ bool CadHost::SetTextString(const ObjectRef& text, Variant value, std::string_vi
 }
 
 ObjectRef CadHost::ModelSpace(const ObjectRef& document) {
-  return AsObject(calls_.Get(document, On(generation_.document, "ModelSpace")));
+  return GetObject(document, On(generation_.document, "ModelSpace"));
 }
 
 ObjectRef CadHost::AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion,
@@ -174,7 +190,7 @@ ObjectRef CadHost::AddTextIn(const ObjectRef& modelSpace, TextView string, const
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
       Variant(height),
   };
-  return AsObject(calls_.Call(modelSpace, On(generation_.modelSpace, "AddText"), args));
+  return CallObject(modelSpace, On(generation_.modelSpace, "AddText"), args);
 }
 
 bool CadHost::Delete(const ObjectRef& selectionSet) {
@@ -190,9 +206,11 @@ bool CadHost::EndUndoMark(const ObjectRef& document) {
 }
 
 std::optional<std::string> CadHost::ObjectName(const ObjectRef& entity) {
-  const auto name = calls_.Get(entity, Member::Named("ObjectName"));
+  const Member objectName = Member::Named("ObjectName");
+  const auto name = calls_.Get(entity, objectName);
   if (!name) return std::nullopt;
-  if (const auto* text = name->Get<automation::Text>()) return automation::ToUtf8(*text);
+  if (const auto* text = name->Get<automation::Text>(); text && RecognisedText(*text)) return automation::ToUtf8(*text);
+  calls_.Unrecognised(objectName, automation::CallKind::PropertyGet, *name);
   return std::nullopt;
 }
 
@@ -229,11 +247,11 @@ ObjectRef CadHost::AddMTextIn(const ObjectRef& modelSpace, const HostPoint& inse
       Variant(width),
       Variant(automation::Text(contents)),
   };
-  return AsObject(calls_.Call(modelSpace, On(generation_.modelSpace, "AddMText"), args));
+  return CallObject(modelSpace, On(generation_.modelSpace, "AddMText"), args);
 }
 
 std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
-  const ObjectRef viewport = AsObject(calls_.Get(document, On(generation_.document, "ActiveViewport")));
+  const ObjectRef viewport = GetObject(document, On(generation_.document, "ActiveViewport"));
   if (!viewport) return std::nullopt;
   const auto center = calls_.Get(viewport, Member::Named("Center"));
   if (!center) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,14 @@ class CadHost {
   bool Stopped() const { return calls_.Stopped(); }
   // It did not answer a call and the user stopped waiting for it.
   bool Unanswered() const { return calls_.Unanswered(); }
-  // Any of the three: the transfer has nothing more to ask of it.
-  bool Halted() const { return Gone() || Stopped() || Unanswered(); }
+  // It answered with something nothing sensible can follow.
+  bool Unrecognisable() const { return calls_.Unrecognisable(); }
+  // How many of its answers were not recognised so far, and one of them
+  // counted again for the cell it is used in.
+  std::size_t UnrecognisedAnswers() const { return calls_.UnrecognisedAnswers(); }
+  void CountUnrecognised() { calls_.CountUnrecognised(); }
+  // Any of these: the transfer has nothing more to ask of it.
+  bool Halted() const { return Gone() || Stopped() || Unanswered() || Unrecognisable(); }
   // Each later call is made once; a busy answer is not waited for.
   void StopWaiting() { calls_.StopWaiting(); }
 
@@ -154,6 +161,18 @@ class CadHost {
   bool ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height);
 
  private:
+  // A call whose answer must be an object, or a count (HostCalls::ObjectOf,
+  // HostCalls::CountOf).
+  ObjectRef GetObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {
+    return calls_.ObjectOf(calls_.Get(object, member, args), member, automation::CallKind::PropertyGet);
+  }
+  ObjectRef CallObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {
+    return calls_.ObjectOf(calls_.Call(object, member, args), member, automation::CallKind::Method);
+  }
+  std::optional<std::int32_t> CountGet(const ObjectRef& object, const automation::Member& member) {
+    return calls_.CountOf(calls_.Get(object, member), member, automation::CallKind::PropertyGet);
+  }
+
   automation::Runtime& runtime_;
   const CadGeneration& generation_;
   HostCalls calls_;

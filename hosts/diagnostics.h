@@ -19,6 +19,10 @@ class Diagnostics {
   virtual bool On() = 0;
   // One line, UTF-8, without its line break.
   virtual void Write(std::string_view line) = 0;
+  // What the program holds at the end of a transfer, for its end line
+  // ("handles 120, GDI 14, USER 22, private bytes 5324800"); empty where the
+  // window system cannot tell.
+  virtual std::string ProcessNote() { return {}; }
 };
 
 // The words of a line about one call: "AcadSelectionSet.SelectByPolygon

@@ -2,7 +2,9 @@
 
 #include "hosts/call_watch.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <thread>
 
 namespace zarnel::hosts {
@@ -61,6 +63,7 @@ class WatchedTry {
 CallResult HostCalls::Invoke(const automation::ObjectRef& object, const automation::Member& member,
                              automation::CallKind kind, std::span<automation::Variant> args) {
   if (gone_) return Failure::Gone;
+  if (unrecognisable_ && waiting_) return Failure::Stopped;
   if (!object) return Failure::Refused;
   return Make(member, kind, [&] { return object->Invoke(member, kind, args); });
 }
@@ -68,6 +71,7 @@ CallResult HostCalls::Invoke(const automation::ObjectRef& object, const automati
 CallResult HostCalls::Next(const automation::EnumeratorRef& enumerator, std::uint32_t count) {
   static constexpr automation::Member kNext = automation::Member::Named("IEnumVARIANT.Next");
   if (gone_) return Failure::Gone;
+  if (unrecognisable_ && waiting_) return Failure::Stopped;
   if (!enumerator) return Failure::Refused;
   return Make(kNext, automation::CallKind::Method, [&] { return enumerator->Next(count); });
 }
@@ -127,6 +131,91 @@ void HostCalls::Log(const automation::Member& member, automation::CallKind kind,
   line += ' ';
   line += what;
   diagnostics_->Write(line);
+}
+
+void HostCalls::Unrecognised(const automation::Member& member, automation::CallKind kind,
+                             const automation::Variant& answer) {
+  ++unrecognisedAnswers_;
+  if (diagnostics_) Log(member, kind, "answered " + AnswerShape(answer) + ": not recognised");
+  CountUnrecognised();
+}
+
+void HostCalls::Unusable(const automation::Member& member, automation::CallKind kind,
+                         const automation::Variant& answer) {
+  Unrecognised(member, kind, answer);
+  unrecognisable_ = true;
+}
+
+automation::ObjectRef HostCalls::ObjectOf(const CallResult& result, const automation::Member& member,
+                                          automation::CallKind kind) {
+  if (!result) return nullptr;
+  // Nothing (a null object) is an answer hosts give (Excel's ActiveWorkbook
+  // with no workbook open): no object, but nothing unrecognised either.
+  if (result->Get<automation::ObjectRef>()) return automation::AsObject(result);
+  Unrecognised(member, kind, *result);
+  return nullptr;
+}
+
+std::optional<std::int32_t> HostCalls::CountOf(const CallResult& result, const automation::Member& member,
+                                               automation::CallKind kind) {
+  if (!result) return std::nullopt;
+  const auto count = automation::CountFrom(result);
+  if (count && *count >= 0 && *count <= kLargestCount) return count;
+  Unusable(member, kind, *result);
+  return std::nullopt;
+}
+
+bool RecognisedText(automation::TextView text) {
+  if (text.size() > kLongestAnswerText) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\0') return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string AnswerShape(const automation::Variant& answer) {
+  std::string shape = automation::TypeName(answer.Type());
+  if (const auto* text = answer.Get<automation::Text>()) {
+    shape += " of " + std::to_string(text->size()) + " code units";
+    if (text->size() > kLongestAnswerText) shape += ", longer than a cell holds";
+    if (text->find(u'\0') != automation::Text::npos) shape += ", with a NUL";
+    const automation::TextView head(text->data(), std::min(text->size(), kLongestAnswerText));
+    if (head.find(u'\0') == automation::TextView::npos && !RecognisedText(head)) shape += ", with a lone surrogate";
+  } else if (const auto* d = answer.Get<double>()) {
+    if (!std::isfinite(*d)) shape += ", not finite";
+  } else if (const auto* f = answer.Get<float>()) {
+    if (!std::isfinite(*f)) shape += ", not finite";
+  } else if (const auto* date = answer.Get<automation::Date>()) {
+    if (!std::isfinite(date->serial)) shape += ", not finite";
+  } else if (const auto* point = answer.Get<automation::Array<double>>()) {
+    shape += " of " + std::to_string(point->elements.size());
+    for (const double e : point->elements)
+      if (!std::isfinite(e)) {
+        shape += ", not all finite";
+        break;
+      }
+  } else if (const auto* shorts = answer.Get<automation::Array<std::int16_t>>()) {
+    shape += " of " + std::to_string(shorts->elements.size());
+  } else if (const auto* array = answer.Get<automation::VariantArray>()) {
+    shape += " of " + std::to_string(array->elements.size());
+  } else if (const auto* matrix = answer.Get<automation::Matrix>()) {
+    shape += " of " + std::to_string(matrix->rows) + " x " + std::to_string(matrix->columns);
+  } else if (const auto* i4 = answer.Get<std::int32_t>()) {
+    if (*i4 < 0) shape += ", below 0";
+    else if (*i4 > kLargestCount) shape += ", above " + std::to_string(kLargestCount);
+  } else if (const auto* i2 = answer.Get<std::int16_t>()) {
+    if (*i2 < 0) shape += ", below 0";
+  } else if (const auto* object = answer.Get<automation::ObjectRef>()) {
+    if (!*object) shape += ", null";
+  }
+  return shape;
 }
 
 bool HostCalls::Put(const automation::ObjectRef& object, const automation::Member& member,

@@ -25,21 +25,47 @@ enum class HostKind { Cad, Sheet };
 
 class CallWatch;
 
+// Why a host call gave the transfer nothing: the host answered with an
+// error, or with an answer no host of its kind gives there (a text's string
+// that is no string, a cell's value that no cell holds).
+enum class RefusalReason { Refused, Unrecognised };
+
+struct Refusal {
+  HostKind host;
+  RefusalReason reason = RefusalReason::Refused;
+};
+
 // The calls that the hosts refused (each answered with an error; a call on
-// nothing, which never reaches a host, is not one), so that a transfer can
-// tell which of its cells a host refused.
+// nothing, which never reaches a host, is not one) or answered beyond
+// recognition, so that a transfer can tell which of its cells a host refused.
 class RefusalTally {
  public:
-  void Refused(HostKind host) {
-    if (!firstSinceMark_) firstSinceMark_ = host;
+  void Refused(HostKind host, RefusalReason reason = RefusalReason::Refused) {
+    if (!firstSinceMark_) firstSinceMark_ = Refusal{host, reason};
   }
-  // From now on: FirstSinceMark names the host of the first refusal after this.
+  // From now on: FirstSinceMark names the first refusal after this.
   void Mark() { firstSinceMark_.reset(); }
-  std::optional<HostKind> FirstSinceMark() const { return firstSinceMark_; }
+  std::optional<Refusal> FirstSinceMark() const { return firstSinceMark_; }
 
  private:
-  std::optional<HostKind> firstSinceMark_;
+  std::optional<Refusal> firstSinceMark_;
 };
+
+// The longest string a host's answer may be: the most a worksheet cell
+// holds. A text's string or a cell's value beyond it is not recognised.
+inline constexpr std::size_t kLongestAnswerText = 32767;
+// The largest count a host's Count may give: more entities, documents or
+// workbooks than any drawing or session holds. Beyond it, or below 0, the
+// answer is no count.
+inline constexpr std::int32_t kLargestCount = 0x00FFFFFF;
+
+// Whether a string is one a host can hold as a text or a cell's value: not
+// longer than kLongestAnswerText, no NUL, every surrogate paired.
+bool RecognisedText(automation::TextView text);
+// The type and shape of an answer for the diagnostic log, never its
+// content: "VT_BSTR of 12 code units, with a NUL", "VT_ARRAY|VT_R8 of 1",
+// "VT_ARRAY|VT_VARIANT of 2 x 3", "VT_R8, not finite", "VT_DISPATCH".
+std::string AnswerShape(const automation::Variant& answer);
 
 inline constexpr std::chrono::milliseconds kQuietRetryBound{5000};
 inline constexpr std::chrono::milliseconds kBusyRetryPause{100};
@@ -82,6 +108,10 @@ class HostCalls {
   bool Gone() const { return gone_; }
   // The host stayed busy and the user chose to stop.
   bool Stopped() const { return stopped_; }
+  // The host gave an answer that nothing sensible can follow (a count that
+  // is no count, a pick that is no point): the transfer stops. Until the
+  // teardown (StopWaiting), each later call fails without reaching it.
+  bool Unrecognisable() const { return unrecognisable_; }
   // The host did not answer a call and the user stopped waiting for it.
   bool Unanswered() const { return unanswered_; }
   // The transfer is ending after a stop: each later call is made once, and a
@@ -102,6 +132,29 @@ class HostCalls {
     return Invoke(object, member, automation::CallKind::Method, args);
   }
   bool Put(const automation::ObjectRef& object, const automation::Member& member, automation::Variant value);
+
+  // The answer of a call that succeeded, where it is no answer a host of
+  // this kind gives there: the diagnostic log says what came back (its type
+  // and shape) and the call is counted as refused (RefusalReason::Unrecognised).
+  void Unrecognised(const automation::Member& member, automation::CallKind kind, const automation::Variant& answer);
+  // The same, and the transfer cannot go on from it (Unrecognisable).
+  void Unusable(const automation::Member& member, automation::CallKind kind, const automation::Variant& answer);
+  // Counts an earlier unrecognised answer again, for the cell it is used in.
+  void CountUnrecognised() {
+    if (refusals_) refusals_->Refused(host_, RefusalReason::Unrecognised);
+  }
+  // How many answers were not recognised so far.
+  std::size_t UnrecognisedAnswers() const { return unrecognisedAnswers_; }
+
+  // The object a call answered with; null when it failed or answered with
+  // Nothing, and null (counted as Unrecognised) when it answered with
+  // anything but an object.
+  automation::ObjectRef ObjectOf(const automation::CallResult& result, const automation::Member& member,
+                                 automation::CallKind kind);
+  // The count a call answered with: nullopt when it failed; nullopt and
+  // Unusable when the answer is no integer from 0 to kLargestCount.
+  std::optional<std::int32_t> CountOf(const automation::CallResult& result, const automation::Member& member,
+                                      automation::CallKind kind);
 
   // One Next call on an enumerator the host gave (automation::Enumerator):
   // waited for while the host is busy and counted like any call, as
@@ -126,6 +179,8 @@ class HostCalls {
   bool gone_ = false;
   bool unanswered_ = false;
   bool stopped_ = false;
+  bool unrecognisable_ = false;
+  std::size_t unrecognisedAnswers_ = 0;
   bool waiting_ = true;
 };
 

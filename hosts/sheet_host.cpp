@@ -1,6 +1,9 @@
 #include "hosts/sheet_host.h"
 
 #include <array>
+#include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "hosts/sheet_interfaces.h"
 
@@ -36,26 +39,26 @@ ObjectRef SheetHost::Attach(TextView progId) {
 }
 
 std::optional<std::int32_t> SheetHost::WorkbookCount(const ObjectRef& application) {
-  const ObjectRef workbooks = AsObject(calls_.Get(application, Member::Bound(Sheet().application, "Workbooks")));
-  return automation::CountFrom(calls_.Get(workbooks, Member::Bound(Sheet().workbooks, "Count")));
+  const ObjectRef workbooks = GetObject(application, Member::Bound(Sheet().application, "Workbooks"));
+  return CountGet(workbooks, Member::Bound(Sheet().workbooks, "Count"));
 }
 
 ObjectRef SheetHost::ActiveWorkbook(const ObjectRef& application) {
-  return AsObject(calls_.Get(application, Member::Bound(Sheet().application, "ActiveWorkbook")));
+  return GetObject(application, Member::Bound(Sheet().application, "ActiveWorkbook"));
 }
 
 ObjectRef SheetHost::ActiveSheet(const ObjectRef& workbook) {
-  return AsObject(calls_.Get(workbook, Member::Bound(Sheet().workbook, "ActiveSheet")));
+  return GetObject(workbook, Member::Bound(Sheet().workbook, "ActiveSheet"));
 }
 
 ObjectRef SheetHost::Cells(const ObjectRef& sheet, std::int16_t& row, std::int16_t column) {
   std::array<Variant, 2> args{Variant(automation::I2Ref{&row}), Variant(column)};
-  return AsObject(calls_.Get(sheet, Member::Named("Cells"), args));
+  return GetObject(sheet, Member::Named("Cells"), args);
 }
 
 ObjectRef SheetHost::Range(const ObjectRef& sheet, TextView address) {
   std::array<Variant, 1> args{Variant(automation::Text(address))};
-  return AsObject(calls_.Get(sheet, Member::Named("Range"), args));
+  return GetObject(sheet, Member::Named("Range"), args);
 }
 
 ObjectRef SheetHost::Cell(const ObjectRef& sheet, Addressing addressing, std::int16_t& row, std::int16_t column) {
@@ -67,8 +70,67 @@ bool SheetHost::PutValue(const ObjectRef& cell, Variant value) {
   return calls_.Put(cell, Member::Named("Value"), std::move(value));
 }
 
+bool RecognisedCellValue(const Variant& value) {
+  return std::visit(
+      [](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, automation::Null> ||
+                      std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::int32_t> ||
+                      std::is_same_v<T, automation::Currency> || std::is_same_v<T, automation::ErrorValue> ||
+                      std::is_same_v<T, bool> || std::is_same_v<T, automation::Decimal>)
+          return true;
+        else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
+          return std::isfinite(v);
+        else if constexpr (std::is_same_v<T, automation::Date>)
+          return std::isfinite(v.serial);
+        else if constexpr (std::is_same_v<T, automation::Text>)
+          return RecognisedText(v);
+        else
+          return false;
+      },
+      value.Raw());
+}
+
 std::optional<Variant> SheetHost::GetValue(const ObjectRef& cell) {
-  return calls_.Get(cell, Member::Named("Value"));
+  const Member value = Member::Named("Value");
+  auto answer = calls_.Get(cell, value);
+  if (!answer) return std::nullopt;
+  const auto* matrix = answer->Get<automation::Matrix>();
+  if (RecognisedCellValue(*answer) || (matrix && matrix->WellFormed())) return std::move(*answer);
+  calls_.Unrecognised(value, automation::CallKind::PropertyGet, *answer);
+  return std::nullopt;
+}
+
+std::optional<Variant> SheetHost::GetCellValue(const ObjectRef& cell) {
+  const Member value = Member::Named("Value");
+  auto answer = calls_.Get(cell, value);
+  if (!answer) return std::nullopt;
+  if (RecognisedCellValue(*answer)) return std::move(*answer);
+  calls_.Unrecognised(value, automation::CallKind::PropertyGet, *answer);
+  return std::nullopt;
+}
+
+std::optional<automation::Matrix> SheetHost::GetAreaValue(const ObjectRef& area, std::int32_t rows,
+                                                          std::int32_t columns) {
+  const Member value = Member::Named("Value");
+  auto answer = calls_.Get(area, value);
+  if (!answer) return std::nullopt;
+  // One cell gives its value as it is; more give an array of the area's shape.
+  if (rows == 1 && columns == 1 && !answer->Get<automation::Matrix>() && !answer->Get<automation::VariantArray>())
+    return automation::Matrix{1, 1, 1, 1, {std::move(*answer)}};
+  auto* matrix = answer->Get<automation::Matrix>();
+  if (!matrix || !matrix->WellFormed() || matrix->rows != rows || matrix->columns != columns ||
+      (rows == 1 && columns == 1)) {
+    calls_.Unrecognised(value, automation::CallKind::PropertyGet, *answer);
+    return std::nullopt;
+  }
+  return std::move(*matrix);
+}
+
+bool SheetHost::CellValueRecognised(const Variant& cellValue) {
+  if (RecognisedCellValue(cellValue)) return true;
+  calls_.Unrecognised(Member::Named("Value"), automation::CallKind::PropertyGet, cellValue);
+  return false;
 }
 
 bool SheetHost::SetFocus(const ObjectRef& sheet) {

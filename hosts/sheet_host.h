@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "automation/object.h"
@@ -25,6 +26,11 @@ std::u16string CellAddressA1(std::int32_t row, std::int32_t column);
 std::u16string AreaAddressA1(std::int32_t rowFirst, std::int32_t columnFirst, std::int32_t rowLast,
                              std::int32_t columnLast);
 
+// Whether a value is one a worksheet cell holds: nothing, a number (finite),
+// a date, currency, a boolean, an error value, or a string RecognisedText
+// takes. No object, array or reference.
+bool RecognisedCellValue(const Variant& value);
+
 class SheetHost {
  public:
   explicit SheetHost(automation::Runtime& runtime, BusyPolicy busy = {});
@@ -35,8 +41,14 @@ class SheetHost {
   bool Stopped() const { return calls_.Stopped(); }
   // It did not answer a call and the user stopped waiting for it.
   bool Unanswered() const { return calls_.Unanswered(); }
-  // Any of the three: the transfer has nothing more to ask of it.
-  bool Halted() const { return Gone() || Stopped() || Unanswered(); }
+  // It answered with something nothing sensible can follow.
+  bool Unrecognisable() const { return calls_.Unrecognisable(); }
+  // How many of its answers were not recognised so far, and one of them
+  // counted again for the cell it is used in.
+  std::size_t UnrecognisedAnswers() const { return calls_.UnrecognisedAnswers(); }
+  void CountUnrecognised() { calls_.CountUnrecognised(); }
+  // Any of these: the transfer has nothing more to ask of it.
+  bool Halted() const { return Gone() || Stopped() || Unanswered() || Unrecognisable(); }
   // Each later call is made once; a busy answer is not waited for.
   void StopWaiting() { calls_.StopWaiting(); }
 
@@ -64,11 +76,36 @@ class SheetHost {
   ObjectRef Cell(const ObjectRef& sheet, Addressing addressing, std::int16_t& row, std::int16_t column);
   // "Value" of a cell or an area, by name.
   bool PutValue(const ObjectRef& cell, Variant value);
+  // A cell's value as a cell holds it (RecognisedCellValue), or an area's (a
+  // well-formed automation::Matrix); any other is not recognised
+  // (HostCalls::Unrecognised) and gives nullopt.
   std::optional<Variant> GetValue(const ObjectRef& cell);
+  // The same for one cell: only a value a cell holds.
+  std::optional<Variant> GetCellValue(const ObjectRef& cell);
+  // "Value" of an area of `rows` by `columns` cells, by name: an array of
+  // that shape (one cell's value as a 1 x 1 one). Any other shape is not
+  // recognised and gives nullopt; the elements are left to the caller
+  // (CellValueRecognised).
+  std::optional<automation::Matrix> GetAreaValue(const ObjectRef& area, std::int32_t rows, std::int32_t columns);
+  // Whether an element of an area's value is one a cell holds; one that is
+  // not is noted and counted as Unrecognised.
+  bool CellValueRecognised(const Variant& cellValue);
   // "SetFocus" on a sheet, by name.
   bool SetFocus(const ObjectRef& sheet);
 
  private:
+  // A call whose answer must be an object, or a count (HostCalls::ObjectOf,
+  // HostCalls::CountOf).
+  ObjectRef GetObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {
+    return calls_.ObjectOf(calls_.Get(object, member, args), member, automation::CallKind::PropertyGet);
+  }
+  ObjectRef CallObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {
+    return calls_.ObjectOf(calls_.Call(object, member, args), member, automation::CallKind::Method);
+  }
+  std::optional<std::int32_t> CountGet(const ObjectRef& object, const automation::Member& member) {
+    return calls_.CountOf(calls_.Get(object, member), member, automation::CallKind::PropertyGet);
+  }
+
   automation::Runtime& runtime_;
   HostCalls calls_;
 };

@@ -109,6 +109,8 @@ Section "!程序和使用说明" SecMain
   File "/oname=使用说明.txt" "${FILES}\guide.txt"
   File "${FILES}\zarnel2004-window.png"
   File "${FILES}\zarnel2004-options.png"
+  File "${FILES}\zarnel2004-lines-before.png"
+  File "${FILES}\zarnel2004-lines-after.png"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   !insertmacro MUI_STARTMENU_WRITE_BEGIN Application
@@ -163,6 +165,8 @@ Section "Uninstall"
   Delete "$INSTDIR\使用说明.txt"
   Delete "$INSTDIR\zarnel2004-window.png"
   Delete "$INSTDIR\zarnel2004-options.png"
+  Delete "$INSTDIR\zarnel2004-lines-before.png"
+  Delete "$INSTDIR\zarnel2004-lines-after.png"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
 

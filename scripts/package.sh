@@ -31,7 +31,7 @@ failed() { # failed <what>
 # The guide's files, as the packages name them.
 guide_html=使用说明.html
 guide_txt=使用说明.txt
-guide_pngs=(zarnel2004-window.png zarnel2004-options.png)
+guide_pngs=(zarnel2004-window.png zarnel2004-options.png zarnel2004-lines-before.png zarnel2004-lines-after.png)
 
 if ! zarnel_build package-build "$build" --preset win32 -- zarnel2004 zarnel >&2; then
   echo "package: building the 32-bit programs failed" >&2

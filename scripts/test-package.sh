@@ -18,7 +18,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 product=Korvat表格输入输出工具
 programs=(zarnel2004 zarnel)
-guide=(使用说明.html 使用说明.txt zarnel2004-window.png zarnel2004-options.png)
+guide=(使用说明.html 使用说明.txt zarnel2004-window.png zarnel2004-options.png zarnel2004-lines-before.png
+       zarnel2004-lines-after.png)
 declare -A shortcut_of=([zarnel2004]="表格输入输出工具（用于 AutoCAD 2004）" [zarnel]="表格输入输出工具（用于 AutoCAD 2000）")
 
 zarnel_check_label="package: "

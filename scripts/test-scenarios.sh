@@ -21,6 +21,8 @@
 #                      shards' prefixes and displays' logs are kept in its shards/
 #   WINEPREFIX         the prefix the shards copy (default build/e2e-wineprefix)
 #   ZARNEL_E2E_PIN=0   the Wine processes unpinned
+#   ZARNEL_E2E_SCENARIO_DIR  where the scenario files are (default e2e/scenarios;
+#                      scripts/soak.sh runs the one it writes)
 #   ZARNEL_E2E_OPTIONS options every run turns on in the program's options menu once its
 #                      window is up, before the scenario's steps ("mtext,over-line"; empty:
 #                      none); Wine hands it to the driver with the rest of the environment
@@ -29,6 +31,7 @@ ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=lib/e2e-env.sh
 . "$ZARNEL_ROOT/scripts/lib/e2e-env.sh"
 
+scenario_dir=${ZARNEL_E2E_SCENARIO_DIR:-$ZARNEL_ROOT/e2e/scenarios}
 tag=
 names=()
 while [ $# -gt 0 ]; do
@@ -52,9 +55,9 @@ work=$(cd "$work" && pwd)
 
 scenarios=()
 if [ ${#names[@]} -gt 0 ]; then
-  for n in "${names[@]}"; do scenarios+=("$ZARNEL_ROOT/e2e/scenarios/$n.scn"); done
+  for n in "${names[@]}"; do scenarios+=("$scenario_dir/$n.scn"); done
 else
-  scenarios=("$ZARNEL_ROOT"/e2e/scenarios/*.scn)
+  scenarios=("$scenario_dir"/*.scn)
 fi
 # Whether a scenario's "tags" line names the tag.
 has_tag() { grep -qE "^tags( [a-z0-9-]+)* $2( |\$)" "$1"; }

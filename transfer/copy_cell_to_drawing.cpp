@@ -57,43 +57,44 @@ void CopyCellToDrawing::RowBegins(const grid::RowVisit& row) {
   const hosts::ObjectRef range =
       sheet_.Range(sheet, hosts::AreaAddressA1(blockFirst_, 1, blockLast_, area_->columns));
   if (!range) return;
-  auto values = sheet_.GetValue(range);
-  if (!values) return;
   const std::int32_t rows = blockLast_ - blockFirst_ + 1;
-  // One cell gives its value as it is; more give an array of the area's shape.
-  if (rows == 1 && area_->columns == 1) {
-    if (values->Get<automation::Matrix>()) return;
-    block_ = automation::Matrix{1, 1, 1, 1, {std::move(*values)}};
-    return;
-  }
-  auto* matrix = values->Get<automation::Matrix>();
-  if (!matrix || matrix->rows != rows || matrix->columns != area_->columns ||
-      matrix->elements.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(area_->columns))
-    return;
-  block_ = std::move(*matrix);
+  // An answer of another shape is noted; the block is then read cell by cell.
+  block_ = sheet_.GetAreaValue(range, rows, area_->columns);
 }
 
-std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row, std::int16_t columnNumber) const {
+std::optional<automation::Variant> CopyCellToDrawing::ReadValue(std::int16_t row, std::int16_t columnNumber,
+                                                                 bool& unrecognised) {
   if (!block_ || row < blockFirst_ || row > blockLast_) return std::nullopt;
   const auto* value =
       block_->At(block_->rowLowerBound + (row - blockFirst_), block_->columnLowerBound + (columnNumber - 1));
   if (!value) return std::nullopt;
+  if (!sheet_.CellValueRecognised(*value)) {
+    unrecognised = true;
+    return std::nullopt;
+  }
   return *value;
 }
 
 template <class Between>
 std::optional<automation::Variant> CopyCellToDrawing::ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
-                                                               Between between) {
-  if (auto value = ReadValue(cell.SheetRow, columnNumber)) {
+                                                               Between between, bool& unrecognised) {
+  if (auto value = ReadValue(cell.SheetRow, columnNumber, unrecognised)) {
     if (!between()) return std::nullopt;
     return value;
   }
-  const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
-  if (!sheet) return std::nullopt;
-  if (!between()) return std::nullopt;
-  const hosts::ObjectRef source = sheet_.Cell(sheet, SheetAddressing(cell.Pass), cell.SheetRow, columnNumber);
-  if (!source) return std::nullopt;
-  return sheet_.GetValue(source);
+  if (unrecognised) return std::nullopt;
+  const std::size_t before = sheet_.UnrecognisedAnswers();
+  const auto read = [&]() -> std::optional<automation::Variant> {
+    const hosts::ObjectRef sheet = sheet_.ActiveSheet(sheetWorkbook_);
+    if (!sheet) return std::nullopt;
+    if (!between()) return std::nullopt;
+    const hosts::ObjectRef source = sheet_.Cell(sheet, SheetAddressing(cell.Pass), cell.SheetRow, columnNumber);
+    if (!source) return std::nullopt;
+    return sheet_.GetCellValue(source);
+  };
+  auto value = read();
+  unrecognised = sheet_.UnrecognisedAnswers() != before;
+  return value;
 }
 
 hosts::ObjectRef CopyCellToDrawing::ModelSpaceForAdd(grid::WalkPass pass) {
@@ -112,7 +113,8 @@ bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
 
 bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t columnNumber) {
   hosts::ObjectRef text;
-  auto value = ReadCell(cell, columnNumber, [&] { return static_cast<bool>(text = cell.Texts.First()); });
+  bool unrecognised = false;
+  auto value = ReadCell(cell, columnNumber, [&] { return static_cast<bool>(text = cell.Texts.First()); }, unrecognised);
   if (!value) return false;
   lastRowRead_ = cell.SheetRow;
   std::string objectClass;
@@ -137,9 +139,12 @@ bool CopyCellToDrawing::Replace(const grid::CellVisit& cell, std::int16_t column
 bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumber) {
   // A read that fails leaves the new text empty rather than carrying another
   // cell's string into this one.
+  // A value no cell holds adds nothing: the cell is skipped.
   automation::Text shown;
   bool read = false;
-  const std::optional<automation::Variant> value = ReadCell(cell, columnNumber, [] { return true; });
+  bool unrecognised = false;
+  const std::optional<automation::Variant> value = ReadCell(cell, columnNumber, [] { return true; }, unrecognised);
+  if (unrecognised) return false;
   if (value) {
     read = true;
     lastRowRead_ = cell.SheetRow;

@@ -75,12 +75,16 @@ class CopyCellToDrawing final : public grid::CellAction {
   // block read ahead where it holds the cell; otherwise the sheet, fetched
   // anew, then `between` (a replace fetches the cell's text there, as its
   // order of calls has it), then the cell and its Value. `between` runs in
-  // either case; nullopt when a call failed or `between` did.
+  // either case; nullopt when a call failed or `between` did. `unrecognised`
+  // is set when a host's answer for the cell was not recognised (the cell
+  // is then skipped).
   template <class Between>
   std::optional<automation::Variant> ReadCell(const grid::CellVisit& cell, std::int16_t columnNumber,
-                                              Between between);
+                                              Between between, bool& unrecognised);
   // The cell's value from the block read ahead; nullopt when there is none.
-  std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber) const;
+  // `unrecognised` is set when the block holds one no cell holds, noted and
+  // counted for the cell.
+  std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber, bool& unrecognised);
   // The model space a new text goes into: fetched anew for each add, or in
   // the fast pass kept from the first add on (fetched again after a fetch
   // that failed).

@@ -45,7 +45,11 @@ void CopyCellToSheet::RowBegins(const grid::RowVisit& row) {
     if (!count || *count <= 0) continue;
     const hosts::ObjectRef text = row.Cells[c]->First();
     if (!text) continue;
+    const std::size_t before = cad_.UnrecognisedAnswers();
     row_[c].value = ReadText(text, [] { return true; });
+    // An answer not recognised skips its cell, as the cell's own read would.
+    row_[c].unrecognised = cad_.UnrecognisedAnswers() != before;
+    if (row_[c].unrecognised) continue;
     // A host that failed once is left to the cells' own steps.
     if (!row_[c].value) return;
   }
@@ -84,6 +88,10 @@ bool CopyCellToSheet::Run(const grid::CellVisit& cell) {
   // What the row's work did for the cell, in the fast pass.
   const auto index = static_cast<std::size_t>(cell.ColumnIndex);
   Prepared prepared = index < row_.size() ? std::move(row_[index]) : Prepared{};
+  if (prepared.unrecognised) {
+    cad_.CountUnrecognised();
+    return false;
+  }
   if (prepared.written) {
     lastRowWritten_ = cell.SheetRow;
     return true;

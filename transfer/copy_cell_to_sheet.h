@@ -56,6 +56,7 @@ class CopyCellToSheet final : public grid::CellAction {
   struct Prepared {
     std::optional<automation::Variant> value;  // read, not yet written
     bool written = false;
+    bool unrecognised = false;  // the CAD host's answer for its text was not recognised
   };
   std::vector<Prepared> row_;
   hosts::ObjectRef rowSheet_;

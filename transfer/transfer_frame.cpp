@@ -277,6 +277,7 @@ class Transfer {
     // transfer's work was done, or its own message already shown.
     const bool gone = cad_.Gone() || sheet_.Gone();
     const bool unanswered = cad_.Unanswered() || sheet_.Unanswered();
+    const bool unrecognisable = cad_.Unrecognisable() || sheet_.Unrecognisable();
     const std::string ending = Ending();
     // After the user stopped, each call is made once, without waiting.
     if (Halted()) {
@@ -296,6 +297,9 @@ class Transfer {
     } else if (unanswered) {
       context_.window.Message(HostUnansweredMessage(cad_.Unanswered() ? HostKind::Cad : HostKind::Sheet, direction_,
                                                     lastSheetRow_));
+    } else if (unrecognisable) {
+      context_.window.Message(HostUnrecognisedMessage(cad_.Unrecognisable() ? HostKind::Cad : HostKind::Sheet,
+                                                      direction_, lastSheetRow_));
     } else if (firstRefused_) {
       // Cells skipped because a host refused them are said, not passed over.
       context_.window.Message(RefusedCellsMessage(refusedCells_, *firstRefused_));
@@ -315,6 +319,8 @@ class Transfer {
       if (gone) return std::string(hosts::HostName(host)) + " has gone";
       if (unanswered) return std::string(hosts::HostName(host)) + " did not answer and the user stopped waiting";
       if (stopped) return std::string(hosts::HostName(host)) + " stayed busy and the user stopped";
+      const bool unrecognisable = host == HostKind::Cad ? cad_.Unrecognisable() : sheet_.Unrecognisable();
+      if (unrecognisable) return std::string(hosts::HostName(host)) + " gave an answer nothing can follow";
     }
     return ending_.empty() ? std::string("ended before the walk") : ending_;
   }
@@ -335,6 +341,9 @@ class Transfer {
   void LogEnd(std::string_view ending) {
     std::string line = "transfer end: " + std::string(ending) + ", " + std::to_string(cellsVisited_) + " cells visited";
     if (refusedCells_ > 0) line += ", " + std::to_string(refusedCells_) + " refused";
+    // What the program holds after it, so that a log shows a leak too.
+    if (log_)
+      if (const std::string held = log_->ProcessNote(); !held.empty()) line += "; " + held;
     Log(line);
   }
 

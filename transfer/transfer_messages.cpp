@@ -38,10 +38,15 @@ std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex) {
 }
 
 std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first) {
-  std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（被 ";
-  message += automation::FromUtf8(hosts::HostName(first.host));
-  message += u" 拒绝），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
+  std::u16string message = u"有 " + automation::FromUtf8(std::to_string(count)) + u" 个单元格未能传送（";
+  const std::u16string host = automation::FromUtf8(hosts::HostName(first.host));
+  message += first.reason == hosts::RefusalReason::Unrecognised ? host + u" 的回答无法识别" : u"被 " + host + u" 拒绝";
+  message += u"），第一个是工作表的 " + SheetAddress(first.sheetRow, first.columnIndex) + u"。";
   return message;
+}
+
+std::u16string HostUnrecognisedMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {
+  return automation::FromUtf8(hosts::HostName(host)) + u" 的回答无法识别，传送已中止。" + HowFar(direction, lastSheetRow);
 }
 
 std::u16string HostUnansweredMessage(HostKind host, Direction direction, std::optional<std::int16_t> lastSheetRow) {

@@ -51,6 +51,7 @@ std::u16string HostUnansweredMessage(hosts::HostKind host, Direction direction,
 // and column the cell maps to.
 struct RefusedCell {
   hosts::HostKind host;
+  hosts::RefusalReason reason;
   std::int16_t sheetRow;
   std::int16_t columnIndex;
 };
@@ -60,7 +61,14 @@ std::u16string SheetAddress(std::int16_t sheetRow, std::int16_t columnIndex);
 
 // The message after a walk in which hosts refused cells: how many, which host
 // refused the first, and its worksheet address.
+// "有 n 个单元格未能传送（被 AutoCAD 拒绝），第一个是工作表的 B3。", or
+// "（AutoCAD 的回答无法识别）" where the first cell's answer was not recognised.
 std::u16string RefusedCellsMessage(std::int64_t count, const RefusedCell& first);
+// The message after a host's answer left nothing sensible to follow (a count
+// that is no count, a pick that is no point): which application, and how far
+// the transfer got.
+std::u16string HostUnrecognisedMessage(hosts::HostKind host, Direction direction,
+                                       std::optional<std::int16_t> lastSheetRow);
 
 // The question to ask once the host has been busy past the quiet bound.
 std::u16string_view BusyQuestion(hosts::HostKind host);

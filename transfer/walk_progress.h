@@ -30,8 +30,8 @@ class WalkProgress final : public grid::WalkObserver {
     ++cellsVisited_;
     // A cell left as it was after a host refused one of its calls (the
     // selection, the read, the write).
-    if (const auto host = refusals_.FirstSinceMark(); host && !cellDone) {
-      if (refusedCells_++ == 0) firstRefused_ = RefusedCell{*host, cell_.first, cell_.second};
+    if (const auto refusal = refusals_.FirstSinceMark(); refusal && !cellDone) {
+      if (refusedCells_++ == 0) firstRefused_ = RefusedCell{refusal->host, refusal->reason, cell_.first, cell_.second};
     }
     if (halted_()) return true;
     cancelled_ = progress_.Cancelled();

@@ -2,7 +2,6 @@
 // window, the window checker and its probe, and the end-to-end driver and
 // stand-in servers all hold their handles in these. Each gives back what it
 // holds exactly once, with the function that belongs to the handle's kind.
-// Also the wide form of a text, which every caller of the window system needs.
 #pragma once
 
 #ifndef NOMINMAX
@@ -67,62 +66,39 @@ OutSlot<Holder> OutOf(Holder& holder) noexcept {
   return OutSlot<Holder>(holder);
 }
 
-// A kernel object (process, thread, event, file mapping). INVALID_HANDLE_VALUE,
-// which some functions give for a failure, is held as nothing.
-struct KernelHandleRelease {
-  void operator()(HANDLE handle) const noexcept {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-};
-class UniqueHandle : public std::unique_ptr<void, KernelHandleRelease> {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle)
-      : std::unique_ptr<void, KernelHandleRelease>(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-};
+// A kernel object (process, thread, event, file mapping, file). CreateFile
+// gives INVALID_HANDLE_VALUE for a failure where the others give null: pass
+// its result through NullIfInvalid, so that an empty holder means a failure
+// for every kind.
+using UniqueHandle = UniqueOf<HANDLE, &CloseHandle>;
+inline HANDLE NullIfInvalid(HANDLE handle) noexcept { return handle == INVALID_HANDLE_VALUE ? nullptr : handle; }
 
-// A mapped view of a file mapping (MapViewOfFile).
-struct ViewRelease {
-  void operator()(const void* view) const noexcept { UnmapViewOfFile(view); }
-};
+// A mapped view of a file mapping (MapViewOfFile), as the type it holds.
 template <class T>
-using UniqueView = std::unique_ptr<T, ViewRelease>;
+using UniqueView = UniqueOf<T*, &UnmapViewOfFile>;
 
-// The device context of a window, or of the screen for a null window.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) noexcept : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
+// The holders whose release needs a second handle besides the one held: the
+// deleter keeps it.
 
-  HDC get() const noexcept { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
+// The device context of a window, or of the screen for a null window
+// (GetDC; ReleaseDC with the same window).
+struct WindowDcRelease {
+  HWND window;
+  void operator()(HDC dc) const noexcept { ReleaseDC(window, dc); }
 };
+using UniqueWindowDc = std::unique_ptr<std::remove_pointer_t<HDC>, WindowDcRelease>;
+inline UniqueWindowDc WindowDcOf(HWND window) noexcept { return UniqueWindowDc(GetDC(window), WindowDcRelease{window}); }
 
-// An object selected into a device context for the holder's lifetime; the
-// one it replaced is selected again when the holder goes. A null object
-// selects nothing.
-class SelectedObject {
- public:
-  SelectedObject(HDC dc, HGDIOBJ object) noexcept : dc_(dc), old_(dc && object ? SelectObject(dc, object) : nullptr) {}
-  ~SelectedObject() {
-    if (old_) SelectObject(dc_, old_);
-  }
-  SelectedObject(const SelectedObject&) = delete;
-  SelectedObject& operator=(const SelectedObject&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
+// An object selected into a device context for the holder's lifetime: the
+// holder keeps the object it replaced and selects it again when it goes. A
+// null device context or object selects nothing (the holder is empty).
+struct SelectionRestore {
+  HDC dc;
+  void operator()(HGDIOBJ replaced) const noexcept { SelectObject(dc, replaced); }
 };
-
-// A UTF-16 text as the window system's wide string (wchar_t is 16 bits there).
-inline std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+using UniqueSelection = std::unique_ptr<void, SelectionRestore>;
+inline UniqueSelection SelectInto(HDC dc, HGDIOBJ object) noexcept {
+  return UniqueSelection(dc && object ? SelectObject(dc, object) : nullptr, SelectionRestore{dc});
+}
 
 }  // namespace zarnel::win

@@ -12,12 +12,16 @@
 
 #include "hosts/call_watch.h"
 #include "win32_handles/handles.h"
+#include "hosts/diagnostics.h"
 
 namespace zarnel::app::win32 {
 
 class Win32CallWatch final : public hosts::CallWatch {
  public:
-  explicit Win32CallWatch(hosts::WaitClock& clock);
+  // log (may be null) takes the failures of the ticker's own Win32 calls:
+  // without its thread, a call that is not answered is reported only when a
+  // message of its own arrives.
+  explicit Win32CallWatch(hosts::WaitClock& clock, hosts::Diagnostics* log = nullptr);
   ~Win32CallWatch() override;
   Win32CallWatch(const Win32CallWatch&) = delete;
   Win32CallWatch& operator=(const Win32CallWatch&) = delete;
@@ -32,6 +36,7 @@ class Win32CallWatch final : public hosts::CallWatch {
   static DWORD WINAPI Tick(void* self);
 
   hosts::UnansweredCallWatch watch_;
+  hosts::Diagnostics* log_;
   DWORD windowThread_;
   std::atomic<bool> calling_{false};
   win::UniqueHandle stop_;

@@ -4,6 +4,7 @@
 
 #include "automation/variant.h"
 #include "win32_handles/handles.h"
+#include "win32_handles/process_counts.h"
 
 namespace zarnel::app::win32 {
 namespace {
@@ -30,7 +31,7 @@ DiagnosticFile::DiagnosticFile(std::u16string_view programName, std::string_view
   const std::wstring base = LocalAppData();
   if (base.empty()) return;
   folder_ = base + L"\\Korvat\\表格输入输出工具";
-  path_ = folder_ + L"\\" + win::Wide(programName) + L".log";
+  path_ = folder_ + L"\\" + automation::ToWide(programName) + L".log";
 }
 
 bool DiagnosticFile::On() {
@@ -46,8 +47,9 @@ void DiagnosticFile::Write(std::string_view line) {
   // The folders may not be there yet; one that is gives ERROR_ALREADY_EXISTS.
   CreateDirectoryW(folder_.substr(0, folder_.rfind(L'\\')).c_str(), nullptr);
   CreateDirectoryW(folder_.c_str(), nullptr);
-  const win::UniqueHandle file(CreateFileW(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const win::UniqueHandle file(win::NullIfInvalid(CreateFileW(path_.c_str(), FILE_APPEND_DATA,
+                                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                                               FILE_ATTRIBUTE_NORMAL, nullptr)));
   if (!file) return;
   std::string text;
   LARGE_INTEGER size{};
@@ -57,5 +59,18 @@ void DiagnosticFile::Write(std::string_view line) {
   DWORD written = 0;
   WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
+
+void LogWin32Failure(hosts::Diagnostics* log, std::string_view call, std::string_view what, DWORD error) {
+  if (!log || !log->On()) return;
+  char code[40];
+  wsprintfA(code, "error %lu (0x%08lX)", static_cast<unsigned long>(error), static_cast<unsigned long>(error));
+  std::string line = "Win32 " + std::string(call);
+  if (!what.empty()) line += " (" + std::string(what) + ")";
+  line += " failed: ";
+  line += code;
+  log->Write(line);
+}
+
+std::string DiagnosticFile::ProcessNote() { return zarnel::win::Describe(zarnel::win::CountsOf(GetCurrentProcess())); }
 
 }  // namespace zarnel::app::win32

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "hosts/diagnostics.h"
+#include "win32_handles/handles.h"
 
 namespace zarnel::app::win32 {
 
@@ -23,6 +24,8 @@ class DiagnosticFile final : public hosts::Diagnostics {
 
   bool On() override;
   void Write(std::string_view line) override;
+  // The program's handles, GDI and USER objects and private bytes.
+  std::string ProcessNote() override;
 
   // Where the lines go; empty when the folder is not known.
   const std::wstring& Path() const { return path_; }
@@ -32,5 +35,15 @@ class DiagnosticFile final : public hosts::Diagnostics {
   std::wstring folder_;
   std::wstring path_;
 };
+
+// A call of the program's own to the window system or the kernel that failed
+// (a window, a font, a window class, the ticker thread): the line
+// "Win32 <call> (<what>) failed: error <n> (0x<n>)", when the log is on; a
+// null log takes nothing. `error` is the thread's last error, read as the
+// call is made, before anything else can change it, or a status the call
+// returned itself (an LSTATUS, an HRESULT). `what` names the object (the
+// progress window, a font's face), never what a window shows.
+void LogWin32Failure(hosts::Diagnostics* log, std::string_view call, std::string_view what,
+                     DWORD error = GetLastError());
 
 }  // namespace zarnel::app::win32

@@ -1,4 +1,5 @@
 #include "app/win32/main_window_win32.h"
+#include "app/win32/diagnostic_file.h"
 #include "app/win32/options_menu.h"
 #include "app/win32/window_procedure.h"
 
@@ -6,22 +7,19 @@
 
 #include <utility>
 
+#include "automation/variant.h"
+
 namespace zarnel::app::win32 {
 
 using win::UniqueFont;
 using win::UniqueHook;
-using win::WindowDc;
-using win::Wide;
+using automation::ToWide;
 namespace {
-
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows strings are UTF-16");
 
 constexpr wchar_t kClassName[] = L"ZarnelMainWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = 0;
 constexpr WORD kIconId = 1;
-
-std::u16string Utf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
 const wchar_t* ClassOf(ControlKind kind) {
   switch (kind) {
@@ -54,24 +52,35 @@ DWORD StyleOf(const ControlSpec& spec) {
 
 DWORD ExStyleOf(const ControlSpec& spec) { return spec.kind == ControlKind::TextBox ? WS_EX_CLIENTEDGE : 0; }
 
-UniqueFont MakeFont(const FontSpec& spec, int dpi) {
+UniqueFont MakeFont(const FontSpec& spec, int dpi, hosts::Diagnostics* log) {
   const std::wstring face(spec.face);
-  return UniqueFont(CreateFontW(FontHeight(spec.centipoints, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+  UniqueFont font(CreateFontW(FontHeight(spec.centipoints, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                              GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+  if (!font) {
+    const DWORD error = GetLastError();
+    LogWin32Failure(log, "CreateFontW", "a control's font " + automation::ToUtf8(automation::FromWide(face)), error);
+  }
+  return font;
 }
 
 // The font that the system uses for dialog texts and message boxes.
-UniqueFont MakeDefaultFont() {
+UniqueFont MakeDefaultFont(hosts::Diagnostics* log) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
+    UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
+    if (!font) LogWin32Failure(log, "CreateFontIndirectW", "the system's message font");
+    return font;
   }
+  LogWin32Failure(log, "SystemParametersInfoW", "SPI_GETNONCLIENTMETRICS");
   LOGFONTW font{};
   if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font) == static_cast<int>(sizeof(font))) {
-    return UniqueFont(CreateFontIndirectW(&font));
+    UniqueFont made(CreateFontIndirectW(&font));
+    if (!made) LogWin32Failure(log, "CreateFontIndirectW", "DEFAULT_GUI_FONT");
+    return made;
   }
+  LogWin32Failure(log, "GetObjectW", "DEFAULT_GUI_FONT");
   return nullptr;
 }
 
@@ -87,7 +96,10 @@ bool IsDialogBox(HWND window) {
 // leaves an ownerless box with it below other applications' windows.
 class TopmostBoxes {
  public:
-  TopmostBoxes() : hook_(SetWindowsHookExW(WH_CBT, &TopmostBoxes::Hook, nullptr, GetCurrentThreadId())) {}
+  explicit TopmostBoxes(hosts::Diagnostics* log)
+      : hook_(SetWindowsHookExW(WH_CBT, &TopmostBoxes::Hook, nullptr, GetCurrentThreadId())) {
+    if (!hook_) LogWin32Failure(log, "SetWindowsHookExW", "the topmost message boxes");
+  }
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
@@ -106,8 +118,8 @@ class TopmostBoxes {
 
 }  // namespace
 
-Win32MainWindow::Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName)
-    : instance_(instance), applicationName_(Wide(applicationName)), progress_(instance, applicationName) {}
+Win32MainWindow::Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName, hosts::Diagnostics* log)
+    : instance_(instance), applicationName_(ToWide(applicationName)), log_(log), progress_(instance, applicationName, log) {}
 
 Win32MainWindow::~Win32MainWindow() {
   // WM_NCDESTROY lets go of the holder; the fonts go after the controls.
@@ -120,7 +132,7 @@ bool Win32MainWindow::Create(ClickHandlers handlers) {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_STANDARD_CLASSES;
-  InitCommonControlsEx(&controls);
+  if (!InitCommonControlsEx(&controls)) LogWin32Failure(log_, "InitCommonControlsEx", "the main window");
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -132,24 +144,39 @@ bool Win32MainWindow::Create(ClickHandlers handlers) {
   wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                              LR_DEFAULTCOLOR | LR_SHARED));
+  if (!wc.hIcon || !wc.hIconSm) LogWin32Failure(log_, "LoadImageW", "the program icon");
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   wc.lpszClassName = kClassName;
-  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  if (!RegisterClassExW(&wc)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_CLASS_ALREADY_EXISTS) {
+      LogWin32Failure(log_, "RegisterClassExW", "the main window's class", error);
+      return false;
+    }
+  }
 
   const std::wstring caption(kCaption);
   // Without its menu (which only fails where nothing else would work) the
   // window still transfers, with every option off.
   win::UniqueMenu menuBar = MakeMenuBar();
+  if (!menuBar) LogWin32Failure(log_, "CreateMenu, AppendMenuW", "the options menu");
   HWND window = CreateWindowExW(kWindowExStyle, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menuBar.get(), instance_, this);
-  if (!window) return false;
+  if (!window) {
+    LogWin32Failure(log_, "CreateWindowExW", "the main window");
+    return false;
+  }
   window_.reset(window);
   if (menuBar) optionsMenu_ = GetSubMenu(menuBar.release(), 0);  // the window holds the bar now
 
   {
-    const WindowDc dc(window);
-    if (dc.get()) dpi_ = GetDeviceCaps(dc.get(), LOGPIXELSX);
+    const auto dc = win::WindowDcOf(window);
+    if (dc) {
+      dpi_ = GetDeviceCaps(dc.get(), LOGPIXELSX);
+    } else {
+      LogWin32Failure(log_, "GetDC", "the main window's resolution");
+    }
   }
   return SizeClientArea() && CreateControls();
 }
@@ -161,16 +188,23 @@ bool Win32MainWindow::SizeClientArea() {
   RECT frame{0, 0, width, height};
   // The menu bar stands between the title bar and the client area: the
   // window grows by it, the client area stays as it is.
-  if (!AdjustWindowRectEx(&frame, kWindowStyle, GetMenu(window) != nullptr, kWindowExStyle)) return false;
+  if (!AdjustWindowRectEx(&frame, kWindowStyle, GetMenu(window) != nullptr, kWindowExStyle)) {
+    LogWin32Failure(log_, "AdjustWindowRectEx", "the main window");
+    return false;
+  }
   int outerWidth = frame.right - frame.left;
   int outerHeight = frame.bottom - frame.top;
   // A second pass corrects for a frame that the estimate got wrong.
   for (int pass = 0; pass < 2; ++pass) {
     if (!SetWindowPos(window, nullptr, 0, 0, outerWidth, outerHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+      LogWin32Failure(log_, "SetWindowPos", "the main window's size");
       return false;
     }
     RECT client{};
-    if (!GetClientRect(window, &client)) return false;
+    if (!GetClientRect(window, &client)) {
+      LogWin32Failure(log_, "GetClientRect", "the main window");
+      return false;
+    }
     if (client.right == width && client.bottom == height) return true;
     outerWidth += width - client.right;
     outerHeight += height - client.bottom;
@@ -180,7 +214,7 @@ bool Win32MainWindow::SizeClientArea() {
 
 bool Win32MainWindow::CreateControls() {
   HWND window = window_.get();
-  defaultFont_ = MakeDefaultFont();
+  defaultFont_ = MakeDefaultFont(log_);
   for (std::size_t i = 0; i < kControls.size(); ++i) {
     const ControlSpec& spec = kControls[i];
     const std::wstring text(spec.text);
@@ -188,12 +222,16 @@ bool Win32MainWindow::CreateControls() {
                                    TwipsToPixels(spec.left, dpi_), TwipsToPixels(spec.top, dpi_),
                                    TwipsToPixels(spec.width, dpi_), TwipsToPixels(spec.height, dpi_), window,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
-    if (!control) return false;
+    if (!control) {
+      const DWORD error = GetLastError();
+      LogWin32Failure(log_, "CreateWindowExW", "control " + std::to_string(spec.id), error);
+      return false;
+    }
     HFONT font = nullptr;
     if (spec.font.face.empty()) {
       font = defaultFont_.get();
     } else {
-      fonts_[i] = MakeFont(spec.font, dpi_);
+      fonts_[i] = MakeFont(spec.font, dpi_, log_);
       font = fonts_[i].get();
     }
     if (font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -224,7 +262,10 @@ int Win32MainWindow::RunMessageLoop() {
   for (;;) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(msg.wParam);
-    if (got == -1) return 1;
+    if (got == -1) {
+      LogWin32Failure(log_, "GetMessageW", "the main message loop: the program ends");
+      return 1;
+    }
     HWND window = window_.get();
     if (window && IsDialogMessageW(window, &msg)) continue;
     TranslateMessage(&msg);
@@ -251,8 +292,10 @@ transfer::TransferOptions Win32MainWindow::Options() const { return StoredOption
 bool Win32MainWindow::SetWorkingText(std::u16string_view text) {
   HWND control = Control(kText2);
   if (!control) return false;
-  const std::wstring wide = Wide(text);
-  return SetWindowTextW(control, wide.c_str()) != FALSE;
+  const std::wstring wide = ToWide(text);
+  if (SetWindowTextW(control, wide.c_str())) return true;
+  LogWin32Failure(log_, "SetWindowTextW", "the working box Text2");
+  return false;
 }
 
 void Win32MainWindow::Message(std::u16string_view text) { ShowBox(text, MB_OK); }
@@ -262,10 +305,13 @@ bool Win32MainWindow::AskRetry(std::u16string_view text) {
 }
 
 int Win32MainWindow::ShowBox(std::u16string_view text, UINT buttons) {
-  const std::wstring body = Wide(text);
+  const std::wstring body = ToWide(text);
   UINT flags = buttons | MB_SETFOREGROUND;
-  if (window_ && IsWindowVisible(window_.get()))
-    return MessageBoxW(window_.get(), body.c_str(), applicationName_.c_str(), flags);
+  if (window_ && IsWindowVisible(window_.get())) {
+    const int answer = MessageBoxW(window_.get(), body.c_str(), applicationName_.c_str(), flags);
+    if (answer == 0) LogWin32Failure(log_, "MessageBoxW", "a message over the main window");
+    return answer;
+  }
   // While a transfer runs the window is hidden and the user works in the CAD
   // window: the box is topmost, so that the foreground rules cannot open it
   // behind that window. During the walk the progress window owns it (and is
@@ -274,8 +320,10 @@ int Win32MainWindow::ShowBox(std::u16string_view text, UINT buttons) {
   flags |= MB_TOPMOST;
   HWND owner = progress_.Handle();
   if (!owner) flags |= MB_TASKMODAL;
-  const TopmostBoxes topmost;
-  return MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
+  const TopmostBoxes topmost(log_);
+  const int answer = MessageBoxW(owner, body.c_str(), applicationName_.c_str(), flags);
+  if (answer == 0) LogWin32Failure(log_, "MessageBoxW", owner ? "a message over the progress window" : "a message");
+  return answer;
 }
 
 void Win32MainWindow::EndProgram() {
@@ -292,7 +340,7 @@ std::u16string Win32MainWindow::ControlText(int id) const {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int got = GetWindowTextW(control, text.data(), length + 1);
   text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return Utf16(text);
+  return automation::FromWide(text);
 }
 
 void Win32MainWindow::Clicked(int id) {
@@ -323,7 +371,7 @@ LRESULT Win32MainWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
         return 0;
       }
       // A menu item: no control, notification 0.
-      if (lParam == 0 && HIWORD(wParam) == 0 && optionsMenu_ && OptionClicked(optionsMenu_, LOWORD(wParam))) {
+      if (lParam == 0 && HIWORD(wParam) == 0 && optionsMenu_ && OptionClicked(optionsMenu_, LOWORD(wParam), log_)) {
         ShowColumnCountUse();
         return 0;
       }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/win32/layout.h"
+#include "hosts/diagnostics.h"
 #include "app/win32/progress_window.h"
 #include "transfer/transfer_window.h"
 #include "win32_handles/handles.h"
@@ -26,8 +27,10 @@ struct ClickHandlers {
 
 class Win32MainWindow final : public transfer::TransferWindow {
  public:
-  // applicationName is the title of every message box.
-  Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName);
+  // applicationName is the title of every message box. log (may be null)
+  // takes the failures of the window's own Win32 calls, the progress
+  // window's among them.
+  Win32MainWindow(HINSTANCE instance, std::u16string_view applicationName, hosts::Diagnostics* log = nullptr);
   ~Win32MainWindow() override;
   Win32MainWindow(const Win32MainWindow&) = delete;
   Win32MainWindow& operator=(const Win32MainWindow&) = delete;
@@ -77,6 +80,7 @@ class Win32MainWindow final : public transfer::TransferWindow {
 
   HINSTANCE instance_;
   std::wstring applicationName_;
+  hosts::Diagnostics* log_;
   ClickHandlers handlers_;
   int dpi_ = 96;
   // Declared before the window so that they outlive it and its controls.

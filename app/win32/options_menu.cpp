@@ -1,4 +1,5 @@
 #include "app/win32/options_menu.h"
+#include "app/win32/diagnostic_file.h"
 
 #include <string>
 
@@ -18,15 +19,13 @@ bool StoredOn(const OptionItem& item) {
   return status == ERROR_SUCCESS && value != 0;
 }
 
-bool Store(const OptionItem& item, bool on) {
+LSTATUS Store(const OptionItem& item, bool on) {
   win::UniqueRegistryKey key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, win::OutOf(key),
-                      nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
+  const LSTATUS opened =
+      RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, win::OutOf(key), nullptr);
+  if (opened != ERROR_SUCCESS) return opened;
   const DWORD value = on ? 1 : 0;
-  return RegSetValueExW(key.get(), item.valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                        sizeof value) == ERROR_SUCCESS;
+  return RegSetValueExW(key.get(), item.valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
 transfer::TransferOptions StoredOptions() {
@@ -65,11 +64,15 @@ void ShowStoredStates(HMENU options) {
   for (const OptionItem& item : kOptionItems) ShowCheck(options, item, StoredOn(item));
 }
 
-bool OptionClicked(HMENU options, int id) {
+bool OptionClicked(HMENU options, int id, hosts::Diagnostics* log) {
   const OptionItem* item = OptionItemOf(id);
   if (!item) return false;
   // A write that failed leaves the item as it was, and the check says so.
-  Store(*item, !StoredOn(*item));
+  const LSTATUS stored = Store(*item, !StoredOn(*item));
+  if (stored != ERROR_SUCCESS) {
+    LogWin32Failure(log, "RegCreateKeyExW, RegSetValueExW", "an option's value",
+                    static_cast<DWORD>(stored));
+  }
   ShowCheck(options, *item, StoredOn(*item));
   return true;
 }

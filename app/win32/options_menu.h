@@ -56,8 +56,9 @@ inline constexpr std::array<OptionItem, 5> kOptionItems{{
 const OptionItem* OptionItemOf(int id);
 // Whether the item's value is on: there, a DWORD, and not 0.
 bool StoredOn(const OptionItem& item);
-// Stores the item's value as 1 or 0; false when that failed.
-bool Store(const OptionItem& item, bool on);
+// Stores the item's value as 1 or 0: ERROR_SUCCESS, or what the registry
+// answered.
+LSTATUS Store(const OptionItem& item, bool on);
 // The transfer's options as they are stored.
 transfer::TransferOptions StoredOptions();
 
@@ -67,7 +68,8 @@ win::UniqueMenu MakeMenuBar();
 // Checks or clears each item of the options menu as its value is stored.
 void ShowStoredStates(HMENU options);
 // A click on the item of that identifier: flips its stored value and its
-// check mark; false when the identifier is no item of the options menu.
-bool OptionClicked(HMENU options, int id);
+// check mark; false when the identifier is no item of the options menu. A
+// value that cannot be stored goes to log (may be null).
+bool OptionClicked(HMENU options, int id, hosts::Diagnostics* log = nullptr);
 
 }  // namespace zarnel::app::win32

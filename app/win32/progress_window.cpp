@@ -1,4 +1,5 @@
 #include "app/win32/progress_window.h"
+#include "app/win32/diagnostic_file.h"
 #include "app/win32/window_procedure.h"
 
 #include <commctrl.h>
@@ -6,12 +7,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "automation/variant.h"
+
 namespace zarnel::app::win32 {
 
 using win::UniqueFont;
-using win::WindowDc;
-using win::SelectedObject;
-using win::Wide;
+using automation::ToWide;
 namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -20,28 +21,37 @@ constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
 // Lengths at 96 dpi, scaled to the system's resolution.
 int Scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
 
-UniqueFont MakeMessageFont() {
+UniqueFont MakeMessageFont(hosts::Diagnostics* log) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-    return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
-  return nullptr;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    LogWin32Failure(log, "SystemParametersInfoW", "SPI_GETNONCLIENTMETRICS for the progress window");
+    return nullptr;
+  }
+  UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
+  if (!font) LogWin32Failure(log, "CreateFontIndirectW", "the progress window's font");
+  return font;
 }
 
 // The width and height of a text in a font, in pixels.
-SIZE TextSize(HWND window, HFONT font, std::wstring_view text) {
+SIZE TextSize(HWND window, HFONT font, std::wstring_view text, hosts::Diagnostics* log) {
   SIZE size{0, 0};
-  const WindowDc dc(window);
-  if (!dc.get()) return size;
-  const SelectedObject selected(dc.get(), font);
-  GetTextExtentPoint32W(dc.get(), text.data(), static_cast<int>(text.size()), &size);
+  const auto dc = win::WindowDcOf(window);
+  if (!dc) {
+    LogWin32Failure(log, "GetDC", "the progress window's text sizes");
+    return size;
+  }
+  const auto selected = win::SelectInto(dc.get(), font);
+  if (!GetTextExtentPoint32W(dc.get(), text.data(), static_cast<int>(text.size()), &size)) {
+    LogWin32Failure(log, "GetTextExtentPoint32W", "the progress window's text sizes");
+  }
   return size;
 }
 
 }  // namespace
 
-ProgressWindow::ProgressWindow(HINSTANCE instance, std::u16string_view applicationName)
-    : instance_(instance), applicationName_(Wide(applicationName)) {}
+ProgressWindow::ProgressWindow(HINSTANCE instance, std::u16string_view applicationName, hosts::Diagnostics* log)
+    : instance_(instance), applicationName_(ToWide(applicationName)), log_(log) {}
 
 ProgressWindow::~ProgressWindow() { End(); }
 
@@ -63,7 +73,7 @@ bool ProgressWindow::Create() {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
-  InitCommonControlsEx(&controls);
+  if (!InitCommonControlsEx(&controls)) LogWin32Failure(log_, "InitCommonControlsEx", "the progress window");
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -72,34 +82,47 @@ bool ProgressWindow::Create() {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   wc.lpszClassName = kProgressClassName;
-  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  if (!RegisterClassExW(&wc)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_CLASS_ALREADY_EXISTS) {
+      LogWin32Failure(log_, "RegisterClassExW", "the progress window's class", error);
+      return false;
+    }
+  }
 
   HWND window = CreateWindowExW(kExStyle, kProgressClassName, applicationName_.c_str(), kStyle, 0, 0, 100, 100,
                                 nullptr, nullptr, instance_, this);
-  if (!window) return false;
+  if (!window) {
+    LogWin32Failure(log_, "CreateWindowExW", "the progress window");
+    return false;
+  }
   window_.reset(window);
 
   int dpi = 96;
   {
-    const WindowDc dc(window);
-    if (dc.get()) dpi = GetDeviceCaps(dc.get(), LOGPIXELSX);
+    const auto dc = win::WindowDcOf(window);
+    if (dc) {
+      dpi = GetDeviceCaps(dc.get(), LOGPIXELSX);
+    } else {
+      LogWin32Failure(log_, "GetDC", "the progress window's resolution");
+    }
   }
-  font_ = MakeMessageFont();
+  font_ = MakeMessageFont(log_);
   HFONT font = font_ ? font_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
   // Wide enough for the longest line the walk can show, and for the notice
   // of a host that does not answer, at this resolution.
   std::vector<std::wstring> lines;
-  for (const auto direction : transfer::kDirections) lines.push_back(Wide(transfer::ProgressLine(direction, 65536, 65536)));
+  for (const auto direction : transfer::kDirections) lines.push_back(ToWide(transfer::ProgressLine(direction, 65536, 65536)));
   for (const auto host : {hosts::HostKind::Cad, hosts::HostKind::Sheet})
-    lines.push_back(Wide(hosts::NotAnsweringNotice(host)));
+    lines.push_back(ToWide(hosts::NotAnsweringNotice(host)));
   SIZE text{0, 0};
   for (const auto& line : lines) {
-    const SIZE size = TextSize(window, font, line);
+    const SIZE size = TextSize(window, font, line, log_);
     text.cx = std::max(text.cx, size.cx);
     text.cy = std::max(text.cy, size.cy);
   }
-  const SIZE cancelText = TextSize(window, font, kProgressCancelText);
+  const SIZE cancelText = TextSize(window, font, kProgressCancelText, log_);
   const int margin = Scaled(12, dpi);
   const int gap = Scaled(8, dpi);
   const int lineHeight = std::max<int>(text.cy, Scaled(16, dpi)) + Scaled(4, dpi);
@@ -113,29 +136,36 @@ bool ProgressWindow::Create() {
   const DWORD child = WS_CHILD | WS_VISIBLE;
   line_ = CreateWindowExW(0, L"Static", L"", child | SS_LEFT | SS_NOPREFIX, margin, margin, innerWidth, lineHeight,
                           window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressLineId)), instance_, nullptr);
+  if (!line_) LogWin32Failure(log_, "CreateWindowExW", "the progress window's line");
   bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", child, margin, margin + lineHeight + gap, innerWidth, barHeight,
                          window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressBarId)), instance_, nullptr);
+  if (!bar_) LogWin32Failure(log_, "CreateWindowExW", "the progress window's bar");
   const std::wstring cancelCaption(kProgressCancelText);
   HWND cancel = CreateWindowExW(0, L"Button", cancelCaption.c_str(), child | WS_TABSTOP | BS_DEFPUSHBUTTON,
                                 (clientWidth - buttonWidth) / 2, margin + lineHeight + gap + barHeight + gap,
                                 buttonWidth, buttonHeight, window,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressCancelId)), instance_, nullptr);
+  if (!cancel) LogWin32Failure(log_, "CreateWindowExW", "the progress window's button");
   if (!line_ || !bar_ || !cancel) return false;
   for (HWND control : {line_, cancel}) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageW(bar_, PBM_SETRANGE32, 0, static_cast<LPARAM>(totalRows_));
 
   // The outer size for that client area, in the middle of the work area.
   RECT frame{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+  if (!AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle)) LogWin32Failure(log_, "AdjustWindowRectEx", "the progress window");
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+    LogWin32Failure(log_, "SystemParametersInfoW", "SPI_GETWORKAREA for the progress window");
+  }
   const int x = work.left + (work.right - work.left - width) / 2;
   const int y = work.top + (work.bottom - work.top - height) / 3;
   // Above every window, the CAD window among them, without activation: the
   // keyboard focus stays where the user had it.
-  SetWindowPos(window, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
+  if (!SetWindowPos(window, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE)) {
+    LogWin32Failure(log_, "SetWindowPos", "the progress window above the others");
+  }
   ShowWindow(window, SW_SHOWNOACTIVATE);
   UpdateWindow(window);
   return true;
@@ -144,7 +174,7 @@ bool ProgressWindow::Create() {
 void ProgressWindow::Row(std::int32_t rowNumber) {
   row_ = rowNumber;
   if (!window_) return;
-  const std::wstring line = Wide(transfer::ProgressLine(direction_, std::max<std::int32_t>(rowNumber, 1), totalRows_));
+  const std::wstring line = ToWide(transfer::ProgressLine(direction_, std::max<std::int32_t>(rowNumber, 1), totalRows_));
   SetWindowTextW(line_, line.c_str());
   SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(rowNumber), 0);
   Pump();
@@ -173,7 +203,7 @@ void ProgressWindow::ShowNotAnswering(std::u16string_view notice) {
     }
     noticeOnly_ = true;
   }
-  const std::wstring line = Wide(notice);
+  const std::wstring line = ToWide(notice);
   SetWindowTextW(line_, line.c_str());
   Pump();
 }

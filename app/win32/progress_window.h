@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "hosts/call_watch.h"
+#include "hosts/diagnostics.h"
 #include "transfer/transfer_progress.h"
 #include "win32_handles/handles.h"
 
@@ -26,7 +27,9 @@ inline constexpr std::wstring_view kProgressCancelText = L"取消";
 
 class ProgressWindow final : public transfer::TransferProgress, public hosts::NoticeWindow {
  public:
-  ProgressWindow(HINSTANCE instance, std::u16string_view applicationName);
+  // log (may be null) takes the failures of the window's own Win32 calls;
+  // without its window the walk runs as it would without progress.
+  ProgressWindow(HINSTANCE instance, std::u16string_view applicationName, hosts::Diagnostics* log = nullptr);
   ~ProgressWindow() override;
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;
@@ -51,6 +54,7 @@ class ProgressWindow final : public transfer::TransferProgress, public hosts::No
 
   HINSTANCE instance_;
   std::wstring applicationName_;
+  hosts::Diagnostics* log_;
   transfer::Direction direction_ = transfer::Direction::DrawingToSheet;
   std::int32_t totalRows_ = 0;
   std::int32_t row_ = 0;

@@ -9,14 +9,14 @@ namespace {
 bool IsBusy(HRESULT hr) { return hr == RPC_E_CALL_REJECTED || hr == RPC_E_SERVERCALL_RETRYLATER || hr == kExcelBusy; }
 
 bool IsGone(HRESULT hr) {
-  switch (static_cast<unsigned long>(hr)) {
-    case 0x80010108UL:  // RPC_E_DISCONNECTED
-    case 0x800706BAUL:  // RPC_S_SERVER_UNAVAILABLE
-    case 0x800706BEUL:  // RPC_S_CALL_FAILED
-    case 0x800706BFUL:  // RPC_S_CALL_FAILED_DNE
-    case 0x80010007UL:  // RPC_E_SERVER_DIED
-    case 0x80010012UL:  // RPC_E_SERVER_DIED_DNE
-    case 0x800401FDUL:  // CO_E_OBJNOTCONNECTED
+  switch (hr) {
+    case RPC_E_DISCONNECTED:
+    case HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE):
+    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED):
+    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE):
+    case RPC_E_SERVER_DIED:
+    case RPC_E_SERVER_DIED_DNE:
+    case CO_E_OBJNOTCONNECTED:
       return true;
     default:
       return false;
@@ -79,7 +79,8 @@ ComPtr<IMessageFilter> MakeBusyMessageFilter(RetryTiming timing, PendingCallChec
 }
 
 MessageFilterRegistration::MessageFilterRegistration(ComPtr<IMessageFilter> filter) : filter_(std::move(filter)) {
-  registered_ = filter_ && SUCCEEDED(CoRegisterMessageFilter(filter_.Get(), previous_.Put()));
+  if (filter_) result_ = CoRegisterMessageFilter(filter_.Get(), previous_.Put());
+  registered_ = SUCCEEDED(result_);
 }
 
 MessageFilterRegistration::~MessageFilterRegistration() {

@@ -56,10 +56,13 @@ class MessageFilterRegistration {
   ~MessageFilterRegistration();
 
   bool Registered() const { return registered_; }
+  // What CoRegisterMessageFilter answered (E_POINTER for no filter).
+  HRESULT Result() const { return result_; }
 
  private:
   ComPtr<IMessageFilter> filter_;
   ComPtr<IMessageFilter> previous_;
+  HRESULT result_ = E_POINTER;
   bool registered_ = false;
 };
 

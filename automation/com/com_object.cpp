@@ -46,8 +46,7 @@ std::string CacheKey(const automation::InterfaceInfo& owner, std::string_view me
 }
 
 std::optional<DISPID> LookUp(IDispatch& dispatch, std::string_view name, HRESULT& failure) {
-  std::wstring wide;
-  for (char16_t c : automation::FromUtf8(name)) wide += static_cast<wchar_t>(c);
+  std::wstring wide = automation::ToWide(automation::FromUtf8(name));
   LPOLESTR names[1] = {wide.data()};
   DISPID id = DISPID_UNKNOWN;
   const HRESULT hr = dispatch.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);

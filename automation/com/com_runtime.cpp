@@ -9,9 +9,9 @@ namespace zarnel::com {
 automation::ObjectRef ComRuntime::GetActiveObject(automation::TextView progId) {
   // The ProgID must be NUL-terminated; one with an embedded NUL names nothing.
   if (progId.find(u'\0') != automation::TextView::npos) return nullptr;
-  const std::u16string terminated(progId);
+  const std::wstring terminated = automation::ToWide(progId);
   CLSID clsid{};
-  if (FAILED(CLSIDFromProgID(AsOle(terminated.c_str()), &clsid))) return nullptr;
+  if (FAILED(CLSIDFromProgID(terminated.c_str(), &clsid))) return nullptr;
   ComPtr<IUnknown> running;
   if (FAILED(::GetActiveObject(clsid, nullptr, running.Put())) || !running) return nullptr;
   ComPtr<IDispatch> dispatch = running.As<IDispatch>(IID_IDispatch);

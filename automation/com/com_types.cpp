@@ -7,12 +7,13 @@ Bstr MakeBstr(automation::TextView text) {
   if (text.size() > 0x7FFFFFFF / sizeof(OLECHAR) - 1) return nullptr;
   // SysAllocStringLen copies exactly `size` code units, NULs included; the
   // string it makes is terminated after them.
-  return Bstr(SysAllocStringLen(text.empty() ? L"" : AsOle(text.data()), static_cast<UINT>(text.size())));
+  const std::wstring wide = automation::ToWide(text);
+  return Bstr(SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size())));
 }
 
 automation::Text TextOf(BSTR s) {
   if (!s) return {};
-  return automation::Text(AsUtf16(s), SysStringLen(s));
+  return automation::FromWide(std::wstring_view(s, SysStringLen(s)));
 }
 
 }  // namespace zarnel::com

@@ -24,13 +24,15 @@
 
 namespace zarnel::com {
 
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "OLECHAR must be a UTF-16 code unit");
-
-inline const OLECHAR* AsOle(const char16_t* s) { return reinterpret_cast<const OLECHAR*>(s); }
-inline const char16_t* AsUtf16(const OLECHAR* s) { return reinterpret_cast<const char16_t*>(s); }
-
 // One counted reference to a COM interface. Copying takes a further reference
-// (AddRef), destruction or reset gives it back (Release).
+// (AddRef), destruction or reset gives it back (Release); moving hands the
+// reference over and leaves the source empty.
+//
+// Not Microsoft::WRL::ComPtr: the wrl/client.h of the mingw-w64 headers that
+// build the programs (10.0) takes a reference in Attach, where the Windows
+// SDK's takes over the caller's, and its move assignment copies (the source
+// keeps its reference); its As asks by __uuidof only and calls through a
+// null pointer. Every Adopt below would leak a host's reference there.
 template <class T>
 class ComPtr {
  public:

@@ -13,6 +13,9 @@ namespace {
 using automation::Variant;
 
 static_assert(std::is_same_v<SHORT, std::int16_t>, "VT_I2 is a 16-bit signed integer");
+// The automation layer's names for the SDK's codes are the SDK's codes.
+static_assert(automation::kDispEParamNotFound == DISP_E_PARAMNOTFOUND);
+static_assert(automation::kDispEException == DISP_E_EXCEPTION);
 
 template <class... F>
 struct Overload : F... {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "automation/variant.h"
+
 namespace zarnel::check {
 
 inline constexpr std::wstring_view kCaption = L"Korvat表格输入输出工具";
@@ -21,16 +23,7 @@ inline constexpr std::wstring_view kCaption = L"Korvat表格输入输出工具";
 // ---------------------------------------------------------------------------
 // Output
 
-inline std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  }
-  return out;
-}
+inline std::string Utf8(std::wstring_view text) { return automation::ToUtf8(automation::FromWide(text)); }
 
 inline std::string Quoted(std::wstring_view text) { return "\"" + Utf8(text) + "\""; }
 

@@ -75,7 +75,6 @@ using zarnel::win::UniqueHandle;
 using zarnel::win::UniqueHook;
 using zarnel::win::UniqueModule;
 using UniqueProbeView = zarnel::win::UniqueView<ProbeData>;
-using zarnel::win::WindowDc;
 
 // Polls the condition until it holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, Clock::duration timeout) {
@@ -591,7 +590,7 @@ int Inspect(const std::wstring& programName) {
 
   int dpi = 96;
   {
-    const WindowDc screen(nullptr);
+    const auto screen = zarnel::win::WindowDcOf(nullptr);
     if (screen.get()) dpi = GetDeviceCaps(screen.get(), LOGPIXELSX);
   }
   report.Note("session resolution " + std::to_string(dpi) + " dpi");

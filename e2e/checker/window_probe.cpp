@@ -8,10 +8,10 @@
 
 namespace {
 
-using zarnel::win::SelectedObject;
+using zarnel::win::SelectInto;
 using zarnel::win::UniqueHandle;
 using zarnel::win::UniqueView;
-using zarnel::win::WindowDc;
+using zarnel::win::WindowDcOf;
 using zarnel::check::ProbeData;
 using zarnel::check::ProbedMenuItem;
 
@@ -61,13 +61,13 @@ void Probe(HWND window) {
   if (!data) return;
   LONG count = 0;
   {
-    const WindowDc dc(window);
+    const auto dc = WindowDcOf(window);
     for (HWND child = GetWindow(window, GW_CHILD); child && count < 16; child = GetWindow(child, GW_HWNDNEXT)) {
       zarnel::check::ProbedControl& c = data->control[count++];
       const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
       c.hasFont = font && GetObjectW(font, sizeof(c.font), &c.font) == static_cast<int>(sizeof(c.font));
       if (c.hasFont && dc.get()) {
-        const SelectedObject selected(dc.get(), font);
+        const auto selected = SelectInto(dc.get(), font);
         GetTextFaceW(dc.get(), LF_FACESIZE, c.renderedFace);
         TEXTMETRICW metrics{};
         if (GetTextMetricsW(dc.get(), &metrics)) c.renderedHeight = metrics.tmHeight;

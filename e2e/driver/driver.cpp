@@ -294,6 +294,7 @@ void Run::RunClick(int button) {
   if (button == 1) directions_.push_back(Direction::DrawingToSheet);
   if (button == 2) directions_.push_back(Direction::SheetToDrawing);
   if (button == 1 || button == 2) transferOptions_.push_back(options_);
+  if (button == 1 || button == 2) ++transfers_;
   if (!program_.Alive() || !main_) {
     Problem("click " + std::to_string(button) + ": the program is no longer running");
     observed_.push_back({"outcome", {{"ended", false}}, 0});
@@ -367,6 +368,76 @@ void Run::RunClick(int button) {
     // Quick looks until the transfer is seen to run (it hides the window at
     // once), then fewer, so the driver takes little from the hosts' CPU.
     Sleep(started ? 5 : 1);
+  }
+}
+
+void Run::Measure() {
+  if (!program_.Alive()) {
+    Problem("measure: the program is no longer running");
+    return;
+  }
+  // The transfer's last releases reach the servers as the window comes back:
+  // the counts are read once they have stood still for a moment.
+  Held h;
+  h.transfers = transfers_;
+  const auto objects = [this] {
+    std::int64_t n = 0;
+    for (const Server& s : servers_)
+      if (!s.stopped && s.held) n += s.held->Value();
+    return n;
+  };
+  std::int64_t last = -1;
+  for (int i = 0; i < 40; ++i) {
+    Sleep(50);
+    const std::int64_t now = objects();
+    if (now == last) break;
+    last = now;
+  }
+  h.objects = last;
+  h.program = win::CountsOf(program_.process.get());
+  held_.push_back(h);
+  observed_.push_back({"held",
+                       {{std::to_string(h.transfers), false},
+                        {std::to_string(h.program.handles), false},
+                        {std::to_string(h.program.gdiObjects), false},
+                        {std::to_string(h.program.userObjects), false},
+                        {std::to_string(h.program.privateBytes), false},
+                        {std::to_string(h.objects), false}},
+                       0});
+}
+
+void Run::ReportGrowth() {
+  if (held_.empty()) return;
+  std::string table = "what the program and the stand-ins hold (" + s_.name + ", " + s_.program + "):\n" +
+                      "  transfers  handles  GDI  USER  private bytes  stand-in objects\n";
+  for (const Held& h : held_) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %9d  %7u  %3u  %4u  %13llu  %16lld\n", h.transfers, h.program.handles,
+                  h.program.gdiObjects, h.program.userObjects, static_cast<unsigned long long>(h.program.privateBytes),
+                  static_cast<long long>(h.objects));
+    table += line;
+  }
+  Print(table);
+  const Held& first = held_.front();
+  for (const auto& [what, bound] : s_.growthBounds) {
+    for (const Held& h : held_) {
+      const double base = what == "handles"         ? first.program.handles
+                          : what == "gdi"           ? first.program.gdiObjects
+                          : what == "user"          ? first.program.userObjects
+                          : what == "private-bytes" ? static_cast<double>(first.program.privateBytes)
+                                                    : static_cast<double>(first.objects);
+      const double now = what == "handles"         ? h.program.handles
+                         : what == "gdi"           ? h.program.gdiObjects
+                         : what == "user"          ? h.program.userObjects
+                         : what == "private-bytes" ? static_cast<double>(h.program.privateBytes)
+                                                   : static_cast<double>(h.objects);
+      if (now - base > bound) {
+        char p[200];
+        std::snprintf(p, sizeof p, "%s grew from %.0f after %d transfers to %.0f after %d, past the bound of %.0f",
+                      what.c_str(), base, first.transfers, now, h.transfers, bound);
+        Problem(p);
+      }
+    }
   }
 }
 
@@ -533,6 +604,13 @@ int Run::Execute() {
           RunClick(step.button);
           Phase("click");
           break;
+        case Step::Kind::RestartSheet:
+          RestartSheet();
+          Phase("sheet restarted");
+          break;
+        case Step::Kind::Measure:
+          Measure();
+          break;
         case Step::Kind::CloseSheet:
           for (Server& s : servers_)
             if (s.mode == L"sheet") StopServer(s);
@@ -546,6 +624,7 @@ int Run::Execute() {
   }
   Finish();
   std::fprintf(stderr, "%s\n", phases_.c_str());
+  ReportGrowth();
 
   ReportTimes();
   // What came out, kept for a look after a failure.

@@ -25,12 +25,12 @@ bool SaveWindowBitmap(HWND window, const std::filesystem::path& path) {
   if (!GetWindowRect(window, &r)) return false;
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
-  const win::WindowDc screen(nullptr);
+  const auto screen = win::WindowDcOf(nullptr);
   const win::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
   const win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), w, h));
   if (!screen.get() || !memory || !bitmap) return false;
   {
-    const win::SelectedObject select(memory.get(), bitmap.get());
+    const auto select = win::SelectInto(memory.get(), bitmap.get());
     if (!BitBlt(memory.get(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY)) return false;
   }
   BITMAPINFOHEADER info{};
@@ -62,6 +62,14 @@ namespace {
 GridLines GridOf(const Scenario& s) {
   GridLines g;
   if (!s.cad) return g;
+  // A drawing with lines of its own shows them.
+  for (const DocumentSetup& d : s.cad->documents)
+    for (const EntitySetup& e : d.entities) {
+      const auto& v = e.vertices;
+      for (std::size_t i = 2; i + 1 < v.size(); i += 2) g.segments.push_back({v[i - 2], v[i - 1], v[i], v[i + 1]});
+      if (e.closed && v.size() >= 6) g.segments.push_back({v[v.size() - 2], v[v.size() - 1], v[0], v[1]});
+    }
+  if (!g.segments.empty()) return g;
   int columns = 6;
   for (const Step& step : s.steps) {
     if (step.kind == Step::Kind::Click) break;

@@ -48,11 +48,16 @@ using zarnel::win::FindTopLevel;
 bool Run::StartServer(const wchar_t* mode) {
   Server srv;
   srv.mode = mode;
-  srv.state = workDir_ / (Wide(s_.name) + L"." + Wide(s_.program) + L"." + mode + L".state");
+  // A server started again in the run writes a state file of its own.
+  int earlier = 0;
+  for (const Server& s : servers_) earlier += s.mode == mode ? 1 : 0;
+  srv.state = workDir_ / (Wide(s_.name) + L"." + Wide(s_.program) + L"." + mode +
+                          (earlier ? L"." + std::to_wstring(earlier + 1) : std::wstring()) + L".state");
   std::filesystem::remove(srv.state);
   srv.quit = NamedEvent(RunObjectName(tag_, mode, L"quit"));
   srv.ready = NamedEvent(RunObjectName(tag_, mode, L"ready"));
   srv.calls = std::make_unique<SharedCounter>(RunObjectName(tag_, mode, L"calls"));
+  srv.held = std::make_unique<SharedCounter>(RunObjectName(tag_, mode, L"held"));
   const std::wstring exe = (binDir_ / L"zarnel_standin_server.exe").wstring();
   auto child = Start(exe, std::wstring(mode) + L" " + Quoted(scenarioPath_.wstring()) + L" " + Wide(s_.program) + L" " +
                               Quoted(srv.state.wstring()) + L" " + tag_);
@@ -115,6 +120,30 @@ void Run::StopServer(Server& server) {
   }
 }
 
+// The spreadsheet application quits between two transfers and a new one
+// starts under the same ProgIDs: the old one's events are reset for the new
+// one (they are the same named objects), and it is waited for.
+void Run::RestartSheet() {
+  Server* old = nullptr;
+  for (Server& s : servers_)
+    if (s.mode == L"sheet" && !s.stopped) old = &s;
+  if (!old) {
+    Problem("restart-sheet: no spreadsheet application runs");
+    return;
+  }
+  StopServer(*old);
+  old->replaced = true;
+  ResetEvent(old->quit.get());
+  ResetEvent(old->ready.get());
+  if (!StartServer(L"sheet")) return;
+  Server& now = servers_.back();
+  const HANDLE waits[] = {now.ready.get(), now.child.process.get()};
+  if (WaitForMultipleObjects(2, waits, FALSE, 30000) != WAIT_OBJECT_0) {
+    Problem("restart-sheet: the new spreadsheet server did not come up");
+    now.child.Kill();
+  }
+}
+
 void Run::Finish() {
   // The program goes first, by its own exit button where it still runs.
   if (program_.Alive()) {
@@ -128,6 +157,7 @@ void Run::Finish() {
   for (Server& s : servers_) StopServer(s);
   Phase("servers gone");
   for (Server& s : servers_) {
+    if (s.replaced) continue;
     const std::string text = ReadFile(s.state);
     if (text.empty()) {
       Problem("the " + Utf8(s.mode) + " server wrote no state");

@@ -33,7 +33,9 @@ struct Server {
   UniqueHandle quit;
   UniqueHandle ready;
   std::unique_ptr<SharedCounter> calls;
+  std::unique_ptr<SharedCounter> held;  // the served objects its clients still hold
   bool stopped = false;
+  bool replaced = false;  // a new server of its mode took its place: its state is gone with it
 };
 
 }  // namespace zarnel::e2e::driver

@@ -20,6 +20,7 @@
 #include "e2e/scenario/round_trips.h"
 #include "e2e/scenario/scenario.h"
 #include "e2e/servers/cad_window.h"
+#include "win32_handles/process_counts.h"
 
 namespace zarnel::e2e::driver {
 
@@ -53,6 +54,19 @@ class Run {
   bool WaitServersReady();
   bool StartProgram();
   void RunClick(int button);
+  // A new spreadsheet application in place of the running one (restart-sheet).
+  void RestartSheet();
+  // What the program and the stand-ins hold now (measure), and at the end
+  // the table of them and their growth against the scenario's bounds.
+  void Measure();
+  void ReportGrowth();
+  struct Held {
+    int transfers = 0;
+    win::ProcessCounts program;
+    std::int64_t objects = 0;
+  };
+  std::vector<Held> held_;
+  int transfers_ = 0;  // clicks of the two transfer buttons so far
   // Turns an option of the program's options menu on or off, as a user does:
   // the item is clicked when its check is not as wanted, and the check is
   // waited for. A name that is no option is a problem.

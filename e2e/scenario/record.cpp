@@ -168,40 +168,4 @@ std::string FormatNumber(double value) {
   return buf;
 }
 
-std::u16string ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    std::uint32_t cp = 0;
-    std::size_t len = 1;
-    if (c < 0x80) cp = c;
-    else if ((c & 0xE0) == 0xC0) cp = c & 0x1Fu, len = 2;
-    else if ((c & 0xF0) == 0xE0) cp = c & 0x0Fu, len = 3;
-    else if ((c & 0xF8) == 0xF0) cp = c & 0x07u, len = 4;
-    else cp = 0xFFFD;
-    if (i + len > utf8.size()) {
-      out += u'\uFFFD';
-      break;
-    }
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    i += len;
-    automation::AppendUtf16(out, cp);
-  }
-  return out;
-}
-
-std::string FromUtf16(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-      ++i;
-    }
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
-
 }  // namespace zarnel::e2e

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/variant.h"
+
 namespace zarnel::e2e {
 
 struct Field {
@@ -60,10 +62,10 @@ std::string Quote(std::string_view utf8);
 // A double written so that it reads back to the same bits.
 std::string FormatNumber(double value);
 
-// UTF-16 <-> the field's UTF-8 text, code unit for code unit: a code unit
-// that UTF-8 cannot carry (an unpaired surrogate) is written as \uXXXX by
-// Quote and read back by ParseLine.
-std::u16string ToUtf16(std::string_view utf8);
-std::string FromUtf16(std::u16string_view text);
+// A field's text holds a UTF-16 text code unit for code unit as
+// automation::ToUtf8(text, automation::LoneSurrogates::Keep) writes it, and
+// automation::FromUtf8 reads it back: the three bytes of an unpaired
+// surrogate's number are written as \uXXXX by Quote and read back by
+// ParseLine.
 
 }  // namespace zarnel::e2e

@@ -99,6 +99,19 @@ std::optional<HostFaultRule> ParseHostFault(const Record& r) {
   return std::nullopt;
 }
 
+// "after <call> nth <n> answer <kind>": a hostile answer.
+std::optional<AnswerRule> ParseAnswer(const Record& r) {
+  AnswerRule a;
+  const std::size_t i = ParseCallRef(r, 0, false, a.call);
+  if (i >= r.fields.size() || r.fields[i].quoted || r.fields[i].text != "answer") return std::nullopt;
+  if (r.fields.size() != i + 2) Fail(r, "answer needs one kind");
+  a.kind = Word(r, i + 1);
+  bool known = false;
+  for (const char* word : kAnswerKindWords) known = known || a.kind == word;
+  if (!known) Fail(r, "unknown answer kind " + a.kind);
+  return a;
+}
+
 // A view from field i: <center x> <center y> <height>, the height above 0.
 ViewSetup ParseView(const Record& r, std::size_t i) {
   ViewSetup v{Number(r, i), Number(r, i + 1), Number(r, i + 2)};
@@ -309,6 +322,7 @@ void ParseCad(CadSetup& cad, const Record& r) {
     cad.failures.push_back(f);
   } else if (k == "after") {
     if (auto fault = ParseHostFault(r)) cad.hostFaults.push_back(*fault);
+    else if (auto answer = ParseAnswer(r)) cad.answers.push_back(*answer);
     else cad.events.push_back(ParseEvent(r, false));
   } else {
     Fail(r, "not a [cad] line");
@@ -365,6 +379,7 @@ void ParseSheet(SpreadsheetSetup& s, const Record& r) {
     s.failures.push_back(f);
   } else if (k == "after") {
     if (auto fault = ParseHostFault(r)) s.hostFaults.push_back(*fault);
+    else if (auto answer = ParseAnswer(r)) s.answers.push_back(*answer);
     else s.events.push_back(ParseEvent(r, true));
   } else {
     Fail(r, "not a [sheet] line");
@@ -412,6 +427,13 @@ void ParseRun(Scenario& s, const Record& r) {
     Arity(r, 0, 0);
     if (!s.sheet) Fail(r, "no spreadsheet runs");
     step.kind = Step::Kind::CloseSheet;
+  } else if (k == "restart-sheet") {
+    Arity(r, 0, 0);
+    if (!s.sheet) Fail(r, "no spreadsheet runs");
+    step.kind = Step::Kind::RestartSheet;
+  } else if (k == "measure") {
+    Arity(r, 0, 0);
+    step.kind = Step::Kind::Measure;
   } else {
     Fail(r, "not a [run] line");
   }
@@ -629,6 +651,16 @@ Scenario ParseScenario(std::string_view text, const std::string& program, const 
         } else if (r.keyword == "show") {
           Arity(r, 0, 0);
           s.show = true;
+        } else if (r.keyword == "growth-bound") {
+          Arity(r, 2, 2);
+          const std::string& what = Word(r, 0);
+          if (what != "handles" && what != "gdi" && what != "user" && what != "private-bytes" && what != "objects")
+            Fail(r, "expected growth-bound handles|gdi|user|private-bytes|objects <n>");
+          const double bound = Number(r, 1);
+          if (!(bound >= 0)) Fail(r, "a growth bound is 0 or more");
+          for (const auto& [known, value] : s.growthBounds)
+            if (known == what) Fail(r, "growth-bound " + what + " twice");
+          s.growthBounds.emplace_back(what, bound);
         } else if (r.keyword == "fast-pass") {
           Arity(r, 2, 2);
           if (Word(r, 0) != "skip") Fail(r, "expected fast-pass skip \"<why>\"");

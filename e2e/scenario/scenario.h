@@ -28,6 +28,11 @@
 //   show                              print the sheet and the drawing before and after
 //   fast-pass skip "<why>"            the suite's fast pass leaves it out: its
 //                                     expectations are the cell-by-cell calls themselves
+//   growth-bound handles|gdi|user|private-bytes|objects <n>
+//                                     how far the count may grow, at any "measure" step,
+//                                     past its value at the first one (the program's
+//                                     handles, GDI and USER objects and private bytes,
+//                                     the stand-ins' objects the program still holds)
 //
 //   [cad]                             absent: no CAD application runs
 //   generations 2004|2000|both        AcadApplication interfaces it offers
@@ -90,11 +95,25 @@
 //   fail ... / after ... exit         as above
 //   after <Object>.<Member> [get|put|call] nth <n> activate-sheet <workbook> <sheet>
 //   after <Object>.<Member> [get|put|call] nth <n> activate-workbook <workbook>
+//   after <Object>.<Member> [get|put|call] nth <n> answer <kind>
+//                                     (either host) the call runs, and its answer is
+//                                     replaced by what a broken or foreign host might
+//                                     send: huge-string (10 MiB), nul-string, bad-utf16
+//                                     (lone surrogates), nan, inf (a number, or inside a
+//                                     point), wrong-shape (a point of one coordinate, an
+//                                     area's value as one row), wrong-type (an object for
+//                                     a string or a number, a string for an object),
+//                                     negative-count, huge-count, empty (VT_EMPTY); in an
+//                                     area's value, its first element (standin::AnswerKind)
 //
 //   [run]
 //   text1 "<text>" | text3 "<text>"   typed into the window before the next click
 //   click Command1|Command2|Command3  (or the captions CAD-->Excel, Excel-->CAD, 退出程序)
 //   close-sheet                       the spreadsheet application quits
+//   restart-sheet                     it quits and a new one starts, registered under
+//                                     the same ProgIDs, as set up (its rules count anew)
+//   measure                           the driver reads what the program and the
+//                                     stand-ins hold (see growth-bound)
 //   option mtext|over-line|fast|lines on|off   the option set in the program's options menu, as
 //                                     a user sets it (its item clicked when its check
 //                                     is not as wanted); every run starts with all off

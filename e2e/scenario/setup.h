@@ -65,6 +65,17 @@ struct HostFaultRule {
   std::uint32_t amount = 0;  // calls, or milliseconds
 };
 
+// "after <call> nth <n> answer <kind>": the call runs, and its answer is
+// replaced by what a broken or foreign host might send (the stand-ins'
+// standin::AnswerKind, by its word).
+struct AnswerRule {
+  CallRef call;
+  std::string kind;  // one of kAnswerKindWords
+};
+inline constexpr const char* kAnswerKindWords[] = {"huge-string", "nul-string", "bad-utf16",      "nan",
+                                                   "inf",         "wrong-shape", "wrong-type",    "negative-count",
+                                                   "huge-count",  "empty"};
+
 struct EntitySetup {
   std::string type;  // TEXT, MTEXT, LINE, ...
   double x = 0, y = 0, height = 0;
@@ -101,6 +112,7 @@ struct CadSetup {
   std::vector<FailureRule> failures;
   std::vector<EventRule> events;
   std::vector<HostFaultRule> hostFaults;
+  std::vector<AnswerRule> answers;
 };
 
 // A cell value: a string, a number (VT_R8) or nothing; or a typed value,
@@ -146,10 +158,11 @@ struct SpreadsheetSetup {
   std::vector<FailureRule> failures;
   std::vector<EventRule> events;
   std::vector<HostFaultRule> hostFaults;
+  std::vector<AnswerRule> answers;
 };
 
 struct Step {
-  enum class Kind { Text1, Text3, Click, CloseSheet, Option };
+  enum class Kind { Text1, Text3, Click, CloseSheet, Option, RestartSheet, Measure };
   Kind kind = Kind::Click;
   std::string text;  // Text1 / Text3; the option's name
   int button = 0;    // 1, 2 or 3
@@ -169,6 +182,9 @@ struct Scenario {
   // about the cell-by-cell calls themselves); empty: it runs there too.
   std::string fastPassSkip;
   std::string pass = "per-cell";  // the pass this parse is for
+  // How far each count the "measure" steps read may grow past its value at
+  // the first of them: handles, gdi, user, private-bytes, objects.
+  std::vector<std::pair<std::string, double>> growthBounds;
   std::optional<CadSetup> cad;
   std::optional<SpreadsheetSetup> sheet;
   std::vector<Step> steps;

@@ -41,7 +41,7 @@ std::string MvgString(const std::string& s) {
 }  // namespace
 
 int DisplayWidth(const std::string& utf8) {
-  const std::u16string u = ToUtf16(utf8);
+  const std::u16string u = automation::FromUtf8(utf8);
   int w = 0;
   for (char16_t c : u) {
     if (c >= 0xDC00 && c < 0xE000) continue;  // the second half of a pair
@@ -122,6 +122,10 @@ std::string DrawingMvg(const std::vector<Record>& records, const std::string& do
   };
   for (double x : grid.xs)
     for (double y : grid.ys) take(x, y);
+  for (const auto& s : grid.segments) {
+    take(s[0], s[1]);
+    take(s[2], s[3]);
+  }
   struct Text {
     double x, y, h;
     std::string s;
@@ -155,6 +159,10 @@ std::string DrawingMvg(const std::vector<Record>& records, const std::string& do
       std::snprintf(buf, sizeof buf, "line %.1f,%.1f %.1f,%.1f\n", px(grid.xs.front()), py(y), px(grid.xs.back()), py(y));
       out += buf;
     }
+  for (const auto& s : grid.segments) {
+    std::snprintf(buf, sizeof buf, "line %.1f,%.1f %.1f,%.1f\n", px(s[0]), py(s[1]), px(s[2]), py(s[3]));
+    out += buf;
+  }
   out += "stroke none\nfont " + MvgString(font) + "\n";
   for (const Text& t : texts) {
     std::snprintf(buf, sizeof buf, "fill '%s'\nfont-size %.1f\ntext %.1f,%.1f ", t.multi ? "#a04000" : "black",

@@ -2,6 +2,7 @@
 // lines, and an ImageMagick drawing (MVG) of a drawing's texts over its grid.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ std::string DrawingTable(const std::vector<Record>& records);
 struct GridLines {
   std::vector<double> xs;  // the column lines
   std::vector<double> ys;  // the row lines, top first
+  // Lines drawn as they are (x1, y1, x2, y2): a table's own lines.
+  std::vector<std::array<double, 4>> segments = {};
 };
 
 // The texts of one document drawn over the grid, fitted into an image of

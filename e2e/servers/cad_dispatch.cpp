@@ -12,6 +12,7 @@
 #include "automation/com/ref_counted.h"
 #include "automation/com/variant_convert.h"
 #include "win32_handles/handles.h"
+#include "testing/standin/cad_model.h"
 
 namespace zarnel::e2e {
 
@@ -47,9 +48,9 @@ struct Refusal {
 
 Refusal RefusalOf(CadInterface iface, std::string_view member) {
   if (iface == CadInterface::SelectionSets && member == "Add")
-    return {static_cast<HRESULT>(0x8021006DUL), L"The named selection set exists"};
+    return {standin::kCadSelectionSetExists, L"The named selection set exists"};
   if (iface == CadInterface::Application && member == "ActiveDocument")
-    return {static_cast<HRESULT>(0x8021003CUL), nullptr};
+    return {standin::kCadNoActiveDocument, nullptr};
   // A cancelled point prompt.
   if (iface == CadInterface::Utility && member == "GetPoint") return {DISP_E_EXCEPTION, nullptr};
   return {E_FAIL, nullptr};
@@ -144,8 +145,8 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     if (!IsEqualGUID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     const HRESULT hr = DispGetIDsOfNames(Info(), names, count, ids);
     if (FAILED(hr) && names && count > 0 && names[0]) {
-      std::string name = std::string(ObjectName(iface_)) + ".";
-      for (const wchar_t* p = names[0]; *p; ++p) name += static_cast<char>(*p < 0x80 ? *p : '?');
+      std::string name = std::string(ObjectName(iface_)) + "." +
+                         automation::ToUtf8(automation::FromWide(names[0]), automation::LoneSurrogates::Keep);
       shared_->unknownNames.push_back(std::move(name));
     }
     return hr;
@@ -159,7 +160,13 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     SetErrorInfo(0, nullptr);
     com::ExcepInfo local;
     EXCEPINFO* e = exception ? exception : local.Put();
-    const HRESULT hr = Info()->Invoke(static_cast<IDispatch*>(this), id, flags, params, result, e, argError);
+    shared_->foreignAnswer.reset();
+    HRESULT hr = Info()->Invoke(static_cast<IDispatch*>(this), id, flags, params, result, e, argError);
+    if (shared_->foreignAnswer && result) {
+      VariantClear(result);
+      hr = com::ToVariant(*shared_->foreignAnswer, *result, ServerBridge(shared_->context), com::ByRef::Dereference);
+      shared_->foreignAnswer.reset();
+    }
     CadDispatchShared::Arrival a;
     a.member = std::string(ObjectName(iface_)) + "." + MemberName(id);
     a.id = id;
@@ -190,7 +197,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     }
     // A refusal the model describes itself (an entity on a locked layer).
     if (const automation::CallError& error = answer.error(); error.exceptionCode != 0) {
-      const std::wstring description = win::Wide(error.description);
+      const std::wstring description = automation::ToWide(error.description);
       return Fail(static_cast<HRESULT>(error.exceptionCode), description.empty() ? nullptr : description.c_str());
     }
     // A failure the test injected is no host refusal in particular.
@@ -198,6 +205,15 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     if (logged < log.size() && log[logged].injected) return E_FAIL;
     const Refusal r = RefusalOf(iface_, member);
     return Fail(r.scode, r.description);
+  }
+
+  // A hostile answer the declared type cannot carry, kept for Invoke to give
+  // as it is; E_FAIL for Invoke to replace.
+  HRESULT Foreign(const automation::CallResult& answer) {
+    const auto& log = shared_->session->Log();
+    if (!answer || log.empty() || !log.back().hostile) return E_FAIL;
+    shared_->foreignAnswer = *answer;
+    return E_FAIL;
   }
 
   HRESULT Nothing(const char* member, CallKind kind, std::span<Variant> args = {}) {
@@ -212,7 +228,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, kind, args, answer); FAILED(hr)) return hr;
     const ObjectRef object = automation::AsObject(answer.answer());
-    if (!object) return E_FAIL;
+    if (!object) return Foreign(answer);
     *out = Make(iface, *generation_, object, shared_).Detach();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
@@ -236,7 +252,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto count = automation::CountFrom(answer.answer());
-    if (!count) return E_FAIL;
+    if (!count) return Foreign(answer);
     *out = *count;
     return S_OK;
   }
@@ -254,7 +270,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* value = answer->Get<double>();
-    if (!value) return E_FAIL;
+    if (!value) return Foreign(answer);
     *out = *value;
     return S_OK;
   }
@@ -265,7 +281,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     automation::CallResult answer(std::nullopt);
     if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
     const auto* text = answer->Get<automation::Text>();
-    if (!text) return E_FAIL;
+    if (!text) return Foreign(answer);
     *out = com::MakeBstr(*text).release();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
@@ -277,9 +293,7 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     com::Bstr name;
     UINT got = 0;
     if (FAILED(Info()->GetNames(id, win::OutOf(name), 1, &got)) || got == 0) return "?";
-    std::string out;
-    for (const wchar_t* p = name.get(); p && *p; ++p) out += static_cast<char>(*p);
-    return out;
+    return automation::ToUtf8(com::TextOf(name.get()));
   }
 
   CadInterface iface_;
@@ -538,7 +552,7 @@ std::vector<Record> CadDispatchShared::Records(const std::string& host) const {
                    0});
   }
   for (const std::string& n : unknownNames)
-    out.push_back({"dispatch", {{host, false}, {n, false}, {"unknown", false}, {"0x80020006", false}}, 0});
+    out.push_back({"dispatch", {{host, false}, {n, false}, {"unknown", false}, {Hex(static_cast<unsigned long>(DISP_E_UNKNOWNNAME)), false}}, 0});
   return out;
 }
 

@@ -13,8 +13,9 @@
 // tracer), so the call log, the failure injection and the scripted events
 // stay where they were. A call the model refuses comes back as
 // DISP_E_EXCEPTION with the EXCEPINFO code the real host gives for it (an
-// existing selection-set name 0x8021006D, no active document 0x8021003C, a
-// cancelled point prompt 0x80020009), E_FAIL for any other refusal.
+// existing selection-set name standin::kCadSelectionSetExists, no active
+// document standin::kCadNoActiveDocument, a cancelled point prompt
+// DISP_E_EXCEPTION itself), E_FAIL for any other refusal.
 //
 // The declared members (DISPID, kind, parameters -> result):
 //   Application   0x20 propget Documents -> Documents
@@ -53,6 +54,7 @@
 #include <oleauto.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,12 @@ struct CadDispatchShared {
     HRESULT scode = S_OK;  // the EXCEPINFO code of a DISP_E_EXCEPTION
   };
   std::vector<Arrival> arrivals;
+  // A hostile answer (standin::Session::AnswerNth) that the member's
+  // declared type cannot carry (an object or VT_EMPTY for a BSTR, a string
+  // for an object): the object's Invoke answers it as it is, past the type
+  // information, as the dispatch of a foreign host that does not keep to its
+  // declarations may.
+  std::optional<automation::Variant> foreignAnswer;
   // Names whose lookup failed, as "AcadApplication.SetFocus", in order.
   std::vector<std::string> unknownNames;
 

@@ -19,13 +19,21 @@ Field Word(std::string s) { return Field{std::move(s), false}; }
 Field Str(std::string s) { return Field{std::move(s), true}; }
 Field Num(double v) { return Field{FormatNumber(v), false}; }
 
-std::u16string U(const std::string& s) { return ToUtf16(s); }
-std::string S(std::u16string_view s) { return FromUtf16(s); }
+std::u16string U(const std::string& s) { return automation::FromUtf8(s); }
+std::string S(std::u16string_view s) { return automation::ToUtf8(s, automation::LoneSurrogates::Keep); }
 
 void AddRules(standin::Session& session, const std::vector<FailureRule>& failures) {
   for (const FailureRule& f : failures) {
     if (f.call.nth == 0) session.FailEvery(MatchOf(f.call));
     else session.FailNth(MatchOf(f.call), f.call.nth);
+  }
+}
+
+void AddAnswers(standin::Session& session, const std::vector<AnswerRule>& answers) {
+  for (const AnswerRule& a : answers) {
+    const auto kind = standin::AnswerKindNamed(a.kind);
+    if (!kind) throw std::invalid_argument("no answer kind " + a.kind);
+    session.AnswerNth(MatchOf(a.call), a.call.nth, *kind);
   }
 }
 
@@ -77,6 +85,7 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
   model->AddPicks(std::move(picks));
 
   AddRules(*session, setup.failures);
+  AddAnswers(*session, setup.answers);
   const std::weak_ptr<standin::CadModel> weak = model;
   for (const EventRule& e : setup.events) {
     if (e.action == EventRule::Action::ActivateDocument) {
@@ -135,6 +144,7 @@ std::shared_ptr<standin::SheetModel> BuildSheet(const SpreadsheetSetup& setup,
   if (activeBook) model->ActivateWorkbook(U(activeBook->name));
 
   AddRules(*session, setup.failures);
+  AddAnswers(*session, setup.answers);
   const std::weak_ptr<standin::SheetModel> weak = model;
   for (const EventRule& e : setup.events) {
     std::function<void()> action;
@@ -198,7 +208,8 @@ std::vector<Field> CellFields(const Variant& value, const std::optional<std::u16
     v.kind = CellValue::Kind::Bool;
     v.number = *b ? 1 : 0;
   } else if (const auto* e = value.Get<automation::ErrorValue>();
-             e && (static_cast<std::uint32_t>(e->scode) & 0xFFFF0000u) == 0x800A0000u) {
+             e && (static_cast<std::uint32_t>(e->scode) & 0xFFFF0000u) ==
+                      static_cast<std::uint32_t>(standin::kSheetErrorBase)) {
     v.kind = CellValue::Kind::Error;
     v.number = static_cast<double>(e->scode & 0xFFFF);
   } else {

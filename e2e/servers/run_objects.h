@@ -30,6 +30,9 @@ class SharedCounter {
   void Increment() {
     if (view_) InterlockedIncrement64(Shared());
   }
+  void Set(std::int64_t value) {
+    if (view_) InterlockedExchange64(Shared(), value);
+  }
   std::int64_t Value() const { return view_ ? InterlockedCompareExchange64(Shared(), 0, 0) : 0; }
 
  private:
@@ -39,12 +42,12 @@ class SharedCounter {
   win::UniqueView<LONG64> view_;
 };
 
-// A wide string (command lines, paths, window texts) as UTF-8, and back.
-inline std::string Utf8(const std::wstring& w) { return FromUtf16(std::u16string(w.begin(), w.end())); }
-inline std::wstring Wide(const std::string& utf8) {
-  const std::u16string u = ToUtf16(utf8);
-  return std::wstring(u.begin(), u.end());
+// A wide string (command lines, paths, window texts) as a record's UTF-8
+// text, every code unit kept, and back.
+inline std::string Utf8(std::wstring_view w) {
+  return automation::ToUtf8(automation::FromWide(w), automation::LoneSurrogates::Keep);
 }
+inline std::wstring Wide(std::string_view utf8) { return automation::ToWide(automation::FromUtf8(utf8)); }
 
 // The names that a driver and its servers share for one run.
 inline std::wstring RunObjectName(const std::wstring& tag, const std::wstring& mode, const wchar_t* what) {

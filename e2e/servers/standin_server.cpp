@@ -124,7 +124,15 @@ int wmain(int argc, wchar_t** argv) {
   standin::HostApplication& app = cad ? static_cast<standin::HostApplication&>(*cadModel) : *sheetModel;
 
   SharedCounter activity(RunObjectName(tag, mode, L"calls"));
+  // The served objects that clients still hold, for the driver to read
+  // between transfers: set after every batch of calls.
+  SharedCounter held(RunObjectName(tag, mode, L"held"));
   auto context = std::make_shared<AdapterContext>();
+  // The spreadsheet's type-library members have the DISPIDs of its type
+  // library from its start, as the real application's do: a client that bound
+  // them with an instance that has since quit calls a new one by them.
+  if (!cad)
+    for (const char* member : {"Workbooks", "Count", "ActiveWorkbook", "ActiveSheet"}) context->IdOf(member);
   auto tracer = std::make_shared<Tracer>(session, context, &activity);
 
   // The CAD application answers through its type libraries, as the real one
@@ -210,8 +218,9 @@ int wmain(int argc, wchar_t** argv) {
   SetEvent(ready.get());
 
   // Serves calls until the driver's quit event or an exit event's WM_QUIT.
-  const auto serve = [&quit] {
+  const auto serve = [&quit, &held, &context] {
     for (bool running = true; running;) {
+      held.Set(context->LiveAdapters());
       const HANDLE handles[] = {quit.get()};
       const DWORD w = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
       if (w == WAIT_OBJECT_0) break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/scenario/check.h"
+#include "testing/standin/sheet_input.h"
 
 namespace zarnel::e2e {
 namespace {
@@ -109,6 +110,41 @@ TEST(ModelSetup, SheetCellsActiveSheetsAndEvents) {
   all.insert(all.end(), state.begin(), state.end());
   const auto problems = Check(s, all);
   EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// Every kind a scenario may name is one the stand-ins make, and a hostile
+// answer replaces the nth answer of its call only.
+TEST(ModelSetup, HostileAnswersReplaceTheNthAnswer) {
+  for (const char* word : kAnswerKindWords) EXPECT_TRUE(standin::AnswerKindNamed(word)) << word;
+  const Scenario s = ParseScenario(R"(
+name hostile
+[sheet]
+workbook W active
+sheet W S active
+cell W S 1 1 "v"
+after Range.Value get nth 2 answer nul-string
+after Workbooks.Count get nth 1 answer negative-count
+)",
+                                   "zarnel");
+  ASSERT_EQ(s.sheet->answers.size(), 2u);
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildSheet(*s.sheet, session, nullptr);
+  const auto app = model->ApplicationObject();
+  const auto books = automation::AsObject(app->Get(Member::Named("Workbooks")));
+  EXPECT_EQ(books->Get(Member::Named("Count")), Variant(std::int32_t{-1}));
+  EXPECT_EQ(books->Get(Member::Named("Count")), Variant(std::int32_t{1}));
+  const auto book = automation::AsObject(app->Get(Member::Named("ActiveWorkbook")));
+  const auto sheet = automation::AsObject(book->Get(Member::Named("ActiveSheet")));
+  std::int16_t row = 1;
+  std::array<Variant, 2> at{Variant(automation::I2Ref{&row}), Variant(std::int16_t{1})};
+  const auto cell = automation::AsObject(sheet->Get(Member::Named("Cells"), at));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"v")));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"表\0格", 3)));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(std::u16string(u"v")));
+  // The cell itself holds what it held.
+  EXPECT_EQ(model->Cell(u"W", u"S", {1, 1}), Variant(std::u16string(u"v")));
+  EXPECT_THROW(ParseScenario("name x\n[sheet]\nafter Range.Value get nth 1 answer rude\n", "zarnel"), ParseError);
 }
 
 TEST(ModelSetup, ExitEventClosesTheHostAndCallsTheHook) {
@@ -236,7 +272,7 @@ cells unchanged
   EXPECT_EQ(model->Cell(u"W", u"S", {1, 1}), Variant(automation::Date{45355}));
   EXPECT_EQ(model->Cell(u"W", u"S", {1, 2}), Variant(automation::Currency{125000}));
   EXPECT_EQ(model->Cell(u"W", u"S", {1, 3}), Variant(true));
-  EXPECT_EQ(model->Cell(u"W", u"S", {1, 4}), Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}));
+  EXPECT_EQ(model->Cell(u"W", u"S", {1, 4}), Variant(automation::ErrorValue{standin::kSheetErrorBase + standin::kErrorNA}));
 
   const auto sheet = automation::AsObject(automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveWorkbook")))
                                               ->Get(Member::Named("ActiveSheet")));

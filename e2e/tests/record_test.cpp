@@ -38,7 +38,7 @@ TEST_P(RecordEscapes, UndoneToCodeUnits) {
   const auto r = ParseLine(GetParam().line, 1);
   ASSERT_TRUE(r);
   ASSERT_EQ(r->fields.size(), 1u);
-  EXPECT_EQ(ToUtf16(r->fields[0].text), GetParam().expected);
+  EXPECT_EQ(automation::FromUtf8(r->fields[0].text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,11 +134,11 @@ TEST(RecordWrite, QuoteAndParseRoundTrip) {
   const std::u16string strings[] = {u"中文", u"a \"quoted\" word", u"back\\slash", u"", u" lead and trail ",
                                     u"line\nbreak", std::u16string(1, char16_t(0xDC00)), u"\x01 control"};
   for (const std::u16string& s : strings) {
-    Record r{"k", {{FromUtf16(s), true}, {"bare", false}}, 0};
+    Record r{"k", {{automation::ToUtf8(s, automation::LoneSurrogates::Keep), true}, {"bare", false}}, 0};
     const auto back = ParseLine(r.ToString(), 1);
     ASSERT_TRUE(back) << r.ToString();
     EXPECT_EQ(*back, r) << r.ToString();
-    EXPECT_EQ(ToUtf16(back->fields[0].text), s);
+    EXPECT_EQ(automation::FromUtf8(back->fields[0].text), s);
   }
 }
 
@@ -149,8 +149,8 @@ TEST(RecordWrite, BareFieldsThatCannotStayBareAreQuoted) {
 
 TEST(Utf16, SurrogatePairsAndBmp) {
   const std::u16string s = u"A\u00e9\u4e2d\U0001F600";
-  EXPECT_EQ(ToUtf16(FromUtf16(s)), s);
-  EXPECT_EQ(FromUtf16(u"\u4e2d"), "\xE4\xB8\xAD");
+  EXPECT_EQ(automation::FromUtf8(automation::ToUtf8(s, automation::LoneSurrogates::Keep)), s);
+  EXPECT_EQ(automation::ToUtf8(u"\u4e2d"), "\xE4\xB8\xAD");
 }
 
 }  // namespace

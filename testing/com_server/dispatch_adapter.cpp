@@ -1,7 +1,6 @@
 #include "testing/com_server/dispatch_adapter.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <iterator>
 #include <memory>
 
@@ -52,7 +51,7 @@ class DispatchAdapter final : public com::RefCounted<DispatchAdapter, IDispatch>
     if (!IsEqualGUID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (!names || !ids || count == 0) return E_INVALIDARG;
     if (!names[0]) return DISP_E_UNKNOWNNAME;
-    const automation::Text name(com::AsUtf16(names[0]), std::wcslen(names[0]));
+    const automation::Text name = automation::FromWide(names[0]);
     ids[0] = context_->IdOf(automation::ToUtf8(name));
     // Named parameters are not offered.
     for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;

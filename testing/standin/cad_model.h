@@ -146,6 +146,15 @@ namespace zarnel::standin {
 // The interface generations that a run's CAD application offers.
 enum class CadGenerations { Only2000, Only2004, Both };
 
+// The codes AutoCAD puts in the exception of a refused call (DISP_E_EXCEPTION),
+// which no SDK header names: a selection set's name that the drawing already
+// has, a document asked for when none is open, and an edit of an entity on a
+// locked layer (ObjectARX's eOnLockedLayer, 61: the code the real host gives
+// through ActiveX for that one is not confirmed).
+inline constexpr std::int32_t kCadSelectionSetExists = static_cast<std::int32_t>(0x8021006D);
+inline constexpr std::int32_t kCadNoActiveDocument = static_cast<std::int32_t>(0x8021003C);
+inline constexpr std::int32_t kCadOnLockedLayer = static_cast<std::int32_t>(0x8021003D);
+
 // The entity type names of the kinds the model distinguishes.
 inline constexpr std::string_view kTextType = "TEXT";
 inline constexpr std::string_view kMTextType = "MTEXT";

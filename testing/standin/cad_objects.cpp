@@ -35,7 +35,7 @@ enum class CadKind {
 
 bool IsMissing(const Variant& v) {
   const auto* e = v.Get<ErrorValue>();
-  return e && e->scode == automation::kParamNotFound;
+  return e && e->scode == automation::kDispEParamNotFound;
 }
 
 // The argument at i, or null when it is absent or passed as missing.
@@ -111,14 +111,11 @@ const char* KindName(CadKind kind) {
   return "?";
 }
 
-// The host's refusal to edit an entity on a locked layer (ObjectARX's
-// eOnLockedLayer): modelled as DISP_E_EXCEPTION with the AutoCAD code
-// 0x8021003D (61, the status's number); the code the real host gives through
-// ActiveX is not confirmed.
+// The host's refusal to edit an entity on a locked layer: modelled as
+// DISP_E_EXCEPTION with kCadOnLockedLayer.
 automation::CallResult OnLockedLayerRefusal() {
   return automation::CallResult(automation::Failure::Refused,
-                                {static_cast<std::int32_t>(0x80020009), static_cast<std::int32_t>(0x8021003D),
-                                 u"On locked layer"});
+                                {automation::kDispEException, kCadOnLockedLayer, u"On locked layer"});
 }
 
 // A point argument of a zoom: VT_ARRAY|VT_R8 of 2 or 3 finite doubles.

@@ -1,5 +1,6 @@
 #include "testing/standin/session.h"
 
+#include <limits>
 #include <utility>
 
 #include "automation/ascii.h"
@@ -80,6 +81,98 @@ void Session::FailEvery(CallMatch match, automation::Failure kind, automation::C
   failures_.push_back({std::move(match), 0, 0, kind, std::move(error)});
 }
 
+void Session::AnswerNth(CallMatch match, std::uint32_t nth, AnswerKind kind) {
+  if (nth == 0) return;
+  answers_.push_back({std::move(match), nth, 0, kind});
+}
+
+namespace {
+
+// An object of no kind the logic knows: every call on it is refused.
+class ForeignObject final : public automation::Object {
+ public:
+  explicit ForeignObject(Session& session) : live_(session) {}
+  automation::CallResult Invoke(const automation::Member&, CallKind, std::span<Variant>) override {
+    return automation::Failure::Refused;
+  }
+  ObjectRef QueryInterface(const automation::Guid&) override { return nullptr; }
+
+ private:
+  LiveObject live_;
+};
+
+Text WithNul(const Variant& answer) {
+  const auto* text = answer.Get<Text>();
+  Text s = text && text->size() >= 2 ? *text : Text(u"表格");
+  s.insert(s.begin() + static_cast<std::ptrdiff_t>(s.size() / 2), u'\0');
+  return s;
+}
+
+Text WithLoneSurrogates(const Variant& answer) {
+  const auto* text = answer.Get<Text>();
+  Text s = text ? *text : Text(u"表");
+  s.insert(s.begin(), static_cast<char16_t>(0xD83D));
+  s.push_back(static_cast<char16_t>(0xDE00));
+  s.insert(s.end() - 1, u'x');
+  return s;
+}
+
+}  // namespace
+
+std::optional<AnswerKind> AnswerKindNamed(std::string_view word) {
+  static constexpr std::pair<std::string_view, AnswerKind> kNames[] = {
+      {"huge-string", AnswerKind::HugeString},   {"nul-string", AnswerKind::NulString},
+      {"bad-utf16", AnswerKind::BadUtf16},       {"nan", AnswerKind::NaN},
+      {"inf", AnswerKind::Inf},                  {"wrong-shape", AnswerKind::WrongShape},
+      {"wrong-type", AnswerKind::WrongType},     {"negative-count", AnswerKind::NegativeCount},
+      {"huge-count", AnswerKind::HugeCount},     {"empty", AnswerKind::Empty},
+  };
+  for (const auto& [name, kind] : kNames)
+    if (name == word) return kind;
+  return std::nullopt;
+}
+
+Variant HostileAnswer(AnswerKind kind, const Variant& answer, const ObjectRef& foreign) {
+  if (const auto* matrix = answer.Get<automation::Matrix>(); matrix && !matrix->elements.empty()) {
+    if (kind == AnswerKind::WrongShape) return Variant(automation::VariantArray{matrix->columnLowerBound, matrix->elements});
+    automation::Matrix copy = *matrix;
+    copy.elements.front() = HostileAnswer(kind, copy.elements.front(), foreign);
+    return Variant(std::move(copy));
+  }
+  switch (kind) {
+    case AnswerKind::HugeString: return Variant(Text(kHugeStringUnits, u'W'));
+    case AnswerKind::NulString: return Variant(WithNul(answer));
+    case AnswerKind::BadUtf16: return Variant(WithLoneSurrogates(answer));
+    case AnswerKind::NaN:
+    case AnswerKind::Inf: {
+      const double bad = kind == AnswerKind::NaN ? std::numeric_limits<double>::quiet_NaN()
+                                                 : std::numeric_limits<double>::infinity();
+      if (const auto* point = answer.Get<automation::Array<double>>(); point && !point->elements.empty()) {
+        automation::Array<double> copy = *point;
+        copy.elements.front() = bad;
+        return Variant(std::move(copy));
+      }
+      return Variant(bad);
+    }
+    case AnswerKind::WrongShape: {
+      if (const auto* point = answer.Get<automation::Array<double>>(); point && !point->elements.empty())
+        return Variant(automation::Array<double>{point->lowerBound, {point->elements.front()}});
+      return Variant(automation::Array<double>{0, {0.0}});
+    }
+    case AnswerKind::WrongType:
+      if (answer.Get<ObjectRef>()) return Variant(u"AcDbText");
+      return Variant(foreign);
+    case AnswerKind::NegativeCount:
+      if (answer.Get<std::int16_t>()) return Variant(std::int16_t{-1});
+      return Variant(std::int32_t{-1});
+    case AnswerKind::HugeCount:
+      if (answer.Get<std::int16_t>()) return Variant(std::numeric_limits<std::int16_t>::max());
+      return Variant(std::numeric_limits<std::int32_t>::max());
+    case AnswerKind::Empty: return Variant();
+  }
+  return Variant();
+}
+
 void Session::AfterNth(CallMatch match, std::uint32_t nth, std::function<void()> action, EventOrder order) {
   if (nth == 0 || !action) return;
   EventRule rule{std::move(match), nth, 0, std::move(action)};
@@ -140,8 +233,25 @@ automation::CallResult Session::Run(CallSite site, std::string_view object, cons
 
   automation::CallResult result = inject ? automation::CallResult(injectedKind, *injectedError) : body();
   record.injected = inject;
+  if (!inject) {
+    const AnswerRule* hostile = nullptr;
+    for (auto& rule : answers_) {
+      if (!rule.match.Matches(record)) continue;
+      ++rule.seen;
+      if (!hostile && rule.seen == rule.nth) hostile = &rule;
+    }
+    if (hostile && result) {
+      // What WrongType gives for a string: an object of no kind the logic
+      // knows, which refuses every call.
+      result = HostileAnswer(hostile->kind, *result, std::make_shared<ForeignObject>(*this));
+      record.hostile = true;
+    }
+  }
   record.succeeded = result.has_value();
   if (result) record.result = LoggedValue::Of(*result);
+  // A hostile string is logged by its length: it may be megabytes long.
+  if (record.hostile && result && result->Get<Text>())
+    record.result->text = "VT_BSTR:<" + std::to_string(result->Get<Text>()->size()) + " code units>";
   if (!result) record.failure = result.failure();
   record.sequence = log_.size();
 

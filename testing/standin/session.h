@@ -58,6 +58,7 @@ struct CallRecord {
   std::vector<LoggedValue> args;
   bool succeeded = false;
   bool injected = false;              // failed by a failure rule
+  bool hostile = false;               // its answer replaced by an answer rule
   automation::Failure failure = automation::Failure::Refused;  // when it failed
   std::optional<LoggedValue> result;  // set when the call succeeded
 
@@ -92,6 +93,28 @@ struct HostFaults {
   }
 };
 
+// What a broken or foreign host might answer in place of the real answer
+// (Session::AnswerNth). Each is made from the answer it replaces:
+//  HugeString:  a string of kHugeStringUnits code units (10 MiB as a BSTR)
+//  NulString:   the string (or "表格") with a NUL in its middle
+//  BadUtf16:    the string with a lone high and a lone low surrogate
+//  NaN, Inf:    a number, or the first coordinate of a point, not finite
+//  WrongShape:  a point of one coordinate; an area's rows as one row (a
+//               one-dimensional array of its elements)
+//  WrongType:   an object where the answer is no object (a string, a number),
+//               a string where it is one
+//  NegativeCount, HugeCount: -1 and 2147483647, as the answer's integer type
+//  Empty:       VT_EMPTY
+// In an area (a Matrix) every kind but WrongShape replaces its first element.
+enum class AnswerKind { HugeString, NulString, BadUtf16, NaN, Inf, WrongShape, WrongType, NegativeCount, HugeCount, Empty };
+inline constexpr std::size_t kHugeStringUnits = 5u * 1024u * 1024u;
+
+// The kind of a scenario's word ("huge-string", "nan", ...), or nullopt.
+std::optional<AnswerKind> AnswerKindNamed(std::string_view word);
+// The hostile answer of a kind, made from the answer it replaces; `foreign`
+// is the object that WrongType answers with.
+Variant HostileAnswer(AnswerKind kind, const Variant& answer, const ObjectRef& foreign);
+
 class Session {
  public:
   // Failure injection. The rule counts the calls that it matches (every such
@@ -104,6 +127,11 @@ class Session {
                automation::CallError error = {});
   void FailEvery(CallMatch match, automation::Failure kind = automation::Failure::Refused,
                  automation::CallError error = {});
+
+  // Hostile answers: the nth matching call (counted like a failure rule's)
+  // runs, and when it succeeds its answer is replaced by the kind's. The call
+  // is logged with `hostile` set.
+  void AnswerNth(CallMatch match, std::uint32_t nth, AnswerKind kind);
 
   // Scripted events: the action runs right after the nth matching call
   // (counted from 1, failed calls included) has returned and been logged.
@@ -142,6 +170,12 @@ class Session {
     automation::Failure kind = automation::Failure::Refused;
     automation::CallError error;
   };
+  struct AnswerRule {
+    CallMatch match;
+    std::uint32_t nth = 0;
+    std::uint32_t seen = 0;
+    AnswerKind kind = AnswerKind::Empty;
+  };
   struct EventRule {
     CallMatch match;
     std::uint32_t nth = 0;
@@ -153,6 +187,7 @@ class Session {
   std::size_t liveObjects_ = 0;
   std::vector<CallRecord> log_;
   std::vector<FailRule> failures_;
+  std::vector<AnswerRule> answers_;
   std::vector<EventRule> events_;
 };
 

@@ -36,8 +36,10 @@ inline constexpr std::int32_t kErrorRef = 2023;
 inline constexpr std::int32_t kErrorName = 2029;
 inline constexpr std::int32_t kErrorNum = 2036;
 inline constexpr std::int32_t kErrorNA = 2042;
-// What the spreadsheet answers for a formula it cannot parse.
-inline constexpr std::int32_t kInvalidFormula = static_cast<std::int32_t>(0x800A03EC);
+// The spreadsheet's refusal (its error 1004, as the exception of
+// DISP_E_EXCEPTION): a formula it cannot parse, a locked cell of a protected
+// sheet, an area it cannot take.
+inline constexpr std::int32_t kSheetRefused = static_cast<std::int32_t>(0x800A03EC);
 
 automation::Variant SheetError(std::int32_t code);
 

@@ -51,7 +51,7 @@ bool HoldsObject(const Variant& v) {
 // 1004 as the exception of DISP_E_EXCEPTION.
 automation::CallResult LockedCellRefusal() {
   return automation::CallResult(automation::Failure::Refused,
-                                {static_cast<std::int32_t>(0x80020009), static_cast<std::int32_t>(0x800A03EC),
+                                {automation::kDispEException, kSheetRefused,
                                  u"无法设置 Range 类的 Value 属性"});
 }
 

@@ -4,6 +4,7 @@
 
 #include "testing/support/transfer_world.h"
 #include "testing/support/case_name.h"
+#include "testing/standin/sheet_input.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {
@@ -155,7 +156,7 @@ TEST(CopyCellToDrawing, OnlyTheFirstTextChangesAndNewTextsFillEmptyCells) {
 TEST(CopyCellToDrawing, AFailedReadGivesTheNewTextAnEmptyStringNotThePreviousCells) {
   Small w;
   w.sheet->SetCell(kBook, kSheet1, {2, 1}, Variant(u"kept"));
-  w.sheet->SetCell(kBook, kSheet1, {2, 2}, Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07E7u)}));
+  w.sheet->SetCell(kBook, kSheet1, {2, 2}, Variant(automation::ErrorValue{standin::kSheetErrorBase + standin::kErrorRef}));
   w.session->FailNth(Match("ActiveSheet"), 3);
   w.sheet->SetCell(kBook, kSheet1, {3, 2}, Variant(u"later"));
   w.SheetToDrawing();

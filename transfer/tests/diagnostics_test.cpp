@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/support/transfer_world.h"
+#include "testing/standin/sheet_input.h"
 #include "hosts/diagnostics.h"
 
 namespace zarnel::testing {
@@ -22,6 +23,7 @@ class RecordedLog final : public hosts::Diagnostics {
     return on;
   }
   void Write(std::string_view line) override { lines.emplace_back(line); }
+  std::string ProcessNote() override { return note; }
 
   bool Has(std::string_view part) const {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
@@ -34,6 +36,7 @@ class RecordedLog final : public hosts::Diagnostics {
 
   bool on = true;
   int asked = 0;
+  std::string note;  // what the window system says the program holds
   std::vector<std::string> lines;
 };
 
@@ -56,7 +59,7 @@ struct LoggedWorld : World {
 };
 
 // Excel's refusal of a locked cell, as the host reports it.
-const automation::CallError kLockedCell{static_cast<std::int32_t>(0x80020009), static_cast<std::int32_t>(0x800A03EC),
+const automation::CallError kLockedCell{automation::kDispEException, standin::kSheetRefused,
                                         u"无法设置 Range 类的 Value 属性\r\n"};
 
 TEST(DiagnosticLog, AFailedCallIsLoggedWithWhatTheHostSaidAndTheTransferWithHowItEnded) {
@@ -71,6 +74,26 @@ TEST(DiagnosticLog, AFailedCallIsLoggedWithWhatTheHostSaidAndTheTransferWithHowI
       "\"无法设置 Range 类的 Value 属性  \"";
   EXPECT_TRUE(w.log.Has(failed)) << w.log.All();
   EXPECT_EQ(w.log.asked, 1);
+}
+
+// What the program holds goes on every end line, so that a user's log of a
+// long day shows a leak; nothing where the window system cannot tell.
+TEST(DiagnosticLog, TheEndLineSaysWhatTheProgramHolds) {
+  for (const std::string note : {"handles 120, GDI 14, USER 22, private bytes 5324800", ""}) {
+    LoggedWorld w;
+    w.log.note = note;
+    w.DrawingToSheet();
+    w.window.TypeFirstRow(u"0");
+    w.SheetToDrawing();
+    std::vector<std::string> ends;
+    for (const auto& l : w.log.lines)
+      if (l.rfind("transfer end: ", 0) == 0) ends.push_back(l);
+    const std::string tail = note.empty() ? "" : "; " + note;
+    EXPECT_EQ(ends, (std::vector<std::string>{"transfer end: complete, 4 cells visited" + tail,
+                                              "transfer end: the first row is no number from 1 to 32767, 0 cells "
+                                              "visited" + tail}))
+        << w.log.All();
+  }
 }
 
 TEST(DiagnosticLog, NoCellContentIsLogged) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/support/transfer_world.h"
+#include "testing/standin/sheet_input.h"
 #include "transfer/transfer_frame.h"
 
 namespace zarnel::testing {
@@ -108,7 +109,7 @@ const std::vector<FastFixture>& Fixtures() {
          w.cad->AddEntity(kDrawing, "LINE", t.X(0), t.Y(0), 0, u"");
          w.sheet->SetCell(kBook, kSheet1, {2, 1}, Variant(u"新"));
          w.sheet->SetCell(kBook, kSheet1, {2, 2}, Variant(12.5));
-         w.sheet->SetCell(kBook, kSheet1, {3, 3}, Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}));
+         w.sheet->SetCell(kBook, kSheet1, {3, 3}, Variant(automation::ErrorValue{standin::kSheetErrorBase + standin::kErrorNA}));
          w.sheet->SetCell(kBook, kSheet1, {4, 4}, Variant(u"一\n二"));
          w.sheet->SetCell(kBook, kSheet1, {9, 9}, Variant(u"outside the table"));
        }},

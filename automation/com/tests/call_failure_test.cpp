@@ -12,6 +12,7 @@
 #include "automation/com/com_runtime.h"
 #include "testing/com_server/dispatch_adapter.h"
 #include "automation/com/tests/test_support.h"
+#include "testing/standin/cad_model.h"
 #include "hosts/host_calls.h"
 
 namespace zarnel::com {
@@ -43,10 +44,9 @@ constexpr wchar_t kServeVariable[] = L"ZARNEL_COM_TEST_SERVE";
     ComPtr<IDispatch> adapter = MakeDispatchAdapter(object, std::make_shared<AdapterContext>());
     DWORD cookie = 0;
     if (FAILED(RegisterActiveObject(adapter.Get(), clsid, ACTIVEOBJECT_STRONG, &cookie))) ExitProcess(4);
-    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName.c_str());
+    const win::UniqueHandle ready(OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName.c_str()));
     if (!ready) ExitProcess(5);
-    SetEvent(ready);
-    CloseHandle(ready);
+    SetEvent(ready.get());
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
   }
@@ -63,23 +63,28 @@ const bool kServerRole = [] {
 
 TEST(CallFailure, CodesOfBusyAndGoneServers) {
   struct Case {
-    unsigned long hr;
+    HRESULT hr;
     Failure expected;
   };
-  for (const Case c : {Case{0x80010001UL, Failure::Busy}, Case{0x8001010AUL, Failure::Busy},
-                       Case{0x800AC472UL, Failure::Busy}, Case{0x80010108UL, Failure::Gone},
-                       Case{0x800706BAUL, Failure::Gone}, Case{0x800706BEUL, Failure::Gone},
-                       Case{0x800706BFUL, Failure::Gone}, Case{0x80010007UL, Failure::Gone},
-                       Case{0x80010012UL, Failure::Gone}, Case{0x800401FDUL, Failure::Gone},
-                       Case{0x80020009UL, Failure::Refused}, Case{0x80020006UL, Failure::Refused},
-                       Case{0x80004005UL, Failure::Refused}, Case{0x80010002UL, Failure::Unanswered}}) {
-    EXPECT_EQ(FailureOf(static_cast<HRESULT>(c.hr)), c.expected) << std::hex << c.hr;
+  for (const Case c : {Case{RPC_E_CALL_REJECTED, Failure::Busy}, Case{RPC_E_SERVERCALL_RETRYLATER, Failure::Busy},
+                       Case{kExcelBusy, Failure::Busy}, Case{RPC_E_DISCONNECTED, Failure::Gone},
+                       Case{HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), Failure::Gone},
+                       Case{HRESULT_FROM_WIN32(RPC_S_CALL_FAILED), Failure::Gone},
+                       Case{HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE), Failure::Gone},
+                       Case{RPC_E_SERVER_DIED, Failure::Gone}, Case{RPC_E_SERVER_DIED_DNE, Failure::Gone},
+                       Case{CO_E_OBJNOTCONNECTED, Failure::Gone}, Case{DISP_E_EXCEPTION, Failure::Refused},
+                       Case{DISP_E_UNKNOWNNAME, Failure::Refused}, Case{E_FAIL, Failure::Refused},
+                       Case{RPC_E_CALL_CANCELED, Failure::Unanswered}}) {
+    EXPECT_EQ(FailureOf(c.hr), c.expected) << std::hex << static_cast<unsigned long>(c.hr);
   }
+  // The codes as the servers send them, for the record of what the names stand for.
+  static_assert(HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE) == static_cast<HRESULT>(0x800706BAUL));
+  static_assert(HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE) == static_cast<HRESULT>(0x800706BFUL));
   // Excel's busy answer can also come as the scode of an exception.
   EXCEPINFO info{};
   info.scode = kExcelBusy;
   EXPECT_EQ(FailureOf(DISP_E_EXCEPTION, &info), Failure::Busy);
-  info.scode = static_cast<HRESULT>(0x8021006DUL);  // "The named selection set exists"
+  info.scode = standin::kCadSelectionSetExists;
   EXPECT_EQ(FailureOf(DISP_E_EXCEPTION, &info), Failure::Refused);
 }
 
@@ -146,7 +151,7 @@ TEST(KilledServer, CallsFindTheServerGone) {
   wchar_t clsidText[64];
   ASSERT_GT(StringFromGUID2(clsid, clsidText, 64), 0);
   const std::wstring eventName = L"zarnel-com-test-ready-" + std::to_wstring(GetCurrentProcessId());
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+  const win::UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
   ASSERT_TRUE(ready);
 
   wchar_t exe[MAX_PATH];
@@ -161,8 +166,9 @@ TEST(KilledServer, CallsFindTheServerGone) {
       CreateProcessW(exe, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
   SetEnvironmentVariableW(kServeVariable, nullptr);
   ASSERT_TRUE(started);
-  const DWORD waited = WaitForSingleObject(ready, 30000);
-  CloseHandle(ready);
+  const win::UniqueHandle server(process.hProcess);
+  const win::UniqueHandle serverThread(process.hThread);
+  const DWORD waited = WaitForSingleObject(ready.get(), 30000);
   ASSERT_EQ(waited, WAIT_OBJECT_0);
 
   ComPtr<IUnknown> running;
@@ -174,10 +180,8 @@ TEST(KilledServer, CallsFindTheServerGone) {
   ASSERT_TRUE(alive.has_value());
   EXPECT_EQ(*alive, Variant(std::int32_t{7}));
 
-  TerminateProcess(process.hThread ? process.hProcess : nullptr, 1);
-  WaitForSingleObject(process.hProcess, 30000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  TerminateProcess(server.get(), 1);
+  WaitForSingleObject(server.get(), 30000);
 
   // What Wine answers, raw, for the record.
   const auto start = std::chrono::steady_clock::now();

@@ -118,7 +118,7 @@ TEST(OleConversions, RunInTheLocaleTheScriptAskedFor) {
   wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
   GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
   EXPECT_EQ(GetUserDefaultLCID(), ExpectedLocale())
-      << "user locale " << automation::ToUtf8(automation::Text(AsUtf16(name)))
+      << "user locale " << automation::ToUtf8(automation::FromWide(name))
       << "; run with LC_ALL=en_US.UTF-8, or zh_CN.UTF-8 and ZARNEL_EXPECT_LOCALE=zh-CN";
 }
 

@@ -92,7 +92,7 @@ TEST(DispatchAdapterRoundTrip, AMissingArgumentArrivesAsParamNotFound) {
   const auto& got = s.object->calls.at(0).args;
   ASSERT_EQ(got.size(), 2u);
   ASSERT_NE(got[0].Get<automation::ErrorValue>(), nullptr);
-  EXPECT_EQ(got[0].Get<automation::ErrorValue>()->scode, automation::kParamNotFound);
+  EXPECT_EQ(got[0].Get<automation::ErrorValue>()->scode, automation::kDispEParamNotFound);
   EXPECT_EQ(got[1], Variant(u"prompt"));
 }
 

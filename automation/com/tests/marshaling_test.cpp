@@ -11,6 +11,7 @@
 #include "automation/com/com_runtime.h"
 #include "testing/com_server/dispatch_adapter.h"
 #include "automation/com/tests/test_support.h"
+#include "testing/standin/sheet_input.h"
 
 namespace zarnel::com {
 namespace {
@@ -23,21 +24,19 @@ using automation::Member;
 using automation::Variant;
 using testing::ScriptedObject;
 
-// A thread handle, closed when the holder goes.
+// A thread running a body, waited for (and its handle closed) when the
+// holder goes.
 class Thread {
  public:
   explicit Thread(std::function<void()> body) : body_(std::move(body)) {
-    handle_ = CreateThread(nullptr, 0, &Thread::Run, this, 0, nullptr);
+    handle_.reset(CreateThread(nullptr, 0, &Thread::Run, this, 0, nullptr));
   }
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
   ~Thread() {
-    if (handle_) {
-      WaitForSingleObject(handle_, INFINITE);
-      CloseHandle(handle_);
-    }
+    if (handle_) WaitForSingleObject(handle_.get(), INFINITE);
   }
-  HANDLE Handle() const { return handle_; }
+  HANDLE Handle() const { return handle_.get(); }
 
  private:
   static DWORD WINAPI Run(void* self) {
@@ -45,7 +44,7 @@ class Thread {
     return 0;
   }
   std::function<void()> body_;
-  HANDLE handle_ = nullptr;
+  win::UniqueHandle handle_;
 };
 
 // Serves this apartment's incoming calls until the thread ends (or a minute
@@ -103,7 +102,7 @@ TEST(StandardMarshaling, CallsFromAnotherApartmentArriveAsSent) {
       // A worksheet area's values: 2 rows by 3 columns, rows from 0, columns from 5.
       Variant(automation::Matrix{0, 5, 2, 3,
                                  {Variant(u"左上"), Variant(1.5), Variant(),
-                                  Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}),
+                                  Variant(automation::ErrorValue{standin::kSheetErrorBase + standin::kErrorNA}),
                                   Variant(automation::Date{45000.5}), Variant(u"右下")}}),
       Variant::Missing(),
       Variant(true),

@@ -39,9 +39,30 @@ TEST(ReferenceCounts, ComPtrTakesAndGivesBackOneReferencePerHolder) {
     auto none = a.As<IDispatch>(IID_IClassFactory);
     EXPECT_FALSE(none);
     EXPECT_EQ(fake.references, 3);
+    EXPECT_FALSE(ComPtr<IDispatch>().As<IDispatch>(IID_IDispatch));  // nothing held: nothing asked
+    d = std::move(c);  // move assignment: d's reference goes, c's is handed over
+    EXPECT_EQ(fake.references, 2);
+    EXPECT_FALSE(c);
   }
   EXPECT_EQ(fake.references, 0);
   EXPECT_GE(fake.addRefs, 4);
+  EXPECT_EQ(fake.addRefs, fake.releases);
+}
+
+// An out parameter's reference is the caller's: Adopt takes it over without
+// a further AddRef, and the holder's Release is its only one.
+TEST(ReferenceCounts, AdoptTakesOverTheCallersReference) {
+  FakeDispatch fake;
+  fake.AddRef();  // what a callee does before handing the pointer out
+  {
+    auto adopted = ComPtr<IDispatch>::Adopt(&fake);
+    EXPECT_EQ(fake.references, 1);
+    IDispatch* handed = adopted.Detach();  // handed on to a receiver that owns it
+    EXPECT_FALSE(adopted);
+    EXPECT_EQ(fake.references, 1);
+    adopted = ComPtr<IDispatch>::Adopt(handed);
+  }
+  EXPECT_EQ(fake.references, 0);
   EXPECT_EQ(fake.addRefs, fake.releases);
 }
 

@@ -10,6 +10,7 @@
 #include "testing/standin/runtime.h"
 #include "testing/standin/session.h"
 #include "testing/standin/sheet_model.h"
+#include "testing/standin/sheet_input.h"
 #include "hosts/sheet_interfaces.h"
 
 namespace zarnel::com {
@@ -46,7 +47,7 @@ TEST(ServedSheetRange, AnAreasValueCrossesAsARowsByColumnsArrayBothWays) {
   ServedSheet s;
   s.sheet->SetCell(u"Book1", u"Sheet1", {2, 2}, Variant(u"左上"));
   s.sheet->SetCell(u"Book1", u"Sheet1", {2, 4}, Variant(automation::Currency{15000}));
-  s.sheet->SetCell(u"Book1", u"Sheet1", {3, 3}, Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}));
+  s.sheet->SetCell(u"Book1", u"Sheet1", {3, 3}, Variant(automation::ErrorValue{standin::kSheetErrorBase + standin::kErrorNA}));
   const ObjectRef worksheet = s.Worksheet();
   ASSERT_TRUE(worksheet);
 
@@ -55,7 +56,7 @@ TEST(ServedSheetRange, AnAreasValueCrossesAsARowsByColumnsArrayBothWays) {
   EXPECT_EQ(area->Get(Member::Named("Value")),
             Variant(Matrix{1, 1, 2, 3,
                            {Variant(u"左上"), Variant(), Variant(automation::Currency{15000}), Variant(),
-                            Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}), Variant()}}));
+                            Variant(automation::ErrorValue{standin::kSheetErrorBase + standin::kErrorNA}), Variant()}}));
   const ObjectRef one = s.Range(worksheet, u"B2");
   ASSERT_TRUE(one);
   EXPECT_EQ(one->Get(Member::Named("Value")), Variant(u"左上"));
@@ -81,7 +82,7 @@ TEST(ServedSheetRange, AnAreasValueCrossesAsARowsByColumnsArrayBothWays) {
   std::vector<Variant> args{Variant(Matrix{1, 1, 1, 3, {Variant(u"x"), Variant(u"y"), Variant(u"z")}})};
   const auto refused = row->Invoke(Member::Named("Value"), CallKind::PropertyPut, args);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().exceptionCode, static_cast<std::int32_t>(0x800A03EC));
+  EXPECT_EQ(refused.error().exceptionCode, standin::kSheetRefused);
   EXPECT_EQ(s.sheet->Cell(u"Book1", u"Sheet1", {5, 3}), Variant(1.0));
 
   // Range takes one address string only.

@@ -10,6 +10,7 @@
 
 #include "automation/com/com_object.h"
 #include "automation/com/tests/test_support.h"
+#include "testing/standin/sheet_input.h"
 
 namespace zarnel::com {
 namespace {
@@ -170,7 +171,7 @@ std::vector<Case> RoundTripCases() {
       {"bstr trailing NUL", Variant(Units({u'a', u'\0'}))},
       {"dispatch nothing", Variant(automation::ObjectRef{})},
       {"error missing", Variant::Missing()},
-      {"error E_FAIL", Variant(automation::ErrorValue{static_cast<std::int32_t>(0x80004005)})},
+      {"error E_FAIL", Variant(automation::ErrorValue{E_FAIL})},
       {"bool true", Variant(true)},
       {"bool false", Variant(false)},
       {"decimal max", Variant(automation::Decimal{0, false, 0xFFFFFFFFu, 0xFFFFFFFFFFFFFFFFull})},
@@ -193,7 +194,7 @@ std::vector<Case> RoundTripCases() {
        Variant(Matrix{1, 1, 2, 4,
                       {Variant(u"文字"), Variant(12.5), Variant(automation::Date{45000.25}),
                        Variant(automation::Currency{123450000}), Variant(true), Variant(),
-                       Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07FA)}),
+                       Variant(automation::ErrorValue{standin::kSheetErrorBase + standin::kErrorNA}),
                        Variant(std::int16_t{-3})}})},
       {"matrix with i4, null and decimal at 0,-2",
        Variant(Matrix{0, -2, 3, 2,

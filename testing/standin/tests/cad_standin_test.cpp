@@ -328,7 +328,7 @@ TEST_F(CadStandin, AddTextAndTextStringReadAndReplace) {
       {"empty", Variant(), u""},
       {"integer", Variant(std::int16_t{42}), u"42"},
       {"long", Variant(std::int32_t{-7}), u"-7"},
-      {"error value", Variant(automation::ErrorValue{automation::kParamNotFound}), std::nullopt},
+      {"error value", Variant(automation::ErrorValue{automation::kDispEParamNotFound}), std::nullopt},
       {"object", Variant(modelSpace), std::nullopt},
   };
   Text expected = u"新";

@@ -76,7 +76,7 @@ TEST_F(CadUndo, TheSetUpIsNoStepAndEveryChangeOutsideMarksIsOne) {
 TEST_F(CadUndo, WhatDoesNotChangeTheDrawingIsNoStep) {
   // A put the host refuses, a malformed AddText, an injected failure, and
   // calls that change no entity.
-  EXPECT_FALSE(Put(first, Variant(automation::ErrorValue{automation::kParamNotFound})));
+  EXPECT_FALSE(Put(first, Variant(automation::ErrorValue{automation::kDispEParamNotFound})));
   EXPECT_FALSE(Invoke(modelSpace, Cad(&G::modelSpace, "AddText"), CallKind::Method,
                       {Variant(u"x"), Points({1, 2}), Variant(2.0)}));
   run.session->FailNth(CallMatch{"AddText"}, 1);

@@ -299,8 +299,8 @@ TEST_F(SheetRange, ALockedCellOfAProtectedSheetRefusesTheWholePutAsItRefusesItsO
   const auto area = Range(sheet, u"B2:C3")->Invoke(Member::Named("Value"), CallKind::PropertyPut, args);
   ASSERT_FALSE(area);
   EXPECT_EQ(area.failure(), single.failure());
-  EXPECT_EQ(area.error().code, static_cast<std::int32_t>(0x80020009));
-  EXPECT_EQ(area.error().exceptionCode, static_cast<std::int32_t>(0x800A03EC));
+  EXPECT_EQ(area.error().code, automation::kDispEException);
+  EXPECT_EQ(area.error().exceptionCode, kSheetRefused);
   EXPECT_EQ(area.error().description, single.error().description);
   EXPECT_TRUE(Cells().empty());
 
@@ -332,7 +332,7 @@ TEST_F(SheetRange, OneCellsRangeIsTheCellAsCellsGivesIt) {
   std::vector<Variant> args{Variant(u"x")};
   const auto refused = Range(sheet, u"E5:E5")->Invoke(Member::Named("Value"), CallKind::PropertyPut, args);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().exceptionCode, static_cast<std::int32_t>(0x800A03EC));
+  EXPECT_EQ(refused.error().exceptionCode, kSheetRefused);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/standin/tests/standin_run.h"
+#include "testing/standin/sheet_input.h"
 
 namespace zarnel::standin::testing {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(SheetStandin, FormulasAreHeldAndReadBackAsAnErrorAndAnInvalidOneIsRefused
   const ObjectRef cell = Cell(ActiveSheet(Workbook()), Variant(std::int16_t{1}), Variant(std::int16_t{1}));
   ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"=cmd|' /c calc'!A1")));
   EXPECT_EQ(run.sheet->Formula(kBook, u"Sheet1", {1, 1}), automation::Text(u"=cmd|' /c calc'!A1"));
-  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(automation::ErrorValue{static_cast<std::int32_t>(0x800A07ED)}));
+  EXPECT_EQ(cell->Get(Member::Named("Value")), Variant(automation::ErrorValue{kSheetErrorBase + kErrorName}));
   EXPECT_FALSE(cell->Put(Member::Named("Value"), Variant(u"+86 10 1234")));
   EXPECT_TRUE(run.sheet->Formula(kBook, u"Sheet1", {1, 1}));
   ASSERT_TRUE(cell->Put(Member::Named("Value"), Variant(u"3-4")));
