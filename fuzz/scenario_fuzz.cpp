@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A text quoted as a field reads back as itself, code unit for code unit.
   const std::u16string units = fuzz::CodeUnits(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  const std::string utf8 = e2e::FromUtf16(units);
+  const std::string utf8 = automation::ToUtf8(units, automation::LoneSurrogates::Keep);
   const auto record = e2e::ParseLine("k " + e2e::Quote(utf8), 1);
   if (!record || record->fields.size() != 1) std::abort();
-  if (e2e::ToUtf16(record->fields[0].text) != units) std::abort();
+  if (automation::FromUtf8(record->fields[0].text) != units) std::abort();
   return 0;
 }
