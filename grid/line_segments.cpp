@@ -20,7 +20,8 @@ std::vector<LineSegment> PolylinePieces(const std::vector<double>& coordinates, 
   return pieces;
 }
 
-std::optional<std::vector<LineSegment>> GatherLineSegments(hosts::CadHost& cad, const hosts::ObjectRef& set) {
+std::optional<std::vector<LineSegment>> GatherLineSegments(hosts::CadHost& cad, const hosts::ObjectRef& set,
+                                                           const hosts::WorkSpace& space) {
   struct Kind {
     std::u16string_view type;
     std::size_t stride;  // 0: a line, read by its box
@@ -28,7 +29,7 @@ std::optional<std::vector<LineSegment>> GatherLineSegments(hosts::CadHost& cad, 
   constexpr std::array<Kind, 3> kinds{Kind{u"LINE", 0}, Kind{u"LWPOLYLINE", 2}, Kind{u"POLYLINE", 3}};
   std::vector<LineSegment> segments;
   for (const Kind& kind : kinds) {
-    if (!cad.Clear(set) || !cad.SelectAllOfType(set, kind.type)) return std::nullopt;
+    if (!cad.Clear(set) || !cad.SelectAllOfType(set, kind.type, space)) return std::nullopt;
     auto members = SetMembers(cad, set);
     if (!members) return std::nullopt;
     for (const hosts::ObjectRef& member : *members) {

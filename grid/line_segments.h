@@ -10,7 +10,7 @@
 
 namespace zarnel::grid {
 
-// The straight pieces of model space's lines (LINE), lightweight polylines
+// The straight pieces of the lines (LINE), lightweight polylines
 // (LWPOLYLINE) and old-style 2D polylines (POLYLINE), whatever the view
 // shows: for each type the working set is cleared and filled by one
 // selection of the whole drawing (CadHost::SelectAllOfType), and its members
@@ -22,7 +22,10 @@ namespace zarnel::grid {
 // (its usual plane, at any elevation); its arc segments are read as the
 // straight piece between their ends. Entities inside blocks are not in these
 // selections. nullopt when any call failed: the table cannot be read.
-std::optional<std::vector<LineSegment>> GatherLineSegments(hosts::CadHost& cad, const hosts::ObjectRef& set);
+//
+// On a layout (`space` paper space) the lines are that layout's paper space's.
+std::optional<std::vector<LineSegment>> GatherLineSegments(hosts::CadHost& cad, const hosts::ObjectRef& set,
+                                                           const hosts::WorkSpace& space = {});
 
 // The pieces of a polyline from its flat coordinates, `stride` values a
 // vertex (2 for a lightweight polyline, 3 for an old-style one), with the

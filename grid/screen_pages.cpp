@@ -25,7 +25,7 @@ std::optional<hosts::CadView> PageForRow(const hosts::CadView& user, const hosts
 }
 
 void ScreenPages::Begin() {
-  user_ = cad_.ActiveView(document_);
+  user_ = space_ == hosts::CadSpace::Paper ? cad_.SpaceView(document_) : cad_.ActiveView(document_);
   if (user_) current_ = *user_;
 }
 

@@ -32,8 +32,13 @@ bool Shows(const hosts::CadView& view, const RowBox& box);
 
 class ScreenPages final : public RowScreen {
  public:
-  ScreenPages(hosts::CadHost& cad, const hosts::ObjectRef& application, const hosts::ObjectRef& document)
-      : cad_(cad), application_(application), document_(document) {}
+  // `space`: where the user works. In model space the view is the document's
+  // ActiveViewport; on a layout (its paper space) it is the current view of
+  // the space in front, from the system variables (CadHost::SpaceView). The
+  // zooms act on the space in front either way.
+  ScreenPages(hosts::CadHost& cad, const hosts::ObjectRef& application, const hosts::ObjectRef& document,
+              hosts::CadSpace space = hosts::CadSpace::Model)
+      : cad_(cad), application_(application), document_(document), space_(space) {}
 
   // Reads the user's view. When it cannot be read the view is never moved
   // (nor given back): the walk goes as the view lets it.
@@ -47,6 +52,7 @@ class ScreenPages final : public RowScreen {
   hosts::CadHost& cad_;
   const hosts::ObjectRef& application_;
   const hosts::ObjectRef& document_;
+  const hosts::CadSpace space_;
   std::optional<hosts::CadView> user_;
   hosts::CadView current_;
   bool moved_ = false;

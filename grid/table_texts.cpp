@@ -26,13 +26,14 @@ hosts::HostArea TableArea(const TableGrid& grid, std::int16_t columnCount) {
 }
 
 std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::ObjectRef& set, const TableGrid& grid,
-                                             std::int16_t columnCount, const hosts::CellTextSelection& selection) {
-  return Gather(cad, set, TableArea(grid, columnCount), selection);
+                                             std::int16_t columnCount, const hosts::CellTextSelection& selection,
+                                             const hosts::WorkSpace& space) {
+  return Gather(cad, set, TableArea(grid, columnCount), selection, space);
 }
 
 std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::ObjectRef& set,
                                              const hosts::HostArea& tableArea,
-                                             const hosts::CellTextSelection& selection) {
+                                             const hosts::CellTextSelection& selection, const hosts::WorkSpace& space) {
   std::optional<hosts::HostArea> area;
   if (!selection.crossing) {
     area = tableArea;
@@ -42,7 +43,7 @@ std::optional<TableTexts> TableTexts::Gather(hosts::CadHost& cad, const hosts::O
         !std::isfinite(area->top))
       return std::nullopt;
   }
-  if (!cad.SelectAllTexts(set, selection, area)) return std::nullopt;
+  if (!cad.SelectAllTexts(set, selection, area, space)) return std::nullopt;
   auto members = SetMembers(cad, set);
   if (!members) return std::nullopt;
   std::vector<TableText> texts;

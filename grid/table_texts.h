@@ -37,14 +37,17 @@ class TableTexts {
   // the cell that holds its middle), then the set's members (a batch at a
   // time through its enumerator, or else by index) and each one's extents. nullopt
   // when any call failed: the walk then selects cell by cell. The set holds
-  // the texts afterwards.
+  // the texts afterwards. The selection is held to the space the user works
+  // in (on a layout, that layout's paper space).
   static std::optional<TableTexts> Gather(hosts::CadHost& cad, const hosts::ObjectRef& set, const TableGrid& grid,
-                                          std::int16_t columnCount, const hosts::CellTextSelection& selection);
+                                          std::int16_t columnCount, const hosts::CellTextSelection& selection,
+                                          const hosts::WorkSpace& space = {});
   // The same for a table whose area is given (TableArea, or that of a table
   // read from its lines).
   static std::optional<TableTexts> Gather(hosts::CadHost& cad, const hosts::ObjectRef& set,
                                           const hosts::HostArea& tableArea,
-                                          const hosts::CellTextSelection& selection);
+                                          const hosts::CellTextSelection& selection,
+                                          const hosts::WorkSpace& space = {});
 
   explicit TableTexts(std::vector<TableText> texts, bool crossing = false)
       : texts_(std::move(texts)), crossing_(crossing) {}

@@ -16,6 +16,8 @@ const CadGeneration& Cad2004() {
       {"AcadUtility", MakeGuid("{A6D2CC96-062C-408F-B879-550CCAA81079}")},
       {"AcadModelSpace", MakeGuid("{D4262CE6-325F-48F0-83B2-ED2A461DFA3F}")},
       {"AcadText", MakeGuid("{E3FD8511-58AF-43D4-9B16-C6941F7B245F}")},
+      {"AcadPaperSpace", automation::Guid{}},
+      {"AcadLayout", automation::Guid{}},
   };
   return g;
 }
@@ -32,6 +34,8 @@ const CadGeneration& Cad2000() {
       {"AcadUtility", MakeGuid("{E4F81D8A-6D4A-11CF-93FB-0800099EB3B7}")},
       {"AcadModelSpace", MakeGuid("{5E932588-FFE7-11D1-B649-0060B087E235}")},
       {"AcadText", MakeGuid("{2928D4CF-CA93-11D1-B60F-0060B087E235}")},
+      {"AcadPaperSpace", automation::Guid{}},
+      {"AcadLayout", automation::Guid{}},
   };
   return g;
 }

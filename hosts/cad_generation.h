@@ -19,6 +19,9 @@ struct CadGeneration {
   automation::InterfaceInfo utility;
   automation::InterfaceInfo modelSpace;
   automation::InterfaceInfo text;
+  // Never queried: only their names key the binding's member cache.
+  automation::InterfaceInfo paperSpace;
+  automation::InterfaceInfo layout;
 };
 
 const CadGeneration& Cad2004();

@@ -92,34 +92,37 @@ bool CadHost::SelectCellTexts(const ObjectRef& selectionSet, const CellWindow& w
 }
 
 bool CadHost::SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
-                             const std::optional<HostArea>& insertionArea) {
+                             const std::optional<HostArea>& insertionArea, const WorkSpace& space) {
+  return SelectAll(selectionSet, kinds.multiLineTexts ? u"TEXT,MTEXT" : u"TEXT", insertionArea, space);
+}
+
+bool CadHost::SelectAllOfType(const ObjectRef& selectionSet, TextView type, const WorkSpace& space) {
+  return SelectAll(selectionSet, type, std::nullopt, space);
+}
+
+bool CadHost::SelectAll(const ObjectRef& selectionSet, TextView types, const std::optional<HostArea>& insertionArea,
+                        const WorkSpace& space) {
   // acSelectionSetAll; the DXF group codes of the filter.
   constexpr std::int16_t kAllMode = 5;
-  constexpr std::int16_t kEntityType = 0, kSpace = 67, kOperator = -4, kInsertionPoint = 10;
-  constexpr std::int16_t kModelSpace = 0;
-  automation::Array<std::int16_t> types{0, {kEntityType, kSpace}};
-  automation::VariantArray data{0, {Variant(kinds.multiLineTexts ? u"TEXT,MTEXT" : u"TEXT"), Variant(kModelSpace)}};
+  constexpr std::int16_t kEntityType = 0, kSpace = 67, kLayoutName = 410, kOperator = -4, kInsertionPoint = 10;
+  constexpr std::int16_t kModelSpace = 0, kPaperSpace = 1;
+  const bool paper = space.space == CadSpace::Paper;
+  automation::Array<std::int16_t> filterTypes{0, {kEntityType, kSpace}};
+  automation::VariantArray data{0, {Variant(automation::Text(types)), Variant(paper ? kPaperSpace : kModelSpace)}};
+  if (paper) {
+    filterTypes.elements.push_back(kLayoutName);
+    data.elements.push_back(Variant(space.layout));
+  }
   if (insertionArea) {
     const HostArea& a = *insertionArea;
-    types.elements.insert(types.elements.end(), {kOperator, kInsertionPoint, kOperator, kInsertionPoint});
+    filterTypes.elements.insert(filterTypes.elements.end(), {kOperator, kInsertionPoint, kOperator, kInsertionPoint});
     data.elements.push_back(Variant(u">=,>=,*"));
     data.elements.push_back(Variant(automation::Array<double>{0, {a.left, a.bottom, 0.0}}));
     data.elements.push_back(Variant(u"<=,<=,*"));
     data.elements.push_back(Variant(automation::Array<double>{0, {a.right, a.top, 0.0}}));
   }
-  std::array<Variant, 5> args{Variant(kAllMode), Variant::Missing(), Variant::Missing(), Variant(std::move(types)),
-                              Variant(std::move(data))};
-  return calls_.Call(selectionSet, On(generation_.selectionSet, "Select"), args).has_value();
-}
-
-bool CadHost::SelectAllOfType(const ObjectRef& selectionSet, TextView type) {
-  // acSelectionSetAll; the DXF group codes of the filter.
-  constexpr std::int16_t kAllMode = 5;
-  constexpr std::int16_t kEntityType = 0, kSpace = 67;
-  constexpr std::int16_t kModelSpace = 0;
   std::array<Variant, 5> args{Variant(kAllMode), Variant::Missing(), Variant::Missing(),
-                              Variant(automation::Array<std::int16_t>{0, {kEntityType, kSpace}}),
-                              Variant(automation::VariantArray{0, {Variant(automation::Text(type)), Variant(kModelSpace)}})};
+                              Variant(std::move(filterTypes)), Variant(std::move(data))};
   return calls_.Call(selectionSet, On(generation_.selectionSet, "Select"), args).has_value();
 }
 
@@ -183,14 +186,48 @@ ObjectRef CadHost::ModelSpace(const ObjectRef& document) {
   return GetObject(document, On(generation_.document, "ModelSpace"));
 }
 
-ObjectRef CadHost::AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion,
-                             double height) {
+ObjectRef CadHost::PaperSpace(const ObjectRef& document) {
+  return GetObject(document, On(generation_.document, "PaperSpace"));
+}
+
+ObjectRef CadHost::SpaceBlock(const ObjectRef& document, CadSpace space) {
+  return space == CadSpace::Paper ? PaperSpace(document) : ModelSpace(document);
+}
+
+std::optional<std::int32_t> CadHost::ActiveSpace(const ObjectRef& document) {
+  return CountFrom(calls_.Get(document, On(generation_.document, "ActiveSpace")));
+}
+
+std::optional<bool> CadHost::MSpace(const ObjectRef& document) {
+  const auto answer = calls_.Get(document, On(generation_.document, "MSpace"));
+  if (!answer) return std::nullopt;
+  if (const auto* b = answer->Get<bool>()) return *b;
+  return std::nullopt;
+}
+
+std::optional<automation::Text> CadHost::ActiveLayoutName(const ObjectRef& document) {
+  const ObjectRef layout = GetObject(document, On(generation_.document, "ActiveLayout"));
+  if (!layout) return std::nullopt;
+  const auto name = calls_.Get(layout, On(generation_.layout, "Name"));
+  if (!name) return std::nullopt;
+  if (const auto* text = name->Get<automation::Text>()) return *text;
+  return std::nullopt;
+}
+
+std::optional<Variant> CadHost::GetVariable(const ObjectRef& document, TextView name) {
+  std::array<Variant, 1> args{Variant(automation::Text(name))};
+  return calls_.Call(document, On(generation_.document, "GetVariable"), args);
+}
+
+ObjectRef CadHost::AddTextIn(const ObjectRef& block, TextView string, const HostPoint& insertion, double height,
+                             CadSpace space) {
   std::array<Variant, 3> args{
       Variant(automation::Text(string)),
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
       Variant(height),
   };
-  return CallObject(modelSpace, On(generation_.modelSpace, "AddText"), args);
+  const automation::InterfaceInfo& owner = space == CadSpace::Paper ? generation_.paperSpace : generation_.modelSpace;
+  return CallObject(block, On(owner, "AddText"), args);
 }
 
 bool CadHost::Delete(const ObjectRef& selectionSet) {
@@ -240,14 +277,15 @@ bool CadHost::SetHeight(const ObjectRef& text, double height) {
   return calls_.Put(text, Member::Named("Height"), Variant(height));
 }
 
-ObjectRef CadHost::AddMTextIn(const ObjectRef& modelSpace, const HostPoint& insertion, double width,
-                              TextView contents) {
+ObjectRef CadHost::AddMTextIn(const ObjectRef& block, const HostPoint& insertion, double width, TextView contents,
+                              CadSpace space) {
   std::array<Variant, 3> args{
       Variant(automation::Array<double>{0, {insertion[0], insertion[1], insertion[2]}}),
       Variant(width),
       Variant(automation::Text(contents)),
   };
-  return CallObject(modelSpace, On(generation_.modelSpace, "AddMText"), args);
+  const automation::InterfaceInfo& owner = space == CadSpace::Paper ? generation_.paperSpace : generation_.modelSpace;
+  return CallObject(block, On(owner, "AddMText"), args);
 }
 
 std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
@@ -266,6 +304,23 @@ std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
   // Above 0 and finite, or no view.
   if (!(*h > 0) || !(*w > 0) || !std::isfinite(*h) || !std::isfinite(*w)) return std::nullopt;
   return CadView{(*point)[0], (*point)[1], *h, *w};
+}
+
+std::optional<CadView> CadHost::SpaceView(const ObjectRef& document) {
+  const auto center = GetVariable(document, u"VIEWCTR");
+  if (!center) return std::nullopt;
+  const auto size = GetVariable(document, u"VIEWSIZE");
+  if (!size) return std::nullopt;
+  const auto screen = GetVariable(document, u"SCREENSIZE");
+  if (!screen) return std::nullopt;
+  const auto point = PointOf(*center);
+  const auto pixels = PointOf(*screen);
+  const auto* h = size->Get<double>();
+  if (!point || !pixels || !h) return std::nullopt;
+  const double height = *h, shape = (*pixels)[1] > 0 ? (*pixels)[0] / (*pixels)[1] : 0.0;
+  const double width = height * shape;
+  if (!(height > 0) || !(width > 0) || !std::isfinite(height) || !std::isfinite(width)) return std::nullopt;
+  return CadView{(*point)[0], (*point)[1], height, width};
 }
 
 bool CadHost::ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height) {

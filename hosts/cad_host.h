@@ -55,6 +55,22 @@ struct HostBox {
   HostPoint high{};
 };
 
+// The space the user works in: model space (on the Model tab, or through a
+// floating viewport of a layout), or the paper space of the layout in front.
+enum class CadSpace { Model, Paper };
+
+// Where a transfer's texts are: the space, and in paper space the layout's
+// name (empty where it could not be read).
+struct WorkSpace {
+  CadSpace space = CadSpace::Model;
+  automation::Text layout;
+  bool operator==(const WorkSpace&) const = default;
+};
+
+// The document's ActiveSpace values (acActiveSpace).
+inline constexpr std::int32_t kAcPaperSpace = 0;
+inline constexpr std::int32_t kAcModelSpace = 1;
+
 class CadHost {
  public:
   CadHost(automation::Runtime& runtime, const CadGeneration& generation, BusyPolicy busy = {});
@@ -106,13 +122,15 @@ class CadHost {
   // with an insertion area also {-4, 10, -4, 10} / {">=,>=,*", (left,
   // bottom, 0), "<=,<=,*", (right, top, 0)}: the texts whose insertion point
   // lies in the area, its edges included. All arrays based at 0. The reach
-  // (crossing) does not apply.
+  // (crossing) does not apply. In paper space the space entry is VT_I2 1
+  // and the layout's name follows it (group 410, VT_BSTR): the all mode
+  // reaches every layout.
   bool SelectAllTexts(const ObjectRef& selectionSet, const CellTextSelection& kinds,
-                      const std::optional<HostArea>& insertionArea);
-  // The entities of one type in model space, whatever the view shows:
-  // Select in the all mode (5, as VT_I2), both points missing, the filter
-  // {0, 67} / {type, VT_I2 0}. All arrays based at 0.
-  bool SelectAllOfType(const ObjectRef& selectionSet, TextView type);
+                      const std::optional<HostArea>& insertionArea, const WorkSpace& space = {});
+  // The entities of one type in the space worked in, whatever the view
+  // shows: Select as SelectAllTexts selects, the type in place of the texts'
+  // kinds and no insertion area.
+  bool SelectAllOfType(const ObjectRef& selectionSet, TextView type, const WorkSpace& space = {});
   // "Coordinates" of a polyline, by name: its vertices, a flat array of
   // doubles (x, y pairs of a lightweight polyline, x, y, z triples of an
   // old-style one). nullopt when the call failed or gave no such array.
@@ -142,11 +160,27 @@ class CadHost {
   bool SetHeight(const ObjectRef& text, double height);
   // ModelSpace of the document.
   ObjectRef ModelSpace(const ObjectRef& document);
-  // AddText on a model space.
-  ObjectRef AddTextIn(const ObjectRef& modelSpace, TextView string, const HostPoint& insertion, double height);
-  // AddMText(insertion, width, contents) on a model space: a multi-line text
-  // hanging from the insertion point.
-  ObjectRef AddMTextIn(const ObjectRef& modelSpace, const HostPoint& insertion, double width, TextView contents);
+  // PaperSpace of the document: the block of the layout in front.
+  ObjectRef PaperSpace(const ObjectRef& document);
+  // The block of the space: ModelSpace or PaperSpace.
+  ObjectRef SpaceBlock(const ObjectRef& document, CadSpace space);
+  // AddText on a model space, or on a paper space.
+  ObjectRef AddTextIn(const ObjectRef& block, TextView string, const HostPoint& insertion, double height,
+                      CadSpace space = CadSpace::Model);
+  // AddMText(insertion, width, contents) on a model space or a paper space:
+  // a multi-line text hanging from the insertion point.
+  ObjectRef AddMTextIn(const ObjectRef& block, const HostPoint& insertion, double width, TextView contents,
+                       CadSpace space = CadSpace::Model);
+  // ActiveSpace of the document: kAcModelSpace or kAcPaperSpace (VT_I4, or
+  // VT_I2 widened); nullopt when the call fails or gives no number.
+  std::optional<std::int32_t> ActiveSpace(const ObjectRef& document);
+  // MSpace of the document: true when the user works in a floating viewport
+  // of the layout in front; nullopt when the call fails or gives no boolean.
+  std::optional<bool> MSpace(const ObjectRef& document);
+  // ActiveLayout of the document, then its Name; nullopt when either fails.
+  std::optional<automation::Text> ActiveLayoutName(const ObjectRef& document);
+  // GetVariable of the document: a system variable's value.
+  std::optional<Variant> GetVariable(const ObjectRef& document, TextView name);
   bool Delete(const ObjectRef& selectionSet);
   // StartUndoMark / EndUndoMark on the document: every change to the drawing
   // made between the two is undone by one undo step of the user's.
@@ -156,11 +190,18 @@ class CadHost {
   // "Height" and "Width", resolved by name; nullopt when any of them fails or
   // gives no usable view (a height or width that is not above 0).
   std::optional<CadView> ActiveView(const ObjectRef& document);
+  // The current view of the space in front, from the system variables:
+  // VIEWCTR (its center), VIEWSIZE (its height) and SCREENSIZE (the drawing
+  // area in pixels, whose shape gives the width); nullopt as ActiveView.
+  std::optional<CadView> SpaceView(const ObjectRef& document);
   // ZoomCenter on the application: the active drawing then shows `height`
   // drawing units around the center (a 3-double point, z 0).
   bool ZoomCenter(const ObjectRef& application, double centerX, double centerY, double height);
 
  private:
+  // The one selection of the all mode behind SelectAllTexts and SelectAllOfType.
+  bool SelectAll(const ObjectRef& selectionSet, TextView types, const std::optional<HostArea>& insertionArea,
+                 const WorkSpace& space);
   // A call whose answer must be an object, or a count (HostCalls::ObjectOf,
   // HostCalls::CountOf).
   ObjectRef GetObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {

@@ -98,8 +98,8 @@ std::optional<automation::Variant> CopyCellToDrawing::ReadCell(const grid::CellV
 }
 
 hosts::ObjectRef CopyCellToDrawing::ModelSpaceForAdd(grid::WalkPass pass) {
-  if (pass != grid::WalkPass::Fast) return cad_.ModelSpace(cadDocument_);
-  if (!modelSpace_) modelSpace_ = cad_.ModelSpace(cadDocument_);
+  if (pass != grid::WalkPass::Fast) return cad_.SpaceBlock(cadDocument_, space_);
+  if (!modelSpace_) modelSpace_ = cad_.SpaceBlock(cadDocument_, space_);
   return modelSpace_;
 }
 
@@ -153,7 +153,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   if (multiLineTexts_ && HasLineBreak(shown)) {
     const hosts::HostPoint at = NewMTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
     const double width = NewMTextWidth(cell.LeftEdge, cell.RightEdge);
-    hosts::ObjectRef added = cad_.AddMTextIn(ModelSpaceForAdd(cell.Pass), at, width, MTextContents(shown));
+    hosts::ObjectRef added = cad_.AddMTextIn(ModelSpaceForAdd(cell.Pass), at, width, MTextContents(shown), space_);
     if (!added) return false;
     const bool sized = cad_.SetHeight(added, NewMTextHeight(cell.RowHeight, LineCount(shown)));
     lastAddedText_ = std::move(added);
@@ -161,7 +161,8 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   }
   const automation::Text string = DrawingString(shown);
   const hosts::HostPoint insertion = NewTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
-  hosts::ObjectRef added = cad_.AddTextIn(ModelSpaceForAdd(cell.Pass), string, insertion, NewTextHeight(cell.RowHeight));
+  hosts::ObjectRef added =
+      cad_.AddTextIn(ModelSpaceForAdd(cell.Pass), string, insertion, NewTextHeight(cell.RowHeight), space_);
   if (!added) return false;
   lastAddedText_ = std::move(added);
   // A text added without the sheet's value did not carry the cell over.

@@ -61,6 +61,9 @@ class CopyCellToDrawing final : public grid::CellAction {
   // take theirs from it; a block whose read failed is read cell by cell. New
   // texts go into the model space fetched once, not once per text.
   void ReadAhead(const SheetArea& area) { area_ = area; }
+  // Where new texts go: model space (the default), or on a layout its paper
+  // space, by the same rules.
+  void AddInto(hosts::CadSpace space) { space_ = space; }
 
   void RowBegins(const grid::RowVisit& row) override;
   bool Run(const grid::CellVisit& cell) override;
@@ -85,9 +88,9 @@ class CopyCellToDrawing final : public grid::CellAction {
   // `unrecognised` is set when the block holds one no cell holds, noted and
   // counted for the cell.
   std::optional<automation::Variant> ReadValue(std::int16_t row, std::int16_t columnNumber, bool& unrecognised);
-  // The model space a new text goes into: fetched anew for each add, or in
-  // the fast pass kept from the first add on (fetched again after a fetch
-  // that failed).
+  // The model space (or paper space) a new text goes into: fetched anew for
+  // each add, or in the fast pass kept from the first add on (fetched again
+  // after a fetch that failed).
   hosts::ObjectRef ModelSpaceForAdd(grid::WalkPass pass);
 
   hosts::CadHost& cad_;
@@ -107,6 +110,7 @@ class CopyCellToDrawing final : public grid::CellAction {
   std::int32_t blockLast_ = -1;
   std::optional<automation::Matrix> block_;
   hosts::ObjectRef modelSpace_;
+  hosts::CadSpace space_ = hosts::CadSpace::Model;
 };
 
 }  // namespace zarnel::transfer

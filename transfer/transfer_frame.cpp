@@ -14,6 +14,7 @@
 #include "transfer/copy_cell_to_sheet.h"
 #include "transfer/transfer_parameters.h"
 #include "transfer/walk_progress.h"
+#include "transfer/work_space.h"
 
 namespace zarnel::transfer {
 
@@ -163,13 +164,17 @@ class Transfer {
       ending_ = "the picks ended it before the walk";
       return;
     }
-    if (Halted()) return;
+    if (Halted() || !DecideSpace()) return;
     Walk walk{nullptr, grid::CountWalkRows(grid, parameters.FirstSheetRow), parameters.ColumnCount, false};
     // The fast pass takes the table's texts at once; where that fails, the
-    // walk selects cell by cell.
+    // walk selects cell by cell. On a layout whose name is not known the one
+    // selection cannot be held to it (the all mode reaches every layout):
+    // cell by cell, as the window selections see the layout in front.
     std::optional<grid::TableTexts> table;
-    if (options_.fastTransfer) {
-      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection);
+    if (options_.fastTransfer && LayoutUnnamed()) {
+      Log("fast pass: the layout's name is not known; cell by cell");
+    } else if (options_.fastTransfer) {
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid, parameters.ColumnCount, selection, workSpace_);
       if (Halted()) return;
       LogFastPass(table);
     }
@@ -195,8 +200,12 @@ class Transfer {
       ending_ = "the picks ended it before the walk";
       return;
     }
-    if (Halted()) return;
-    const auto segments = grid::GatherLineSegments(cad_, workingSelectionSet_);
+    if (Halted() || !DecideSpace()) return;
+    // On a layout whose name is not known the selections of the lines cannot
+    // be held to it: they would reach every layout's.
+    std::optional<std::vector<grid::LineSegment>> segments;
+    if (LayoutUnnamed()) Log("table lines: the layout's name is not known; its lines cannot be read");
+    else segments = grid::GatherLineSegments(cad_, workingSelectionSet_, workSpace_);
     if (Halted()) return;
     std::optional<grid::LineTable> lines;
     if (segments) lines = grid::FindLineTable(*segments, capture.x1, capture.y1, capture.x2, capture.y2);
@@ -212,7 +221,7 @@ class Transfer {
               static_cast<std::int16_t>(std::min<std::int32_t>(lines->FineColumns(), 32767)), false};
     std::optional<grid::TableTexts> table;
     if (options_.fastTransfer) {
-      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid::LineTableArea(*lines), selection);
+      table = grid::TableTexts::Gather(cad_, workingSelectionSet_, grid::LineTableArea(*lines), selection, workSpace_);
       if (Halted()) return;
       LogFastPass(table);
     }
@@ -230,6 +239,18 @@ class Transfer {
     RunWalk(walk, parameters);
   }
 
+  // Where the user works, now that the points are picked in it: the new
+  // texts, the one selections and the view follow it. False when a host has
+  // halted meanwhile.
+  bool DecideSpace() {
+    const SpaceDecision space = DecideWorkSpace(cad_, connection_.CadDocument);
+    Log(space.note);
+    workSpace_ = space.workSpace;
+    return !Halted();
+  }
+
+  bool LayoutUnnamed() const { return workSpace_.space == hosts::CadSpace::Paper && workSpace_.layout.empty(); }
+
   void LogFastPass(const std::optional<grid::TableTexts>& table) {
     Log(table ? "fast pass: " + std::to_string(table->Size()) + " texts taken at once"
               : std::string("fast pass: the table's texts could not be taken at once; cell by cell"));
@@ -239,7 +260,7 @@ class Transfer {
   // the user has when the walk begins; the teardown gives that view back.
   grid::ScreenPages& Screen() {
     if (!screen_) {
-      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument);
+      screen_.emplace(cad_, connection_.CadApplication, connection_.CadDocument, workSpace_.space);
       screen_->Begin();
     }
     return *screen_;
@@ -258,6 +279,7 @@ class Transfer {
     } else {
       CopyCellToDrawing action(cad_, sheet_, connection_.CadDocument, connection_.SheetWorkbook,
                                context_.conversions, options_.multiLineTexts);
+      action.AddInto(workSpace_.space);
       if (walk.fast)
         action.ReadAhead({parameters.FirstSheetRow,
                           static_cast<std::int16_t>(std::min<std::int32_t>(parameters.FirstSheetRow + walk.rows - 1, 32767)),
@@ -399,6 +421,8 @@ class Transfer {
   ObjectRef workingSelectionSet_;
   // What keeps the walk's rows on screen, once the walk has begun.
   std::optional<grid::ScreenPages> screen_;
+  // Where the user works (model space until the picks say otherwise).
+  hosts::WorkSpace workSpace_;
   bool failed_ = false;
   bool undoGroupStarted_ = false;
   std::optional<std::int16_t> lastSheetRow_;

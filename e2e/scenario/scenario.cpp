@@ -215,11 +215,26 @@ SheetSetup& FindSheet(SpreadsheetSetup& s, const Record& r, const std::string& b
   Fail(r, "no sheet " + book + " " + name + " declared before");
 }
 
-// The optional "layer <name>" at the end of an entity line, from field `at`.
-std::string EntityLayer(const Record& r, std::size_t at) {
-  if (r.fields.size() == at) return {};
-  if (r.fields.size() != at + 2 || Word(r, at) != "layer") Fail(r, "expected layer <name> at the end");
-  return Word(r, at + 1);
+// The optional "layer <name>" and "space <layout>" at the end of an entity
+// line, in either order, from field `at`; the layout must be declared before.
+void EntityOptions(const Record& r, std::size_t at, const DocumentSetup& document, EntitySetup& e) {
+  bool layer = false, space = false;
+  for (std::size_t i = at; i < r.fields.size(); i += 2) {
+    if (i + 1 >= r.fields.size()) Fail(r, "expected layer <name> or space <layout> at the end");
+    const std::string& option = Word(r, i);
+    if (option == "layer" && !layer) {
+      layer = true;
+      e.layer = Word(r, i + 1);
+    } else if (option == "space" && !space) {
+      space = true;
+      e.space = Word(r, i + 1);
+      const auto& layouts = document.layouts;
+      if (std::none_of(layouts.begin(), layouts.end(), [&](const LayoutSetup& l) { return l.name == e.space; }))
+        Fail(r, "no layout " + e.space + " declared before");
+    } else {
+      Fail(r, "expected layer <name> or space <layout> at the end");
+    }
+  }
 }
 
 void ParseCad(CadSetup& cad, const Record& r) {
@@ -243,18 +258,41 @@ void ParseCad(CadSetup& cad, const Record& r) {
     for (const DocumentSetup& other : cad.documents)
       if (other.name == d.name) Fail(r, "document declared twice");
     cad.documents.push_back(std::move(d));
+  } else if (k == "layout") {
+    Arity(r, 2, 4);
+    DocumentSetup& d = FindDocument(cad, r, Word(r, 0));
+    LayoutSetup l;
+    l.name = Word(r, 1);
+    if (l.name == "Model") Fail(r, "Model is model space's layout, not a paper space");
+    for (std::size_t i = 2; i < r.fields.size(); ++i) {
+      const std::string& w = Word(r, i);
+      if (w == "active" && !l.active) l.active = true;
+      else if (w == "mspace" && !l.floatingViewport) l.floatingViewport = true;
+      else Fail(r, "expected active or mspace");
+    }
+    if (l.floatingViewport && !l.active) Fail(r, "mspace needs the layout active");
+    for (const LayoutSetup& other : d.layouts) {
+      if (other.name == l.name) Fail(r, "layout declared twice");
+      if (other.active && l.active) Fail(r, "a second active layout");
+    }
+    d.layouts.push_back(std::move(l));
   } else if (k == "text") {
-    Arity(r, 5, 7);
-    FindDocument(cad, r, Word(r, 0))
-        .entities.push_back({"TEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4), EntityLayer(r, 5)});
+    Arity(r, 5, 9);
+    DocumentSetup& d = FindDocument(cad, r, Word(r, 0));
+    EntitySetup e{"TEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4), ""};
+    EntityOptions(r, 5, d, e);
+    d.entities.push_back(std::move(e));
   } else if (k == "mtext") {
     // After the string, in any order and each at most once: attach <1-9>,
-    // width <w>, layer <name>.
-    Arity(r, 5, 11);
+    // width <w>, layer <name>, space <layout>.
+    Arity(r, 5, 13);
+    DocumentSetup& d = FindDocument(cad, r, Word(r, 0));
     EntitySetup e{"MTEXT", Number(r, 1), Number(r, 2), Number(r, 3), String(r, 4), ""};
-    bool attach = false, width = false, layer = false;
+    bool attach = false, width = false;
+    std::vector<std::size_t> placement;  // where the layer and the space stand
     for (std::size_t i = 5; i < r.fields.size(); i += 2) {
-      if (i + 1 >= r.fields.size()) Fail(r, "expected attach <1-9>, width <w> or layer <name> after the string");
+      if (i + 1 >= r.fields.size())
+        Fail(r, "expected attach <1-9>, width <w>, layer <name> or space <layout> after the string");
       const std::string& what = Word(r, i);
       if (what == "attach" && !attach) {
         attach = true;
@@ -264,34 +302,45 @@ void ParseCad(CadSetup& cad, const Record& r) {
         width = true;
         e.width = Number(r, i + 1);
         if (!(e.width >= 0)) Fail(r, "a width is 0 or more");
-      } else if (what == "layer" && !layer) {
-        layer = true;
-        e.layer = Word(r, i + 1);
       } else {
-        Fail(r, "expected attach <1-9>, width <w> or layer <name>, each at most once");
+        placement.push_back(i);
       }
     }
-    FindDocument(cad, r, Word(r, 0)).entities.push_back(std::move(e));
+    // The layer and the space, read as on any entity line.
+    Record rest{r.keyword, {}, r.line};
+    for (const std::size_t i : placement) {
+      rest.fields.push_back(r.fields[i]);
+      rest.fields.push_back(r.fields[i + 1]);
+    }
+    EntityOptions(rest, 0, d, e);
+    d.entities.push_back(std::move(e));
   } else if (k == "entity") {
-    Arity(r, 6, 8);
-    FindDocument(cad, r, Word(r, 0))
-        .entities.push_back({Word(r, 1), Number(r, 2), Number(r, 3), Number(r, 4), String(r, 5), EntityLayer(r, 6)});
+    Arity(r, 6, 10);
+    DocumentSetup& d = FindDocument(cad, r, Word(r, 0));
+    EntitySetup e{Word(r, 1), Number(r, 2), Number(r, 3), Number(r, 4), String(r, 5), ""};
+    EntityOptions(r, 6, d, e);
+    d.entities.push_back(std::move(e));
   } else if (k == "line") {
-    Arity(r, 5, 7);
-    EntitySetup e{"LINE", Number(r, 1), Number(r, 2), 0, "", EntityLayer(r, 5)};
+    Arity(r, 5, 9);
+    DocumentSetup& d = FindDocument(cad, r, Word(r, 0));
+    EntitySetup e{"LINE", Number(r, 1), Number(r, 2), 0, "", ""};
     e.vertices = {Number(r, 1), Number(r, 2), Number(r, 3), Number(r, 4)};
-    FindDocument(cad, r, Word(r, 0)).entities.push_back(std::move(e));
+    EntityOptions(r, 5, d, e);
+    d.entities.push_back(std::move(e));
   } else if (k == "polyline") {
     if (r.fields.size() < 6) Fail(r, "expected polyline <document> open|closed <x1> <y1> <x2> <y2> ...");
+    DocumentSetup& d = FindDocument(cad, r, Word(r, 0));
     const std::string& shape = Word(r, 1);
     if (shape != "open" && shape != "closed") Fail(r, "expected open or closed");
     std::size_t end = 2;
-    while (end < r.fields.size() && !(!r.fields[end].quoted && r.fields[end].text == "layer")) ++end;
+    while (end < r.fields.size() && (r.fields[end].quoted || (r.fields[end].text != "layer" && r.fields[end].text != "space")))
+      ++end;
     if ((end - 2) % 2 != 0 || end - 2 < 4) Fail(r, "expected two or more x y pairs");
-    EntitySetup e{"LWPOLYLINE", Number(r, 2), Number(r, 3), 0, "", EntityLayer(r, end)};
+    EntitySetup e{"LWPOLYLINE", Number(r, 2), Number(r, 3), 0, "", ""};
     for (std::size_t i = 2; i < end; ++i) e.vertices.push_back(Number(r, i));
     e.closed = shape == "closed";
-    FindDocument(cad, r, Word(r, 0)).entities.push_back(std::move(e));
+    EntityOptions(r, end, d, e);
+    d.entities.push_back(std::move(e));
   } else if (k == "layer") {
     Arity(r, 3, 3);
     if (Word(r, 2) != "locked") Fail(r, "expected layer <document> <name> locked");
@@ -479,12 +528,16 @@ void ParseExpect(Scenario& s, const Record& r) {
     Integer(r, 3);
     ParseValue(r, 4, true);
   } else if (k == "text" || k == "mtext") {
-    Arity(r, 5, 5);
+    Arity(r, 5, 7);
     for (std::size_t i = 1; i <= 3; ++i) Number(r, i);
     String(r, 4);
+    if (r.fields.size() != 5 && (r.fields.size() != 7 || Word(r, 5) != "space"))
+      Fail(r, "expected space <layout> at the end");
   } else if (k == "entity") {
-    Arity(r, 6, 6);
+    Arity(r, 6, 8);
     String(r, 5);
+    if (r.fields.size() != 6 && (r.fields.size() != 8 || Word(r, 6) != "space"))
+      Fail(r, "expected space <layout> at the end");
   } else if (k == "sets") {
     if (r.fields.empty()) Fail(r, "expected a document");
   } else if (k == "view") {

@@ -38,30 +38,42 @@
 //   generations 2004|2000|both        AcadApplication interfaces it offers
 //   progid <ProgID>                   one line per ProgID it is registered under
 //   document <name> [active]
-//   text <document> <x> <y> <height> "<string>" [layer <name>]
-//   mtext <document> <x> <y> <height> "<string>" [attach <1-9>] [width <w>] [layer <name>]
-//                                     (in any order): the attachment point, 1 top left
+//   layout <document> <name> [active] [mspace]
+//                                     a layout (a paper space) of the drawing; "active":
+//                                     the one in front (ActiveSpace reads acPaperSpace),
+//                                     "mspace": the user works in a floating viewport of
+//                                     it (MSpace true). No active layout: the user works
+//                                     in model space
+//   text <document> <x> <y> <height> "<string>" [layer <name>] [space <layout>]
+//   mtext <document> <x> <y> <height> "<string>" [attach <1-9>] [width <w>] [layer <name>] [space <layout>]
+//                                     (attach and width in any order, then layer and
+//                                     space): the attachment point, 1 top left
 //                                     (the default) to 9 bottom right, and the
 //                                     reference width (lines wrap at spaces and
 //                                     between CJK characters so that none is wider;
 //                                     absent: no wrapping); its box is its lines'
 //                                     extents placed by the attachment point, the
 //                                     lines 5/3 of the height apart
-//   entity <document> <TYPE> <x> <y> <height> "<string>" [layer <name>]
-//                                     (default layer "0")
-//   line <document> <x1> <y1> <x2> <y2> [layer <name>]
+//   entity <document> <TYPE> <x> <y> <height> "<string>" [layer <name>] [space <layout>]
+//                                     (default layer "0"; "space": in the paper space
+//                                     of a layout declared before, otherwise in model
+//                                     space; layer and space in either order)
+//   line <document> <x1> <y1> <x2> <y2> [layer <name>] [space <layout>]
 //                                     an AcDbLine ("LINE"): StartPoint, EndPoint, its
 //                                     box its two ends'
-//   polyline <document> open|closed <x1> <y1> <x2> <y2> [<x> <y> ...] [layer <name>]
+//   polyline <document> open|closed <x1> <y1> <x2> <y2> [<x> <y> ...] [layer <name>] [space <layout>]
 //                                     an AcDbPolyline ("LWPOLYLINE") at elevation 0:
 //                                     Coordinates the x, y pairs, Closed; its box its
 //                                     vertices'. A line's or polyline's state line is
 //                                     entity <document> LINE|LWPOLYLINE <x1> <y1> 0 ""
 //   layer <document> <name> locked    its entities cannot be edited (setting a
 //                                     text's string is refused); adding still works
-//   view <document> <x> <y> <height>  what its drawing area shows: a center and a
-//                                     height (4:3); window selections find only what
-//                                     it shows. Absent: a view that shows everything
+//   view <document> <x> <y> <height>  what its drawing area shows (the space in
+//                                     front: the active layout without "mspace", else
+//                                     model space): a center and a height (4:3); window
+//                                     selections find only what it shows, in the space
+//                                     the user works in. Absent: a view that shows
+//                                     everything
 //   set <document> <name>             a selection set that already exists
 //   pick <x> <y> [<z>] | pick cancel  the answers to the point prompts, in order
 //   fail <Object>.<Member> [get|put|call] nth <n>|every
@@ -128,11 +140,13 @@
 //   question "<text>" 重试|取消       the retry questions and the answers given, in order
 //   cell ... | cells unchanged        every non-empty cell afterwards (any order);
 //                                     a typed value also as formula "<formula>"
-//   text/mtext/entity ... | drawing unchanged   every entity afterwards, in drawing order
+//   text/mtext/entity ... [space <layout>] | drawing unchanged   every entity afterwards,
+//                                     in drawing order ("space": on that layout)
 //   lines unchanged                   with the texts given: the set-up's lines and
 //                                     polylines as they were
 //   sets <document> [<name> ...]      the selection sets left in a document
-//   view <document> <x> <y> <height>  what a drawing shows afterwards (default: as set up)
+//   view <document> <x> <y> <height>  what a drawing shows afterwards, its space in
+//                                     front (default: as set up)
 //   prompt "<text>"                   the prompts received, in order (checked when given)
 //   added <x> <y> <z> <height> "<string>"   AddText calls as received (checked when given)
 //   attach <ProgID> <iid> ok|refused  interface requests on the application (checked when given)

@@ -16,7 +16,7 @@ int Scenario::Clicks() const {
 }
 
 Record EntityRecord(const std::string& document, const std::string& type, double x, double y, double height,
-                    const std::string& string) {
+                    const std::string& string, const std::string& space) {
   Record r;
   if (type == "TEXT" || type == "MTEXT") {
     r.keyword = type == "TEXT" ? "text" : "mtext";
@@ -30,6 +30,10 @@ Record EntityRecord(const std::string& document, const std::string& type, double
   r.fields.push_back({FormatNumber(y), false});
   r.fields.push_back({FormatNumber(height), false});
   r.fields.push_back({string, true});
+  if (!space.empty()) {
+    r.fields.push_back({"space", false});
+    r.fields.push_back({space, false});
+  }
   return r;
 }
 
@@ -96,7 +100,7 @@ std::vector<Record> ViewRecords(const CadSetup& cad) {
 std::vector<Record> DrawingRecords(const CadSetup& cad) {
   std::vector<Record> out;
   for (const DocumentSetup& d : cad.documents)
-    for (const EntitySetup& e : d.entities) out.push_back(EntityRecord(d.name, e.type, e.x, e.y, e.height, e.string));
+    for (const EntitySetup& e : d.entities) out.push_back(EntityRecord(d.name, e.type, e.x, e.y, e.height, e.string, e.space));
   return out;
 }
 
@@ -104,7 +108,7 @@ std::vector<Record> LineRecords(const CadSetup& cad) {
   std::vector<Record> out;
   for (const DocumentSetup& d : cad.documents)
     for (const EntitySetup& e : d.entities)
-      if (!e.vertices.empty()) out.push_back(EntityRecord(d.name, e.type, e.x, e.y, e.height, e.string));
+      if (!e.vertices.empty()) out.push_back(EntityRecord(d.name, e.type, e.x, e.y, e.height, e.string, e.space));
   return out;
 }
 

@@ -88,6 +88,15 @@ struct EntitySetup {
   // A multi-line text's attachment point and reference width (0: none).
   int attach = 1;
   double width = 0;
+  std::string space = {};  // the layout whose paper space holds it; empty: model space
+};
+
+// A layout (a paper space) of a drawing; `active`: the one in front, and
+// `floatingViewport`: the user works in a floating viewport of it.
+struct LayoutSetup {
+  std::string name;
+  bool active = false;
+  bool floatingViewport = false;
 };
 
 struct DocumentSetup {
@@ -96,7 +105,8 @@ struct DocumentSetup {
   std::vector<EntitySetup> entities;
   std::vector<std::string> sets;
   std::vector<std::string> lockedLayers;
-  std::optional<ViewSetup> view;  // absent: a view that shows everything
+  std::vector<LayoutSetup> layouts;
+  std::optional<ViewSetup> view;  // of the space in front; absent: a view that shows everything
 };
 
 struct PickSetup {
@@ -207,12 +217,14 @@ std::vector<Record> LineRecords(const CadSetup& cad);
 std::vector<Record> CellRecords(const SpreadsheetSetup& sheet);
 
 // Helpers shared with the servers, so that both write the same lines.
+// `space`: the layout whose paper space holds the entity ("space <name>" at
+// the line's end); empty: model space.
 Record EntityRecord(const std::string& document, const std::string& type, double x, double y, double height,
-                    const std::string& string);
+                    const std::string& string, const std::string& space = {});
 Record CellRecord(const std::string& workbook, const std::string& sheet, int row, int column,
                   const CellValue& value);
 Record SetsRecord(const std::string& document, const std::vector<std::string>& names);
-// The view a document shows, as a state line: "view <document> <x> <y> <height>".
+// The view a document shows (its space in front), as a state line: "view <document> <x> <y> <height>".
 Record ViewRecord(const std::string& document, double centerX, double centerY, double height);
 // What each document of the set-up shows before the run.
 std::vector<Record> ViewRecords(const CadSetup& cad);

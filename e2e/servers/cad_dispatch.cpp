@@ -35,6 +35,8 @@ const char* ObjectName(CadInterface i) {
     case CadInterface::ModelSpace: return "AcadModelSpace";
     case CadInterface::Text: return "AcadText";
     case CadInterface::Viewport: return "AcadViewport";
+    case CadInterface::PaperSpace: return "AcadPaperSpace";
+    case CadInterface::Layout: return "AcadLayout";
   }
   return "?";
 }
@@ -275,6 +277,16 @@ class TypedObject : public com::RefCounted<TypedObject, IDispatch> {
     return S_OK;
   }
 
+  HRESULT BoolAnswer(const char* member, VARIANT_BOOL* out) {
+    if (!out) return E_POINTER;
+    automation::CallResult answer(std::nullopt);
+    if (const HRESULT hr = Forward(member, CallKind::PropertyGet, {}, answer); FAILED(hr)) return hr;
+    const auto* value = answer->Get<bool>();
+    if (!value) return E_FAIL;
+    *out = *value ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+
   HRESULT BstrAnswer(const char* member, BSTR* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -359,6 +371,18 @@ class TypedDocument final : public TypedObject {
   virtual HRESULT STDMETHODCALLTYPE EndUndoMark() { return Nothing("EndUndoMark", CallKind::Method); }
   virtual HRESULT STDMETHODCALLTYPE get_ActiveViewport(IDispatch** out) {
     return ObjectAnswer("ActiveViewport", CallKind::PropertyGet, {}, CadInterface::Viewport, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_ActiveSpace(LONG* out) { return LongAnswer("ActiveSpace", out); }
+  virtual HRESULT STDMETHODCALLTYPE get_MSpace(VARIANT_BOOL* out) { return BoolAnswer("MSpace", out); }
+  virtual HRESULT STDMETHODCALLTYPE get_PaperSpace(IDispatch** out) {
+    return ObjectAnswer("PaperSpace", CallKind::PropertyGet, {}, CadInterface::PaperSpace, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE get_ActiveLayout(IDispatch** out) {
+    return ObjectAnswer("ActiveLayout", CallKind::PropertyGet, {}, CadInterface::Layout, out);
+  }
+  virtual HRESULT STDMETHODCALLTYPE GetVariable(BSTR name, VARIANT* out) {
+    std::array<Variant, 1> args{TextOf(name)};
+    return VariantAnswer("GetVariable", CallKind::Method, args, out);
   }
 };
 
@@ -479,6 +503,12 @@ class TypedText final : public TypedObject {
   }
 };
 
+class TypedLayout final : public TypedObject {
+ public:
+  using TypedObject::TypedObject;
+  virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) { return BstrAnswer("Name", out); }
+};
+
 class TypedViewport final : public TypedObject {
  public:
   using TypedObject::TypedObject;
@@ -513,6 +543,9 @@ com::ComPtr<IDispatch> Make(CadInterface iface, const hosts::CadGeneration& g, O
     case CadInterface::ModelSpace: return MakeOf<TypedModelSpace>(iface, g, std::move(inner), std::move(shared));
     case CadInterface::Text: return MakeOf<TypedText>(iface, g, std::move(inner), std::move(shared));
     case CadInterface::Viewport: return MakeOf<TypedViewport>(iface, g, std::move(inner), std::move(shared));
+    // A paper space's members are model space's, in the same order.
+    case CadInterface::PaperSpace: return MakeOf<TypedModelSpace>(iface, g, std::move(inner), std::move(shared));
+    case CadInterface::Layout: return MakeOf<TypedLayout>(iface, g, std::move(inner), std::move(shared));
   }
   return {};
 }

@@ -23,7 +23,11 @@
 //   Documents     0x60020002 propget Count -> long
 //   Document      0x39 Activate(); 0x20 propget SelectionSets; 0x29 propget
 //                 Utility; 0x1 propget ModelSpace; 0x44 StartUndoMark();
-//                 0x45 EndUndoMark()
+//                 0x45 EndUndoMark(); the stand-in's own: 0x60030030 propget
+//                 ActiveViewport, 0x60030050 propget ActiveSpace -> long,
+//                 0x60030051 propget MSpace -> VARIANT_BOOL, 0x60030052
+//                 propget PaperSpace, 0x60030053 propget ActiveLayout,
+//                 0x60030054 GetVariable(BSTR Name) -> VARIANT
 //   SelectionSets 0x0 Item(VARIANT Index) -> SelectionSet; 0x60020001 propget
 //                 Count -> long; 0x2 Add(BSTR Name) -> SelectionSet
 //   SelectionSet  0x0 Item(VARIANT Index) -> Text; 0x1 propget Count -> long;
@@ -38,7 +42,11 @@
 //   Utility       0x60020010 GetPoint([opt] VARIANT Point, [opt] VARIANT
 //                 Prompt) -> VARIANT
 //   ModelSpace    0x624 AddText(BSTR TextString, VARIANT InsertionPoint,
-//                 double Height) -> Text
+//                 double Height) -> Text; 0x60030040 AddMText(VARIANT
+//                 InsertionPoint, double Width, BSTR Text) -> Text (ours)
+//   PaperSpace    the same two members with the same DISPIDs (both spaces
+//                 are blocks, whose members they are)
+//   Layout        0x60030060 propget Name -> BSTR (ours)
 //   Text          0x1 propget TextString -> BSTR; 0x1 propput (BSTR); and,
 //                 the stand-in's own DISPIDs, ObjectName, GetBoundingBox,
 //                 Height (0x60030041-0x60030043), StartPoint, EndPoint,
@@ -77,8 +85,10 @@ enum class CadInterface {
   ModelSpace,
   Text,
   Viewport,
+  PaperSpace,
+  Layout,
 };
-inline constexpr int kCadInterfaceCount = 9;
+inline constexpr int kCadInterfaceCount = 11;
 
 // The type information of both generations.
 class CadTypeLibraries {

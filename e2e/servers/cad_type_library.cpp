@@ -15,7 +15,7 @@ namespace {
 
 // --- The declarations -------------------------------------------------------
 
-enum class Type { Bstr, Double, AcSelect, Variant, VariantOut, Long, Object, Unknown };
+enum class Type { Bstr, Double, AcSelect, Variant, VariantOut, Long, Bool, Object, Unknown };
 
 struct ParamDecl {
   const wchar_t* name;
@@ -66,7 +66,16 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
         {L"StartUndoMark", 0x44, INVOKE_FUNC, {}, std::nullopt},
         {L"EndUndoMark", 0x45, INVOKE_FUNC, {}, std::nullopt},
         // The stand-in's own DISPID, as are its viewport's below.
-        {L"ActiveViewport", 0x60030030, INVOKE_PROPERTYGET, {}, Type::Object}}},
+        {L"ActiveViewport", 0x60030030, INVOKE_PROPERTYGET, {}, Type::Object},
+        // The spaces and the system variables: the public reference gives
+        // no DISPIDs for them either. The reference lists the first, second
+        // and fourth as read-write; the programs never set them, so only
+        // their gets are declared.
+        {L"ActiveSpace", 0x60030050, INVOKE_PROPERTYGET, {}, Type::Long},
+        {L"MSpace", 0x60030051, INVOKE_PROPERTYGET, {}, Type::Bool},
+        {L"PaperSpace", 0x60030052, INVOKE_PROPERTYGET, {}, Type::Object},
+        {L"ActiveLayout", 0x60030053, INVOKE_PROPERTYGET, {}, Type::Object},
+        {L"GetVariable", 0x60030054, INVOKE_FUNC, {{L"Name", Type::Bstr}}, Type::Variant}}},
       {L"IAcadSelectionSets",
        {{L"Item", 0x0, INVOKE_FUNC, {{L"Index", Type::Variant}}, Type::Object},
         {L"Count", 0x60020001, INVOKE_PROPERTYGET, {}, Type::Long},
@@ -141,6 +150,20 @@ const std::array<InterfaceDecl, kCadInterfaceCount>& Declarations() {
        {{L"Center", 0x60030031, INVOKE_PROPERTYGET, {}, Type::Variant},
         {L"Height", 0x60030032, INVOKE_PROPERTYGET, {}, Type::Double},
         {L"Width", 0x60030033, INVOKE_PROPERTYGET, {}, Type::Double}}},
+      // A paper space is a block as model space is: its members are the
+      // block's, with the same DISPIDs.
+      {L"IAcadPaperSpace",
+       {{L"AddText",
+         0x624,
+         INVOKE_FUNC,
+         {{L"TextString", Type::Bstr}, {L"InsertionPoint", Type::Variant}, {L"Height", Type::Double}},
+         Type::Object},
+        {L"AddMText",
+         0x60030040,
+         INVOKE_FUNC,
+         {{L"InsertionPoint", Type::Variant}, {L"Width", Type::Double}, {L"Text", Type::Bstr}},
+         Type::Object}}},
+      {L"IAcadLayout", {{L"Name", 0x60030060, INVOKE_PROPERTYGET, {}, Type::Bstr}}},
   }};
   return d;
 }
@@ -193,6 +216,7 @@ HRESULT AddMember(ICreateTypeInfo& info, UINT index, const MemberDecl& m, ITypeI
       case Type::Variant: d.vt = VT_VARIANT; return S_OK;
       case Type::VariantOut: return E_INVALIDARG;  // a parameter's only: below
       case Type::Long: d.vt = VT_I4; return S_OK;
+      case Type::Bool: d.vt = VT_BOOL; return S_OK;
       case Type::Object: d.vt = VT_DISPATCH; return S_OK;
       case Type::Unknown: d.vt = VT_UNKNOWN; return S_OK;
       case Type::AcSelect: {
@@ -293,6 +317,22 @@ const automation::InterfaceInfo& InterfaceOf(const hosts::CadGeneration& g, CadI
                                                        automation::MakeGuid("{7B0C5E30-3F2A-4C61-9E58-2A6D1C0E7F01}")};
       static constexpr automation::InterfaceInfo k2000{"AcadViewport",
                                                        automation::MakeGuid("{7B0C5E31-3F2A-4C61-9E58-2A6D1C0E7F01}")};
+      return &g == &hosts::Cad2000() ? k2000 : k2004;
+    }
+    // The programs know these two by name only (cad_generation.h): the
+    // stand-in's own identifiers, one per generation.
+    case CadInterface::PaperSpace: {
+      static constexpr automation::InterfaceInfo k2004{"AcadPaperSpace",
+                                                       automation::MakeGuid("{7B0C5E32-3F2A-4C61-9E58-2A6D1C0E7F01}")};
+      static constexpr automation::InterfaceInfo k2000{"AcadPaperSpace",
+                                                       automation::MakeGuid("{7B0C5E33-3F2A-4C61-9E58-2A6D1C0E7F01}")};
+      return &g == &hosts::Cad2000() ? k2000 : k2004;
+    }
+    case CadInterface::Layout: {
+      static constexpr automation::InterfaceInfo k2004{"AcadLayout",
+                                                       automation::MakeGuid("{7B0C5E34-3F2A-4C61-9E58-2A6D1C0E7F01}")};
+      static constexpr automation::InterfaceInfo k2000{"AcadLayout",
+                                                       automation::MakeGuid("{7B0C5E35-3F2A-4C61-9E58-2A6D1C0E7F01}")};
       return &g == &hosts::Cad2000() ? k2000 : k2004;
     }
   }

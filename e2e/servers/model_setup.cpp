@@ -62,6 +62,7 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
   for (const DocumentSetup& d : setup.documents) {
     model->OpenDocument(U(d.name));
     if (d.active) active = d.name;
+    for (const LayoutSetup& l : d.layouts) model->AddLayout(U(d.name), U(l.name));
     for (const EntitySetup& e : d.entities) {
       const std::uint64_t id =
           e.vertices.empty()   ? model->AddEntity(U(d.name), e.type, e.x, e.y, e.height, U(e.string))
@@ -69,8 +70,12 @@ std::shared_ptr<standin::CadModel> BuildCad(const CadSetup& setup, const std::sh
                              : model->AddPolyline(U(d.name), e.vertices, e.closed);
       if (!e.layer.empty()) model->SetLayer(U(d.name), id, U(e.layer));
       if (e.attach != 1 || e.width != 0) model->SetMTextPlacement(U(d.name), id, e.attach, e.width);
+      if (!e.space.empty()) model->SetSpace(U(d.name), id, U(e.space));
     }
     for (const std::string& layer : d.lockedLayers) model->LockLayer(U(d.name), U(layer));
+    for (const LayoutSetup& l : d.layouts)
+      if (l.active) model->ActivateLayout(U(d.name), U(l.name), l.floatingViewport);
+    // The view of the space in front, once the layout in front is known.
     if (d.view) model->SetView(U(d.name), {d.view->centerX, d.view->centerY, d.view->height});
   }
   for (const DocumentSetup& d : setup.documents)
@@ -234,7 +239,7 @@ std::vector<Record> CadState(const standin::CadModel& model, const standin::Sess
   }
   for (const auto& name : model.DocumentNames())
     for (const standin::Entity& e : model.Entities(name))
-      out.push_back(EntityRecord(S(name), e.typeName, e.x, e.y, e.height, S(e.string)));
+      out.push_back(EntityRecord(S(name), e.typeName, e.x, e.y, e.height, S(e.string), S(e.space)));
   for (const auto& name : model.DocumentNames()) {
     const standin::View v = model.ViewOf(name);
     out.push_back(ViewRecord(S(name), v.centerX, v.centerY, v.height));

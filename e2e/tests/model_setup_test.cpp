@@ -80,6 +80,40 @@ TEST(ModelSetup, CadStateLinesMatchTheSetUp) {
   EXPECT_EQ(sets[1].ToString(), "sets B.dwg");
 }
 
+// The layouts: the one in front, the entities of each space, the view of the
+// space in front, and the state lines the servers write of them.
+TEST(ModelSetup, LayoutsHoldTheirEntitiesAndTheViewIsTheSpaceInFronts) {
+  const Scenario s = ParseScenario(R"(name layouts
+[cad]
+progid P
+document D.dwg
+view D.dwg 10 20 30
+layout D.dwg 布局1
+layout D.dwg 布局2 active
+text D.dwg 1 2 3 "纸" space 布局2
+text D.dwg 1 2 3 "模"
+)",
+                                   "zarnel");
+  auto session = std::make_shared<standin::Session>();
+  const auto model = BuildCad(*s.cad, session, nullptr);
+  const auto doc = automation::AsObject(model->ApplicationObject()->Get(Member::Named("ActiveDocument")));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->Get(Member::Named("ActiveSpace")), Variant(std::int32_t{0}));
+  EXPECT_EQ(doc->Get(Member::Named("MSpace")), Variant(false));
+  const auto layout = automation::AsObject(doc->Get(Member::Named("ActiveLayout")));
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->Get(Member::Named("Name")), Variant(std::u16string(u"布局2")));
+  // The set-up's view is the layout's; model space keeps the one that shows everything.
+  EXPECT_EQ(model->ViewOf(u"D.dwg"), (standin::View{10, 20, 30}));
+  EXPECT_EQ(model->ModelViewOf(u"D.dwg"), standin::View{});
+  std::vector<Record> entities;
+  for (const Record& r : CadState(*model, *session))
+    if (r.keyword == "text") entities.push_back(r);
+  EXPECT_EQ(entities, DrawingRecords(*s.cad));
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(entities[0].ToString(), "text D.dwg 1 2 3 \"纸\" space 布局2");
+}
+
 TEST(ModelSetup, SheetCellsActiveSheetsAndEvents) {
   const Scenario s = Parsed();
   auto session = std::make_shared<standin::Session>();

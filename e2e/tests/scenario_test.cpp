@@ -236,8 +236,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown program", "name x\nprograms zarnel2000\n"},
         BadCase{"unknown tag", "name x\ntags win64\n"}, BadCase{"tag twice", "name x\ntags win32 win32\n"},
         BadCase{"tags without a tag", "name x\ntags\n"},
-        BadCase{"prefix alone", "name x\nzarnel:\n"}),
+        BadCase{"prefix alone", "name x\nzarnel:\n"},
+        BadCase{"space of an undeclared layout",
+                "name x\n[cad]\nprogid P\ndocument D\ntext D 1 2 3 \"a\" space L1\n"},
+        BadCase{"space without a layout", "name x\n[cad]\nprogid P\ndocument D\nlayout D L1\ntext D 1 2 3 \"a\" space\n"},
+        BadCase{"space twice",
+                "name x\n[cad]\nprogid P\ndocument D\nlayout D L1\ntext D 1 2 3 \"a\" space L1 space L1\n"},
+        BadCase{"layout of an undeclared document", "name x\n[cad]\nprogid P\nlayout D L1\n"},
+        BadCase{"two active layouts",
+                "name x\n[cad]\nprogid P\ndocument D\nlayout D L1 active\nlayout D L2 active\n"},
+        BadCase{"mspace without active", "name x\n[cad]\nprogid P\ndocument D\nlayout D L1 mspace\n"},
+        BadCase{"the Model layout", "name x\n[cad]\nprogid P\ndocument D\nlayout D Model\n"},
+        BadCase{"layout declared twice", "name x\n[cad]\nprogid P\ndocument D\nlayout D L1\nlayout D L1\n"},
+        BadCase{"expected text with a layer", "name x\n[expect]\ntext D 1 2 3 \"a\" layer 0\n"}),
     [](const auto& p) { return zarnel::test_names::CaseName(std::string_view(p.param.what)); });
+
+// Layouts, and entities in their paper space, in the set-up and the expectations.
+TEST(ScenarioParse, LayoutsAndTheSpaceOfEntities) {
+  const Scenario s = ParseScenario(R"(name x
+[cad]
+progid P
+document D active
+layout D 布局1 mspace active
+layout D 布局2
+text D 1 2 3 "a" space 布局2 layer L
+entity D LINE 4 5 6 "" layer L space 布局1
+mtext D 7 8 9 "m" layer L attach 5 space 布局2 width 20
+[expect]
+text D 1 2 3 "a" space 布局2
+drawing unchanged
+)",
+                                   "zarnel2004");
+  const DocumentSetup& d = s.cad->documents.at(0);
+  ASSERT_EQ(d.layouts.size(), 2u);
+  EXPECT_EQ(d.layouts[0].name, "布局1");
+  EXPECT_TRUE(d.layouts[0].active && d.layouts[0].floatingViewport);
+  EXPECT_FALSE(d.layouts[1].active || d.layouts[1].floatingViewport);
+  ASSERT_EQ(d.entities.size(), 3u);
+  EXPECT_EQ(d.entities[0].space, "布局2");
+  EXPECT_EQ(d.entities[0].layer, "L");
+  EXPECT_EQ(d.entities[1].space, "布局1");
+  EXPECT_EQ(d.entities[1].layer, "L");
+  EXPECT_EQ(d.entities[2].space, "布局2");
+  EXPECT_EQ(d.entities[2].layer, "L");
+  EXPECT_EQ(d.entities[2].attach, 5);
+  EXPECT_EQ(d.entities[2].width, 20);
+  ASSERT_EQ(s.expect.size(), 4u);
+  EXPECT_EQ(s.expect[0].ToString(), "text D 1 2 3 \"a\" space 布局2");
+  EXPECT_EQ(s.expect[1].ToString(), s.expect[0].ToString()) << "the set-up's line, as the servers write it";
+  EXPECT_EQ(s.expect[2].ToString(), "entity D LINE 4 5 6 \"\" space 布局1");
+  EXPECT_EQ(s.expect[3].ToString(), "mtext D 7 8 9 \"m\" space 布局2");
+}
 
 // Busy periods, hard deaths, the answers to the retry questions.
 TEST(ScenarioParse, HostFaultsAndAnswers) {

@@ -18,6 +18,7 @@ constexpr std::int16_t kTypeCode = 0;
 constexpr std::int16_t kLayerCode = 8;
 constexpr std::int16_t kPointCode = 10;
 constexpr std::int16_t kSpaceCode = 67;
+constexpr std::int16_t kLayoutCode = 410;
 constexpr std::int16_t kOperatorCode = -4;
 
 // The parts of one VT_BSTR of filter data, split at each comma.
@@ -139,6 +140,12 @@ std::optional<SelectionFilter> SelectionFilter::Read(const Variant* typesArg, co
         filter.layers_.push_back(Names(*text));
         break;
       }
+      case kLayoutCode: {
+        const auto* text = value.Get<automation::Text>();
+        if (!text) return std::nullopt;
+        filter.layouts_.push_back(Names(*text));
+        break;
+      }
       case kSpaceCode: {
         const auto space = Integer(value);
         if (!space) return std::nullopt;
@@ -161,9 +168,13 @@ bool SelectionFilter::Passes(const Entity& entity) const {
     if (!anyName(names, std::string_view(entity.typeName))) return false;
   for (const auto& names : layers_)
     if (!anyName(names, automation::TextView(entity.layer))) return false;
-  // Every entity is in model space (0).
-  for (const std::int32_t space : spaces_)
-    if (space != 0) return false;
+  // Model space 0, paper space 1.
+  const std::int32_t space = entity.space.empty() ? 0 : 1;
+  for (const std::int32_t wanted : spaces_)
+    if (wanted != space) return false;
+  const automation::TextView layout = entity.space.empty() ? automation::TextView(u"Model") : entity.space;
+  for (const auto& names : layouts_)
+    if (!anyName(names, layout)) return false;
   const std::array<double, 3> at{entity.x, entity.y, 0.0};
   for (const PointTest& test : points_)
     for (std::size_t k = 0; k < 3; ++k)

@@ -8,8 +8,9 @@
 //   0   entity type: VT_BSTR of type names, comma-separated (spaces around a
 //       name ignored), compared case-insensitively; one of them must match.
 //   8   layer: VT_BSTR of layer names, read the same way.
-//   67  space: VT_I2 or VT_I4, 0 model space, 1 paper space. Every entity of
-//       the stand-in is in model space, so 67 = 1 matches nothing.
+//   67  space: VT_I2 or VT_I4, 0 model space, 1 paper space (of any layout).
+//   410 layout: VT_BSTR of layout names, read as the layers; a model-space
+//       entity's layout is "Model".
 //   10  the entity's insertion point: VT_ARRAY|VT_R8 of 3 finite doubles; the
 //       entity's point is (x, y, 0). Equality unless a -4 comes first.
 //   -4  a relational operator, VT_BSTR, for the point entry right after it:
@@ -59,6 +60,7 @@ class SelectionFilter {
   std::vector<std::vector<std::string>> types_;   // each entry: names one of which must match
   std::vector<std::vector<std::u16string>> layers_;
   std::vector<std::int32_t> spaces_;
+  std::vector<std::vector<std::u16string>> layouts_;
   std::vector<PointTest> points_;
 };
 

@@ -1,5 +1,6 @@
 #include "testing/standin/cad_model.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -141,27 +142,67 @@ CadModel::SetState* CadModel::NewSet(DocumentState& document, TextView name) {
 }
 
 void CadModel::RecordUndoStep(DocumentState& document) {
-  if (!document.undoGroupOpen) document.undoSteps.push_back({document.entities, document.view});
+  if (document.undoGroupOpen) return;
+  DocumentState::UndoStep step{document.entities, document.model.view, {}};
+  for (const LayoutState& l : document.layouts) step.layouts.push_back(l.shown.view);
+  document.undoSteps.push_back(std::move(step));
 }
 
 void CadModel::Zoom(DocumentState& document, const View& view) {
   RecordUndoStep(document);
-  document.previousViews.push_back(document.view);
-  if (document.previousViews.size() > kPreviousViewsKept)
-    document.previousViews.erase(document.previousViews.begin());
-  document.view = view;
+  SpaceView& front = document.Front();
+  front.previous.push_back(front.view);
+  if (front.previous.size() > kPreviousViewsKept) front.previous.erase(front.previous.begin());
+  front.view = view;
 }
 
-void CadModel::SetView(TextView document, const View& view) { RequireDocument(document).view = view; }
+void CadModel::SetView(TextView document, const View& view) { RequireDocument(document).Front().view = view; }
 
-View CadModel::ViewOf(TextView document) const { return RequireDocument(document).view; }
+View CadModel::ViewOf(TextView document) const { return RequireDocument(document).Front().view; }
+
+View CadModel::ModelViewOf(TextView document) const { return RequireDocument(document).model.view; }
+
+void CadModel::AddLayout(TextView document, TextView name) {
+  auto& d = RequireDocument(document);
+  if (SameName(name, u"Model")) throw std::invalid_argument("the Model layout is model space");
+  for (const LayoutState& l : d.layouts)
+    if (SameName(TextView(l.name), name)) throw std::invalid_argument("a layout named " + automation::ToUtf8(name) + " exists");
+  d.layouts.push_back({Text(name), {}});
+}
+
+void CadModel::ActivateLayout(TextView document, TextView name, bool floatingViewport) {
+  auto& d = RequireDocument(document);
+  for (std::size_t i = 0; i < d.layouts.size(); ++i)
+    if (SameName(TextView(d.layouts[i].name), name)) {
+      d.activeLayout = i;
+      d.lastLayout = i;
+      d.floatingViewport = floatingViewport;
+      return;
+    }
+  throw std::invalid_argument("no layout named " + automation::ToUtf8(name));
+}
+
+void CadModel::SetSpace(TextView document, std::uint64_t entity, TextView layout) {
+  auto& d = RequireDocument(document);
+  const auto known = std::any_of(d.layouts.begin(), d.layouts.end(),
+                                 [&](const LayoutState& l) { return SameName(TextView(l.name), layout); });
+  if (!known) throw std::invalid_argument("no layout named " + automation::ToUtf8(layout));
+  for (auto& e : d.entities)
+    if (e.id == entity) {
+      e.space = Text(layout);
+      return;
+    }
+  throw std::invalid_argument("no such entity");
+}
 
 bool CadModel::Undo(TextView document) {
   auto& d = RequireDocument(document);
   d.undoGroupOpen = false;
   if (d.undoSteps.empty()) return false;
-  d.entities = std::move(d.undoSteps.back().entities);
-  d.view = d.undoSteps.back().view;
+  DocumentState::UndoStep& step = d.undoSteps.back();
+  d.entities = std::move(step.entities);
+  d.model.view = step.model;
+  for (std::size_t i = 0; i < d.layouts.size() && i < step.layouts.size(); ++i) d.layouts[i].shown.view = step.layouts[i];
   d.undoSteps.pop_back();
   return true;
 }

@@ -70,6 +70,19 @@
 //                     Method AddMText(VT_ARRAY|VT_R8 of 3, VT_R8 width,
 //                     VT_BSTR contents): an MTEXT 2.5 high (the drawing's
 //                     default text height).
+//   AcadPaperSpace    The same two methods, adding to the paper space of the
+//                     layout in front when the call is made, or of the last
+//                     one in front (the first declared when none was).
+//   AcadLayout        Get Name (VT_BSTR): "Model" for model space's.
+// The document's layouts (see the spaces below) answer on AcadDocument: Get
+// ActiveSpace (VT_I4: 0 acPaperSpace when a layout is in front, otherwise 1
+// acModelSpace), Get MSpace (VT_BOOL: true when the user works in a floating
+// viewport of the layout in front), Get PaperSpace (fails in a drawing
+// without layouts), Get ActiveLayout (the layout in front, or the Model
+// layout), Method GetVariable(VT_BSTR name): "VIEWCTR" (VT_ARRAY|VT_R8 {x,
+// y, 0}) and "VIEWSIZE" (VT_R8), the view of the space in front, and
+// "SCREENSIZE" (VT_ARRAY|VT_R8 {1024, 768}, the 4:3 drawing area in
+// pixels); any other name fails.
 // Members bound through the type library must name the interface of the
 // object in one of the offered generations; a view reached through one
 // generation's interface (by QueryInterface or from such a view) accepts only
@@ -86,14 +99,17 @@
 // relational operators; anything else fails). The entities that the mode
 // takes (their boxes: geometry.h), that the view shows whole and that pass
 // the filter are added to the set in the drawing's creation order, after what
-// the set held, leaving out those already in it.
+// the set held, leaving out those already in it. Window and polygon
+// selections see only the space the user works in (below).
 //
 // Select: 1 to 5 arguments, the mode VT_I2 or VT_I4. Only mode 5 (all) is
 // supported; any other mode fails. In mode 5 the two points must be missing
 // (absent or VT_ERROR DISP_E_PARAMNOTFOUND), anything else there fails; the
 // filter lists are SelectByPolygon's. Every entity of the drawing that passes
 // the filter is added as SelectByPolygon adds them, whatever the view shows:
-// the all mode reaches the whole drawing, not only what the area shows.
+// the all mode reaches the whole drawing, not only what the area shows, and
+// every space: model space and each layout's paper space (the filter's
+// groups 67 and 410 restrict it).
 //
 // textString put: a VT_BSTR replaces the string as it is; VT_EMPTY gives the
 // empty string; any other value is made a string as the host would, by the
@@ -113,6 +129,17 @@
 // (none: no change); ZoomPrevious the view before the last zoom, of up to 10
 // kept (none: no change). Each zoom is a step of the undo history, and an
 // undo gives the view back as well as the entities.
+//
+// The spaces, per drawing: model space, and the paper space of each layout
+// the set-up declares. The user works in model space unless a layout is in
+// front; then in its paper space, or, in a floating viewport of it, in model
+// space through the viewport. Window and polygon selections see the entities
+// of the space the user works in. Each space has its own view: a layout in
+// front without a floating viewport shows its own, anything else the model
+// view (a floating viewport is taken to show the model view). The view of the
+// space in front is what the selections see, what the zooms move, what
+// ViewOf and SetView read and set and what GetVariable gives; ActiveViewport
+// gives model space's tiled viewport, whatever is in front.
 //
 // Undo history, per drawing, as the application keeps it: every change to the
 // drawing's entities made through its objects (a textString put that takes,
@@ -179,6 +206,8 @@ struct Entity {
   // reference width (0: no wrapping).
   int attach = 1;
   double width = 0;
+  // The layout whose paper space holds it; empty: model space.
+  Text space = {};
 
   Box Extent() const {
     if (!vertices.empty()) return VerticesBox(vertices);
@@ -245,6 +274,14 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   std::uint64_t AddPolyline(TextView document, std::vector<double> vertices, bool closed, bool oldStyle = false);
   // A multi-line text's attachment point and reference width (see Entity).
   void SetMTextPlacement(TextView document, std::uint64_t entity, int attach, double width);
+  // Declares a layout (a paper space) of the document; the first declared is
+  // the last in front until one is activated.
+  void AddLayout(TextView document, TextView name);
+  // Brings a declared layout to the front; `floatingViewport`: the user
+  // works in a floating viewport of it (MSpace true).
+  void ActivateLayout(TextView document, TextView name, bool floatingViewport = false);
+  // Puts an entity into the paper space of a declared layout.
+  void SetSpace(TextView document, std::uint64_t entity, TextView layout);
   // Puts an entity on a layer; a locked layer's entities cannot be edited
   // (setting a text's string is refused as the host refuses it), though new
   // entities can still be added.
@@ -252,8 +289,9 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // Takes an entity out of the drawing, as the user erasing it would (no undo step).
   void EraseEntity(TextView document, std::uint64_t entity);
   void LockLayer(TextView document, TextView layer);
-  // What the drawing's area shows from then on, as the user zooms or pans
-  // (no undo step; the previous views are kept as they were).
+  // What the drawing's area shows from then on (the space in front), as the
+  // user zooms or pans (no undo step; the previous views are kept as they
+  // were).
   void SetView(TextView document, const View& view);
   // A selection set that the document already holds when the run starts,
   // as an earlier command would have left it.
@@ -297,7 +335,10 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // The steps that undo could take back, an open group counted as one.
   std::size_t UndoSteps(TextView document) const;
   bool UndoGroupOpen(TextView document) const;
+  // The view of the space in front.
   View ViewOf(TextView document) const;
+  // Model space's view, whatever is in front.
+  View ModelViewOf(TextView document) const;
 
   // The conversions by which a textString put makes a string of a value that
   // is not one.
@@ -318,22 +359,45 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
     Text name;
     std::vector<std::uint64_t> members;
   };
+  // A space's view, and the views before its zooms (oldest first).
+  struct SpaceView {
+    View view;
+    std::vector<View> previous;
+  };
+  struct LayoutState {
+    Text name;
+    SpaceView shown;
+  };
   struct DocumentState {
     std::uint64_t id = 0;
     Text name;
     std::vector<Entity> entities;
     std::vector<SetState> sets;
     std::vector<Text> lockedLayers;
-    View view;
-    std::vector<View> previousViews;  // oldest first
-    // Each step holds the entities and the view as they were before it,
+    SpaceView model;
+    std::vector<LayoutState> layouts;
+    std::optional<std::size_t> activeLayout;  // the layout in front
+    std::size_t lastLayout = 0;               // the last in front, for PaperSpace
+    bool floatingViewport = false;
+    // Each step holds the entities and the views as they were before it,
     // oldest first.
     struct UndoStep {
       std::vector<Entity> entities;
-      View view;
+      View model;
+      std::vector<View> layouts;
     };
     std::vector<UndoStep> undoSteps;
     bool undoGroupOpen = false;
+
+    // A layout is in front and the user works on it, not in a viewport.
+    bool InPaperSpace() const { return activeLayout && !floatingViewport; }
+    // The view of the space in front.
+    SpaceView& Front() { return InPaperSpace() ? layouts[*activeLayout].shown : model; }
+    const SpaceView& Front() const { return InPaperSpace() ? layouts[*activeLayout].shown : model; }
+    // Whether the entity is in the space the user works in.
+    bool InWorkingSpace(const Entity& e) const {
+      return InPaperSpace() ? SameName(TextView(e.space), TextView(layouts[*activeLayout].name)) : e.space.empty();
+    }
   };
 
   std::vector<const hosts::CadGeneration*> Generations() const;

@@ -29,6 +29,8 @@ enum class CadKind {
   SelectionSet,
   Utility,
   ModelSpace,
+  PaperSpace,
+  Layout,
   Entity,
   Viewport,
 };
@@ -89,6 +91,8 @@ const automation::InterfaceInfo* InterfaceOf(const hosts::CadGeneration& g, CadK
     case CadKind::SelectionSet: return &g.selectionSet;
     case CadKind::Utility: return &g.utility;
     case CadKind::ModelSpace: return &g.modelSpace;
+    case CadKind::PaperSpace: return &g.paperSpace;
+    case CadKind::Layout: return &g.layout;
     case CadKind::Entity: return SameName(entityType, kTextType) ? &g.text : nullptr;
     // Reached by name only.
     case CadKind::Viewport: return nullptr;
@@ -105,6 +109,8 @@ const char* KindName(CadKind kind) {
     case CadKind::SelectionSet: return "AcadSelectionSet";
     case CadKind::Utility: return "AcadUtility";
     case CadKind::ModelSpace: return "AcadModelSpace";
+    case CadKind::PaperSpace: return "AcadPaperSpace";
+    case CadKind::Layout: return "AcadLayout";
     case CadKind::Entity: return "AcadEntity";
     case CadKind::Viewport: return "AcadViewport";
   }
@@ -197,7 +203,12 @@ class CadObject final : public automation::Object {
       case CadKind::SelectionSets:
       case CadKind::Utility:
       case CadKind::ModelSpace:
+      case CadKind::PaperSpace:
       case CadKind::Viewport: return model_->Document(document_) != nullptr;
+      case CadKind::Layout: {
+        const auto* d = model_->Document(document_);
+        return d && item_ <= d->layouts.size();
+      }
       case CadKind::SelectionSet: return model_->SetIn(document_, item_) != nullptr;
       case CadKind::Entity: return model_->EntityIn(document_, item_) != nullptr;
     }
@@ -214,7 +225,10 @@ class CadObject final : public automation::Object {
     for (const auto* g : model_->Generations()) {
       if (generation_ && generation_ != g) continue;
       const auto* iface = InterfaceOf(*g, kind_, entityType_);
-      if (iface && iface->iid == member.owner->iid) return g;
+      // An interface without an identifier of its own is known by its name.
+      if (iface && iface->iid == member.owner->iid &&
+          (iface->iid != automation::Guid{} || SameName(iface->name, member.owner->name)))
+        return g;
     }
     return std::nullopt;
   }
@@ -268,7 +282,30 @@ class CadObject final : public automation::Object {
         if (exactly("Utility", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::Utility, g, document_));
         if (exactly("ModelSpace", CallKind::PropertyGet, 0)) return Variant(Child(CadKind::ModelSpace, g, document_));
         if (exactly("ActiveViewport", CallKind::PropertyGet, 0))
-          return Variant(ObjectRef(std::make_shared<CadObject>(model_, g, document_, m.Document(document_)->view)));
+          return Variant(ObjectRef(std::make_shared<CadObject>(model_, g, document_, m.Document(document_)->model.view)));
+        if (exactly("ActiveSpace", CallKind::PropertyGet, 0))
+          return Variant(static_cast<std::int32_t>(m.Document(document_)->activeLayout ? 0 : 1));
+        if (exactly("MSpace", CallKind::PropertyGet, 0)) {
+          const auto& doc = *m.Document(document_);
+          return Variant(doc.activeLayout.has_value() && doc.floatingViewport);
+        }
+        if (exactly("PaperSpace", CallKind::PropertyGet, 0)) {
+          if (m.Document(document_)->layouts.empty()) return std::nullopt;
+          return Variant(Child(CadKind::PaperSpace, g, document_));
+        }
+        if (exactly("ActiveLayout", CallKind::PropertyGet, 0)) {
+          const auto& active = m.Document(document_)->activeLayout;
+          return Variant(Child(CadKind::Layout, g, document_, active ? *active + 1 : 0));
+        }
+        if (exactly("GetVariable", CallKind::Method, 1)) {
+          const auto* name = args[0].Get<Text>();
+          if (!name) return std::nullopt;
+          const View v = m.Document(document_)->Front().view;
+          if (SameName(*name, u"VIEWCTR")) return Variant(Array<double>{0, {v.centerX, v.centerY, 0.0}});
+          if (SameName(*name, u"VIEWSIZE")) return Variant(v.height);
+          if (SameName(*name, u"SCREENSIZE")) return Variant(Array<double>{0, {1024.0, 768.0}});
+          return std::nullopt;
+        }
         if (exactly("StartUndoMark", CallKind::Method, 0)) {
           auto& doc = *m.Document(document_);
           if (!doc.undoGroupOpen) {
@@ -344,7 +381,22 @@ class CadObject final : public automation::Object {
         if (is("GetPoint", CallKind::Method)) return GetPoint(args);
         return std::nullopt;
 
+      case CadKind::Layout: {
+        if (exactly("Name", CallKind::PropertyGet, 0)) {
+          if (item_ == 0) return Variant(Text(u"Model"));
+          return Variant(m.Document(document_)->layouts[item_ - 1].name);
+        }
+        return std::nullopt;
+      }
+
       case CadKind::ModelSpace:
+      case CadKind::PaperSpace: {
+        // Paper space is the layout in front, or the last one that was.
+        Text space;
+        if (kind_ == CadKind::PaperSpace) {
+          const auto& doc = *m.Document(document_);
+          space = doc.layouts[doc.activeLayout.value_or(doc.lastLayout)].name;
+        }
         if (exactly("AddText", CallKind::Method, 3)) {
           const auto* string = args[0].Get<Text>();
           const auto* point = args[1].Get<Array<double>>();
@@ -354,6 +406,7 @@ class CadObject final : public automation::Object {
           CadModel::RecordUndoStep(doc);
           const std::uint64_t id = m.nextId_++;
           doc.entities.push_back({id, std::string(kTextType), point->elements[0], point->elements[1], *height, *string});
+          doc.entities.back().space = space;
           return Variant(Child(CadKind::Entity, g, document_, id, std::string(kTextType)));
         }
         if (exactly("AddMText", CallKind::Method, 3)) {
@@ -366,9 +419,11 @@ class CadObject final : public automation::Object {
           const std::uint64_t id = m.nextId_++;
           doc.entities.push_back(
               {id, std::string(kMTextType), point->elements[0], point->elements[1], kDefaultTextHeight, *contents});
+          doc.entities.back().space = space;
           return Variant(Child(CadKind::Entity, g, document_, id, std::string(kMTextType)));
         }
         return std::nullopt;
+      }
 
       case CadKind::Viewport:
         if (exactly("Center", CallKind::PropertyGet, 0))
@@ -440,7 +495,8 @@ class CadObject final : public automation::Object {
     return std::any_of(locked.begin(), locked.end(), [&](const Text& l) { return SameName(l, entity.layer); });
   }
 
-  // The zooms of the application, on the active document's view.
+  // The zooms of the application, on the view of the active document's space
+  // in front.
   automation::CallResult Zoom(const Member& member, std::span<Variant> args) {
     CadModel& m = *model_;
     auto* doc = m.active_ ? m.Document(*m.active_) : nullptr;
@@ -460,21 +516,28 @@ class CadObject final : public automation::Object {
       return Variant();
     }
     if (SameName(member.name, "ZoomExtents") && args.empty()) {
-      if (doc->entities.empty()) return Variant();
-      Box all = doc->entities.front().Extent();
+      // The extents of what the space in front holds.
+      std::optional<Box> all;
       for (const Entity& e : doc->entities) {
+        if (!doc->InWorkingSpace(e)) continue;
         const Box b = e.Extent();
-        all = {std::min(all.left, b.left), std::min(all.bottom, b.bottom), std::max(all.right, b.right),
-               std::max(all.top, b.top)};
+        if (!all) {
+          all = b;
+          continue;
+        }
+        all = Box{std::min(all->left, b.left), std::min(all->bottom, b.bottom), std::max(all->right, b.right),
+                  std::max(all->top, b.top)};
       }
-      CadModel::Zoom(*doc, ViewHolding(all));
+      if (!all) return Variant();
+      CadModel::Zoom(*doc, ViewHolding(*all));
       return Variant();
     }
     if (SameName(member.name, "ZoomPrevious") && args.empty()) {
-      if (doc->previousViews.empty()) return Variant();
+      CadModel::SpaceView& front = doc->Front();
+      if (front.previous.empty()) return Variant();
       CadModel::RecordUndoStep(*doc);
-      doc->view = doc->previousViews.back();
-      doc->previousViews.pop_back();
+      front.view = front.previous.back();
+      front.previous.pop_back();
       return Variant();
     }
     return std::nullopt;
@@ -518,9 +581,9 @@ class CadObject final : public automation::Object {
 
     // Only what the drawing area shows can be found.
     const auto& doc = *model_->Document(document_);
-    const auto shown = doc.view.Bounds().Corners();
+    const auto shown = doc.Front().view.Bounds().Corners();
     for (const auto& entity : doc.entities) {
-      if (!filter->Passes(entity)) continue;
+      if (!doc.InWorkingSpace(entity) || !filter->Passes(entity)) continue;
       const Box extent = entity.Extent();
       const bool taken = mode == 6 ? BoxWhollyInside(polygon, extent) : BoxTouches(polygon, extent);
       if (!taken || !BoxWhollyInside(shown, extent)) continue;
