@@ -34,6 +34,7 @@ scenarios32() {
 zarnel_quiet_stage "installing packages" packages
 zarnel_quiet_stage "making the Wine prefixes" prefixes
 zarnel_stage "native tests" bash scripts/test-native.sh
+zarnel_stage "fuzz targets, 25 s each, two at a time" bash scripts/fuzz.sh 25
 zarnel_stage "Windows programs: build and smoke test under Wine" bash scripts/test-windows.sh
 zarnel_stage "COM binding tests under Wine" bash scripts/test-com.sh
 zarnel_stage "scenarios against the 64-bit programs" bash scripts/test-scenarios.sh

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The portable core: build and run the native suite, then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a short benchmark run.
+# AddressSanitizer and UndefinedBehaviorSanitizer (float-cast-overflow too),
+# then a short benchmark run.
 set -euo pipefail
 ZARNEL_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ZARNEL_ROOT" || exit 1

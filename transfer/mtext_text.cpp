@@ -89,6 +89,17 @@ std::size_t StackEnd(automation::TextView contents, std::size_t from) {
   return automation::TextView::npos;
 }
 
+// The text with each CR LF and lone CR as one line feed.
+automation::Text LineFeeds(automation::TextView text) {
+  automation::Text out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i] == kReturn ? kLineFeed : text[i];
+    if (text[i] == kReturn && i + 1 < text.size() && text[i + 1] == kLineFeed) ++i;
+  }
+  return out;
+}
+
 // What the stack between `from` and `end` shows: "upper/lower", or the one
 // part that is not empty.
 automation::Text StackShown(automation::TextView contents, std::size_t from, std::size_t end) {
@@ -104,8 +115,9 @@ automation::Text StackShown(automation::TextView contents, std::size_t from, std
       *part += contents[i];
     }
   }
-  upper = ShownText(upper);
-  lower = ShownText(lower);
+  // A raw break in a stack, escaped or not, is one line feed, as anywhere else.
+  upper = ShownText(LineFeeds(upper));
+  lower = ShownText(LineFeeds(lower));
   if (upper.empty()) return lower;
   if (lower.empty()) return upper;
   return upper + u'/' + lower;

@@ -1,6 +1,7 @@
 #include "e2e/scenario/round_trips.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -42,7 +43,9 @@ std::vector<TransferTrace> SplitTransfers(const std::vector<Record>& state) {
     if (r.fields.size() != 6) throw ParseError(r.line, "a trace line has six fields");
     const auto ticks = r.fields[1].Number();
     const auto lookups = r.fields[4].Number();
-    if (!ticks || !lookups) throw ParseError(r.line, "trace: ticks and lookups are numbers");
+    // Whole numbers a 64-bit count holds (2^63 is the first beyond it).
+    const auto count = [](const std::optional<double>& v) { return v && *v >= 0 && *v < 0x1p63 && *v == std::floor(*v); };
+    if (!count(ticks) || !count(lookups)) throw ParseError(r.line, "trace: ticks and lookups are counts");
     TracedCall c{r.fields[0].text, static_cast<std::int64_t>(*ticks), r.fields[2].text, r.fields[3].text, 0};
     // Each server counts its GetIDsOfNames from its start; the difference to
     // its previous call is what arrived just before this one.

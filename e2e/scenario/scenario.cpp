@@ -1,8 +1,8 @@
 #include "e2e/scenario/scenario.h"
 
-#include <cstdlib>
-
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace zarnel::e2e {
@@ -37,7 +37,10 @@ double Number(const Record& r, std::size_t i) {
 
 int Integer(const Record& r, std::size_t i) {
   const double v = Number(r, i);
-  if (v != static_cast<double>(static_cast<int>(v))) Fail(r, "field " + std::to_string(i + 1) + " must be an integer");
+  // Within int's range before it is cast: a number beyond it is no integer here.
+  if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) ||
+      v != static_cast<double>(static_cast<int>(v)))
+    Fail(r, "field " + std::to_string(i + 1) + " must be an integer");
   return static_cast<int>(v);
 }
 

@@ -56,7 +56,8 @@ std::string SheetTable(const std::vector<Record>& records) {
   for (const Record& r : records) {
     if (r.keyword != "cell" || r.fields.size() != 5) continue;
     const auto row = r.fields[2].Number(), col = r.fields[3].Number();
-    if (!row || !col) continue;
+    // Only the cells a worksheet has (rows 1..1048576, columns 1..16384).
+    if (!row || !col || !(*row >= 1 && *row <= 1048576) || !(*col >= 1 && *col <= 16384)) continue;
     sheets[{r.fields[0].text, r.fields[1].text}][{static_cast<int>(*row), static_cast<int>(*col)}] =
         Visible(r.fields[4].text);
   }

@@ -215,6 +215,10 @@ TEST(RoundTrips, TransfersMustMatchTheClicks) {
 
 TEST(RoundTrips, MalformedTraceLine) {
   EXPECT_THROW(SplitTransfers({{"trace", {{"cad", false}}, 3}}), ParseError);
+  // Counts that no 64-bit count holds, or that are no counts.
+  for (const char* line : {"trace cad 1e30 AcadDocument.Activate Method 0 x", "trace cad 5 AcadDocument.Activate Method -1 x",
+                           "trace cad 5 AcadDocument.Activate Method 0.5 x"})
+    EXPECT_THROW(SplitTransfers(ParseLines(line)), ParseError) << line;
 }
 
 }  // namespace

@@ -283,6 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"two active documents", "name x\n[cad]\nprogid P\ndocument A active\ndocument B active\n"},
         BadCase{"sheet of unknown workbook", "name x\n[sheet]\nsheet W S\n"},
         BadCase{"cell row 0", "name x\n[sheet]\nworkbook W\nsheet W S\ncell W S 0 1 \"a\"\n"},
+        BadCase{"cell row beyond any integer", "name x\n[sheet]\nworkbook W\nsheet W S\ncell W S 1e108 1 \"a\"\n"},
+        BadCase{"busy count beyond any integer", "name x\n[cad]\nprogid P\nafter A.B nth 1 busy 4294967296\n"},
         BadCase{"cell twice", "name x\n[sheet]\nworkbook W\nsheet W S\ncell W S 1 1 \"a\"\ncell W S 1 1 \"b\"\n"},
         BadCase{"unknown button", "name x\n[run]\nclick Command4\n[expect]\noutcome back\n"},
         BadCase{"close-sheet without sheet", "name x\n[run]\nclose-sheet\n"},

@@ -24,6 +24,13 @@ TEST(Show, SheetTableIsAGridFromA1) {
 
 TEST(Show, EmptySheet) { EXPECT_EQ(SheetTable({}), "  (no cells)\n"); }
 
+// A cell that no worksheet has is left out, rather than drawn as a grid that
+// reaches it.
+TEST(Show, ACellBeyondTheSheetIsLeftOut) {
+  EXPECT_EQ(SheetTable(ParseLines("cell B S 1e12 1 \"x\"\ncell B S 1 -3 \"y\"\ncell B S 1 1e300 \"z\"\n")),
+            "  (no cells)\n");
+}
+
 TEST(Show, DrawingTableListsEntitiesPerDocument) {
   const auto table = DrawingTable(ParseLines("text D 1 2 3 \"a\"\nmtext D 4 5 6 \"b\\nc\"\nentity E LINE 0 0 0 \"\"\n"));
   EXPECT_NE(table.find("  D\n"), std::string::npos);

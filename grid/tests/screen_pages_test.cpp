@@ -46,6 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"Below", {40, 80, 100, 110}, true, 40},
         PageCase{"PartlyBelow", {40, 80, 155, 165}, true, 40},
         PageCase{"Above", {40, 80, 300, 310}, true, 40},
+        // On one of the view's edges, inside the view but not clear of the
+        // edge by the inset: off screen, whichever edge it is.
+        PageCase{"OnTheTopEdge", {40, 80, 190, 200}, true, 40},
+        PageCase{"OnTheBottomEdge", {40, 80, 160, 170}, true, 40},
+        PageCase{"OnTheLeftEdge", {60 - 80.0 / 3, 50, 185, 195}, true, 40},
+        PageCase{"OnTheRightEdge", {70, 60 + 80.0 / 3, 185, 195}, true, 40},
         PageCase{"FarFromTheOrigin", {1000040, 1000080, -2000010, -2000000}, true, 40},
         // A table wider than the view: the page grows just enough for it
         // and its margins, and no more.

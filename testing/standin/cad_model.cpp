@@ -220,6 +220,12 @@ void CadModel::SetLayer(TextView document, std::uint64_t entity, TextView layer)
   throw std::invalid_argument("no such entity");
 }
 
+void CadModel::EraseEntity(TextView document, std::uint64_t entity) {
+  auto& entities = RequireDocument(document).entities;
+  const auto erased = std::erase_if(entities, [&](const Entity& e) { return e.id == entity; });
+  if (erased == 0) throw std::invalid_argument("no such entity");
+}
+
 void CadModel::LockLayer(TextView document, TextView layer) {
   RequireDocument(document).lockedLayers.push_back(Text(layer));
 }

@@ -286,6 +286,8 @@ class CadModel final : public HostApplication, public std::enable_shared_from_th
   // (setting a text's string is refused as the host refuses it), though new
   // entities can still be added.
   void SetLayer(TextView document, std::uint64_t entity, TextView layer);
+  // Takes an entity out of the drawing, as the user erasing it would (no undo step).
+  void EraseEntity(TextView document, std::uint64_t entity);
   void LockLayer(TextView document, TextView layer);
   // What the drawing's area shows from then on (the space in front), as the
   // user zooms or pans (no undo step; the previous views are kept as they

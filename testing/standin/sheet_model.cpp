@@ -276,22 +276,30 @@ class SheetObject final : public automation::Object {
             Store(state, cell_, std::move(std::get<CellWrite>(write)));
             return Variant();
           }
-          // An area takes a matrix of its own shape (any lower bounds), each
-          // element read as a put of it to its cell alone would read it; the
-          // first element refused, row by row, fails the whole put, and then
-          // no cell changes.
-          const auto* matrix = args[0].Get<automation::Matrix>();
-          if (!matrix || !matrix->WellFormed() || matrix->rows != last_.row - cell_.row + 1 ||
-              matrix->columns != last_.column - cell_.column + 1)
-            return std::nullopt;
+          // An area takes an array as the spreadsheet does (sheet_model.h):
+          // the array's element (r, c) goes to the area's cell (r, c), a
+          // cell beyond the array gets #N/A, an element beyond the area is
+          // left out. Each element is read as a put of it to its cell alone
+          // would read it; the first cell refused, row by row, fails the
+          // whole put, and then no cell changes.
+          const auto shape = ArrayShapeOf(args[0]);
+          if (!shape) return std::nullopt;
+          const std::int32_t areaRows = last_.row - cell_.row + 1;
+          const std::int32_t areaColumns = last_.column - cell_.column + 1;
+          // An array of one row or column over more of them: not modelled.
+          if ((shape->rows == 1 && areaRows > 1) || (shape->columns == 1 && areaColumns > 1)) return std::nullopt;
           std::vector<std::pair<CellAddress, CellWrite>> writes;
-          writes.reserve(matrix->elements.size());
-          std::size_t i = 0;
-          for (std::int32_t r = cell_.row; r <= last_.row; ++r)
-            for (std::int32_t c = cell_.column; c <= last_.column; ++c, ++i) {
-              auto write = WriteOf(state, {r, c}, matrix->elements[i]);
+          writes.reserve(static_cast<std::size_t>(areaRows) * static_cast<std::size_t>(areaColumns));
+          for (std::int32_t r = 0; r < areaRows; ++r)
+            for (std::int32_t c = 0; c < areaColumns; ++c) {
+              const bool inside = r < shape->rows && c < shape->columns;
+              Variant element = inside ? shape->elements[static_cast<std::size_t>(r) * static_cast<std::size_t>(shape->columns) +
+                                                         static_cast<std::size_t>(c)]
+                                       : Variant(automation::ErrorValue{kNotAvailable});
+              const CellAddress at{cell_.row + r, cell_.column + c};
+              auto write = WriteOf(state, at, std::move(element));
               if (auto* refused = std::get_if<automation::CallResult>(&write)) return std::move(*refused);
-              writes.emplace_back(CellAddress{r, c}, std::move(std::get<CellWrite>(write)));
+              writes.emplace_back(at, std::move(std::get<CellWrite>(write)));
             }
           for (auto& [at, write] : writes) Store(state, at, std::move(write));
           return Variant();
@@ -343,6 +351,25 @@ class SheetObject final : public automation::Object {
     if (const auto* error = value.Get<automation::ErrorValue>()) return ErrorText(error->scode);
     return model_->conversions_->VariantToText(value);
   }
+
+  // The value an area's put takes as its array: a matrix (well formed), or
+  // a one-dimensional array as one row; null for anything else.
+  struct ArrayShape {
+    std::int32_t rows = 0;
+    std::int32_t columns = 0;
+    const std::vector<Variant>& elements;
+  };
+  static std::optional<ArrayShape> ArrayShapeOf(const Variant& value) {
+    if (const auto* matrix = value.Get<automation::Matrix>()) {
+      if (!matrix->WellFormed()) return std::nullopt;
+      return ArrayShape{matrix->rows, matrix->columns, matrix->elements};
+    }
+    if (const auto* row = value.Get<automation::VariantArray>())
+      return ArrayShape{1, static_cast<std::int32_t>(row->elements.size()), row->elements};
+    return std::nullopt;
+  }
+  // #N/A, as the spreadsheet gives an error value (VT_ERROR).
+  static constexpr std::int32_t kNotAvailable = static_cast<std::int32_t>(0x800A07FA);
 
   // Putting VT_EMPTY clears the cell.
   static void Store(SheetModel::SheetState& state, CellAddress at, CellWrite write) {

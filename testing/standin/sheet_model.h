@@ -27,15 +27,21 @@
 //                method, gives the cell; nothing else.
 //                An area of several cells: "Value" Get: a Matrix (lower
 //                bounds 1, the area's rows by its columns) of each cell's
-//                value as a get of that cell gives it. Put: a Matrix of the
-//                area's rows and columns, any lower bounds (any other value,
-//                a scalar included, fails: the spreadsheet's fill of an area
-//                with one value is not modelled); each element is stored as
-//                a put of it to its cell alone would store it. The put is
-//                atomic: the first element, row by row, that its cell would
-//                refuse fails the whole put with that cell's refusal
-//                (0x800A03EC for a locked cell of a protected sheet), and no
-//                cell changes. Nothing else.
+//                value as a get of that cell gives it. Put: an array, a
+//                Matrix (any lower bounds) or a one-dimensional array as one
+//                row, of any size, as the spreadsheet takes it: its element
+//                (r, c) goes to the area's cell (r, c); an array smaller than
+//                the area leaves the area's extra cells #N/A (VT_ERROR
+//                0x800A07FA), a larger one is cut to the area. An array of
+//                one row over an area of several rows, or of one column over
+//                several columns, fails, as does any other value, a scalar
+//                included (the spreadsheet repeats such an array, or the
+//                value, over the area; that is not modelled). Each cell's
+//                element is stored as a put of it to that cell alone would
+//                store it. The put is atomic: the first cell, row by row,
+//                that would refuse its element fails the whole put with that
+//                cell's refusal (0x800A03EC for a locked cell of a protected
+//                sheet), and no cell changes. Nothing else.
 //                A cell: "Value" Get: the value stored, VT_EMPTY when never
 //                written. Put: a string is read as typed input
 //                (sheet_input.h; a formula that does not parse is refused,

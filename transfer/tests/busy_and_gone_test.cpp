@@ -196,6 +196,7 @@ struct UnansweredCase {
   std::uint32_t nth;
   std::string message;
   bool walked;  // the walk began
+  transfer::TransferOptions options{};
 };
 
 class UnansweredTest : public ::testing::TestWithParam<UnansweredCase> {};
@@ -207,9 +208,20 @@ class UnansweredTest : public ::testing::TestWithParam<UnansweredCase> {};
 TEST_P(UnansweredTest, TheTransferStopsAndSaysWhichHostDidNotAnswer) {
   const UnansweredCase& c = GetParam();
   Transfer w(c.dir);
+  w.window.SetOptions(c.options);
   w.session->FailNth(c.call, c.nth, automation::Failure::Unanswered);
   w.Go();
   EXPECT_EQ(w.Messages(), std::vector<std::string>{c.message}) << w.session->Transcript();
+  // The call that was not answered is not made again: each would be one
+  // more wait for the user to end.
+  std::size_t again = 0;
+  bool unanswered = false;
+  for (const auto& call : w.session->Log()) {
+    if (unanswered && call.site == standin::CallSite::Invoke && c.call.Matches(call)) ++again;
+    if (!call.succeeded && call.failure == automation::Failure::Unanswered) unanswered = true;
+  }
+  EXPECT_TRUE(unanswered);
+  EXPECT_EQ(again, 0u) << w.session->Transcript();
   EXPECT_TRUE(w.WindowBack());
   EXPECT_TRUE(w.window.RetryQuestions().empty());
   EXPECT_LE(w.session->CountOf(kFirstSelection), 5u);
@@ -231,7 +243,13 @@ INSTANTIATE_TEST_SUITE_P(
                        Match("textString", "", automation::CallKind::PropertyPut), 2,
                        "AutoCAD 没有响应，传送已中止。最后读取的工作表行：第 2 行。", true},
         UnansweredCase{"SheetBeforeWalkS2D", Direction::SheetToDrawing, Match("Count", "Workbooks"), 1,
-                       "Excel 没有响应，传送已中止。尚未读取任何工作表行。", false}),
+                       "Excel 没有响应，传送已中止。尚未读取任何工作表行。", false},
+        // The fast pass reads a row's strings as the row begins: the read
+        // the host did not answer ends that reading.
+        UnansweredCase{"CadRowReadFastD2S", Direction::DrawingToSheet,
+                       Match("textString", "", automation::CallKind::PropertyGet), 2,
+                       "AutoCAD 没有响应，传送已中止。最后写入的工作表行：第 2 行。", true,
+                       transfer::TransferOptions{.fastTransfer = true}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A refused Clear or selection leaves its cell alone: nothing is written into

@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShownCase{"%%c12", "∅12"}, ShownCase{"%%C12", "∅12"}, ShownCase{"%%p0.000", "±0.000"},
                       ShownCase{"%%P0.000", "±0.000"}, ShownCase{"45%%d", "45°"}, ShownCase{"45%%D", "45°"},
                       ShownCase{"100%%%", "100%"}, ShownCase{"100%", "100%"}, ShownCase{"%%u标题%%u", "标题"},
-                      ShownCase{"%%O上划%%o", "上划"}, ShownCase{"%%c%%p%%d", "∅±°"},
+                      ShownCase{"%%U标题%%U", "标题"}, ShownCase{"%%O上划%%o", "上划"}, ShownCase{"%%c%%p%%d", "∅±°"},
                       ShownCase{"%%%%c", "%%c"}, ShownCase{"%%065B", "AB"}, ShownCase{"%%12", "%%12"},
                       ShownCase{"%%x", "%%x"}, ShownCase{"50%%", "50%%"}, ShownCase{"%", "%"},
                       ShownCase{"%%000", "%%000"}, ShownCase{"", ""}, ShownCase{"螺栓 M12×50", "螺栓 M12×50"}),
@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StringCase{"∅12", "%%c12"}, StringCase{"±0.000", "%%p0.000"}, StringCase{"45°", "45%%d"},
                       StringCase{"100%", "100%"}, StringCase{"%", "%"}, StringCase{"%%c", "%%%%c"},
                       StringCase{"%%", "%%%%"}, StringCase{"%%%", "%%%%%%%"}, StringCase{"5%∅", "5%%%%%c"},
+                      StringCase{"12%±2%", "12%%%%%p2%"}, StringCase{"5%°", "5%%%%%d"},
                       StringCase{"%d", "%d"}, StringCase{"%%12", "%%%%12"}, StringCase{"50%%", "50%%%%"},
                       StringCase{"标题", "标题"}, StringCase{"Φ12", "Φ12"}, StringCase{"", ""}),
     [](const auto& p) { return test_names::CaseName(p.index, std::string_view(p.param.shown)); });

@@ -51,6 +51,7 @@ void PrintTo(const EndState& s, std::ostream* os) {
 struct FastOutcome {
   EndState state;
   std::size_t calls = 0;
+  std::size_t sheetReads = 0;  // the sheet's values read (Value gets)
 };
 
 FastOutcome RunOnce(const FastFixture& f, Direction direction, TransferOptions options,
@@ -65,6 +66,7 @@ FastOutcome RunOnce(const FastFixture& f, Direction direction, TransferOptions o
   w.Transfer(direction);
   FastOutcome o;
   o.calls = w.session->Log().size();
+  o.sheetReads = w.session->CountOf(Match("Value", {}, automation::CallKind::PropertyGet));
   for (const auto& [at, value] : w.sheet->Cells(kBook, kSheet1))
     o.state.cells.push_back(std::to_string(at.row) + "," + std::to_string(at.column) + " " + automation::Describe(value));
   for (const auto& e : w.cad->Entities(kDrawing)) {
@@ -163,6 +165,11 @@ TEST_P(FastPass, EndsAsTheCellByCellPassInFewerCalls) {
   EXPECT_EQ(atOnce.state, perCell.state);
   EXPECT_TRUE(perCell.state.windowBack);
   EXPECT_LT(atOnce.calls, perCell.calls);
+  // The area read is the table's own: every fixture's table is one block,
+  // read in one get; an area of another shape would send the reads cell by
+  // cell. (A run's area of another shape writes #N/A or leaves a cell out,
+  // which the end state shows.)
+  EXPECT_LE(atOnce.sheetReads, 1u) << "the fast pass fell back to the cell-by-cell reads";
 }
 
 std::vector<FastCase> FastCases() {

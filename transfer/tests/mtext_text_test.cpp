@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Stacks, MTextShownTextTest,
-    ::testing::Values(MTextShownCase{R"(\S1/2;)", "1/2"}, MTextShownCase{R"(\S1^2;)", "1/2"},
+    ::testing::Values(MTextShownCase{R"(\S1/2;)", "1/2"}, MTextShownCase{"\\S1\r\n2/3\r;", "1\n2/3\n"},
+                      MTextShownCase{"\\S1\\\r2;", "1\n2"}, MTextShownCase{R"(\S1^2;)", "1/2"},
                       MTextShownCase{R"(\S1#2;)", "1/2"},
                       MTextShownCase{R"(36{\H0.7x;\S+0.011^-0.005;})", "36+0.011/-0.005"},
                       MTextShownCase{R"(\S%%p0.1^0;)", "±0.1/0"}, MTextShownCase{R"(x\S2^;)", "x2"},

@@ -74,7 +74,7 @@ TEST(RefusedCells, AddingATextOnALockedLayerStillWorks) {
 struct ReportCase {
   const char* name;
   Direction direction;
-  std::function<void(World&)> arrange;
+  std::function<void(Refusing&)> arrange;
   std::vector<std::string> messages;
 };
 
@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A refused read leaves the text as it was: the cell did not go over.
         ReportCase{"ARead", Direction::SheetToDrawing, [](World& w) { w.session->FailNth(Match("Value"), 1); },
                    {"有 1 个单元格未能传送（被 Excel 拒绝），第一个是工作表的 A2。"}},
+        // A new multi-line text whose height was refused did not carry the
+        // cell over as the sheet has it.
+        ReportCase{"ANewMTextsHeight", Direction::SheetToDrawing,
+                   [](Refusing& w) {
+                     w.window.SetOptions(transfer::TransferOptions{.multiLineTexts = true});
+                     w.cad->EraseEntity(kDrawing, w.ids[3]);
+                     w.sheet->SetCell(kBook, kSheet1, {3, 2}, Variant(u"一\n二"));
+                     w.session->FailEvery(standin::CallMatch{"Height", {}, automation::CallKind::PropertyPut});
+                   },
+                   {"有 1 个单元格未能传送（被 AutoCAD 拒绝），第一个是工作表的 B3。"}},
         // A host that has gone gives its own message, not this one.
         ReportCase{"ThenTheSheetGoes", Direction::DrawingToSheet,
                    [](World& w) {

@@ -213,7 +213,8 @@ TEST_F(SheetRange, AnAreaPutWithAnyElementRefusedChangesNothing) {
       {"object", with(1, Variant(cell))},
       {"object inside an array element", with(1, Variant(automation::VariantArray{0, {Variant(cell)}}))},
       {"reference to nothing", with(2, Variant(automation::I2Ref{nullptr}))},
-      // The shape must be the area's: 2 rows by 2 columns.
+      // An array of one row or one column over an area of two of each (the
+      // spreadsheet repeats it: not modelled), and arrays of no shape.
       {"too few columns", Variant(Matrix{1, 1, 2, 1, {Variant(u"x"), Variant(u"y")}})},
       {"too many rows", Variant(Matrix{1, 1, 4, 1, {Variant(u"w"), Variant(u"x"), Variant(u"y"), Variant(u"z")}})},
       {"one row of four", Variant(Matrix{1, 1, 1, 4, {Variant(u"w"), Variant(u"x"), Variant(u"y"), Variant(u"z")}})},
@@ -234,6 +235,55 @@ TEST_F(SheetRange, AnAreaPutWithAnyElementRefusedChangesNothing) {
   EXPECT_EQ(puts[4].args[0].value, with(1, Variant(ObjectRef{})));
   EXPECT_EQ(puts[4].args[0].text,
             "VT_ARRAY|VT_VARIANT:[1,1]2x2{{VT_BSTR:\"a\",VT_DISPATCH:object},{VT_BSTR:\"c\",VT_BSTR:\"d\"}}");
+}
+
+// An array of another size than the area is taken as the spreadsheet takes
+// it: the area's cells beyond the array get #N/A, the array's elements
+// beyond the area are left out.
+TEST_F(SheetRange, AnArrayOfAnotherSizeFillsTheAreaWithNotAvailableOrIsCutToIt) {
+  const auto row = [](std::initializer_list<const char16_t*> texts) {
+    std::vector<Variant> out;
+    for (const char16_t* t : texts) out.push_back(Variant(t));
+    return out;
+  };
+  const Variant na = SheetError(kErrorNA);
+  struct Case {
+    const char* name;
+    const char16_t* area;
+    Variant put;
+    std::map<CellAddress, Variant> cells;
+  };
+  const Case cases[] = {
+      {"a row one short", u"B2:D2", Variant(Matrix{1, 1, 1, 2, row({u"a", u"b"})}),
+       {{{2, 2}, Variant(u"a")}, {{2, 3}, Variant(u"b")}, {{2, 4}, na}}},
+      {"a row one long", u"B2:C2", Variant(Matrix{1, 1, 1, 3, row({u"a", u"b", u"c"})}),
+       {{{2, 2}, Variant(u"a")}, {{2, 3}, Variant(u"b")}}},
+      {"a one-dimensional array one short", u"B2:D2", Variant(automation::VariantArray{0, row({u"a", u"b"})}),
+       {{{2, 2}, Variant(u"a")}, {{2, 3}, Variant(u"b")}, {{2, 4}, na}}},
+      {"a one-dimensional array one long", u"B2:C2", Variant(automation::VariantArray{1, row({u"a", u"b", u"c"})}),
+       {{{2, 2}, Variant(u"a")}, {{2, 3}, Variant(u"b")}}},
+      {"a column short and a row long", u"B2:C3", Variant(Matrix{0, 0, 3, 2, row({u"a", u"b", u"c", u"d", u"e", u"f"})}),
+       {{{2, 2}, Variant(u"a")}, {{2, 3}, Variant(u"b")}, {{3, 2}, Variant(u"c")}, {{3, 3}, Variant(u"d")}}},
+      {"two by two over three by three", u"B2:D4", Variant(Matrix{1, 1, 2, 2, row({u"a", u"b", u"c", u"d"})}),
+       {{{2, 2}, Variant(u"a")}, {{2, 3}, Variant(u"b")}, {{2, 4}, na},
+        {{3, 2}, Variant(u"c")}, {{3, 3}, Variant(u"d")}, {{3, 4}, na},
+        {{4, 2}, na}, {{4, 3}, na}, {{4, 4}, na}}},
+  };
+  const auto clear = [&] {
+    for (const auto& [at, value] : Cells()) run.sheet->SetCell(kBook, u"Sheet1", at, Variant());
+  };
+  for (const auto& c : cases) {
+    clear();
+    EXPECT_TRUE(Range(Sheet(), c.area)->Put(Member::Named("Value"), c.put)) << c.name;
+    EXPECT_EQ(Cells(), c.cells) << c.name;
+  }
+  // The cells the array does not reach are written too: a locked one refuses the put.
+  clear();
+  run.sheet->Protect(kBook, u"Sheet1");
+  run.sheet->Unlock(kBook, u"Sheet1", {2, 2});
+  run.sheet->Unlock(kBook, u"Sheet1", {2, 3});
+  EXPECT_FALSE(Range(Sheet(), u"B2:D2")->Put(Member::Named("Value"), Variant(Matrix{1, 1, 1, 2, row({u"a", u"b"})})));
+  EXPECT_TRUE(Cells().empty());
 }
 
 TEST_F(SheetRange, ALockedCellOfAProtectedSheetRefusesTheWholePutAsItRefusesItsOwn) {
