@@ -45,12 +45,12 @@ std::optional<std::string> CadHost::ApplicationText(const ObjectRef& application
 }
 
 std::optional<std::int32_t> CadHost::DocumentCount(const ObjectRef& application) {
-  const ObjectRef documents = GetObject(application, On(generation_->application, "Documents"));
-  return CountGet(documents, On(generation_->documents, "Count"));
+  const ObjectRef documents = calls_.GetObject(application, On(generation_->application, "Documents"));
+  return calls_.CountGet(documents, On(generation_->documents, "Count"));
 }
 
 ObjectRef CadHost::ActiveDocument(const ObjectRef& application) {
-  return GetObject(application, On(generation_->application, "ActiveDocument"));
+  return calls_.GetObject(application, On(generation_->application, "ActiveDocument"));
 }
 
 bool CadHost::Activate(const ObjectRef& document) {
@@ -58,15 +58,15 @@ bool CadHost::Activate(const ObjectRef& document) {
 }
 
 ObjectRef CadHost::AddSelectionSet(const ObjectRef& document, TextView name) {
-  const ObjectRef sets = GetObject(document, On(generation_->document, "SelectionSets"));
+  const ObjectRef sets = calls_.GetObject(document, On(generation_->document, "SelectionSets"));
   std::array<Variant, 1> args{Variant(automation::Text(name))};
-  return CallObject(sets, On(generation_->selectionSets, "Add"), args);
+  return calls_.CallObject(sets, On(generation_->selectionSets, "Add"), args);
 }
 
 ObjectRef CadHost::SelectionSetNamed(const ObjectRef& document, TextView name) {
-  const ObjectRef sets = GetObject(document, On(generation_->document, "SelectionSets"));
+  const ObjectRef sets = calls_.GetObject(document, On(generation_->document, "SelectionSets"));
   std::array<Variant, 1> args{Variant(automation::Text(name))};
-  return CallObject(sets, On(generation_->selectionSets, "Item"), args);
+  return calls_.CallObject(sets, On(generation_->selectionSets, "Item"), args);
 }
 
 bool CadHost::SetFocus(const ObjectRef& application) {
@@ -74,7 +74,7 @@ bool CadHost::SetFocus(const ObjectRef& application) {
 }
 
 std::optional<Variant> CadHost::GetPoint(const ObjectRef& document, TextView prompt) {
-  const ObjectRef utility = GetObject(document, On(generation_->document, "Utility"));
+  const ObjectRef utility = calls_.GetObject(document, On(generation_->document, "Utility"));
   std::array<Variant, 2> args{Variant::Missing(), Variant(automation::Text(prompt))};
   const Member getPoint = On(generation_->utility, "GetPoint");
   auto point = calls_.Call(utility, getPoint, args);
@@ -160,12 +160,12 @@ std::optional<bool> CadHost::Closed(const ObjectRef& polyline) {
 }
 
 std::optional<std::int32_t> CadHost::Count(const ObjectRef& selectionSet) {
-  return CountGet(selectionSet, On(generation_->selectionSet, "Count"));
+  return calls_.CountGet(selectionSet, On(generation_->selectionSet, "Count"));
 }
 
 ObjectRef CadHost::Item(const ObjectRef& selectionSet, std::int16_t index) {
   std::array<Variant, 1> args{Variant(index)};
-  return CallObject(selectionSet, On(generation_->selectionSet, "Item"), args);
+  return calls_.CallObject(selectionSet, On(generation_->selectionSet, "Item"), args);
 }
 
 std::optional<std::vector<ObjectRef>> CadHost::Members(const ObjectRef& selectionSet, std::uint32_t batch) {
@@ -201,11 +201,11 @@ bool CadHost::SetTextString(const ObjectRef& text, Variant value, std::string_vi
 }
 
 ObjectRef CadHost::ModelSpace(const ObjectRef& document) {
-  return GetObject(document, On(generation_->document, "ModelSpace"));
+  return calls_.GetObject(document, On(generation_->document, "ModelSpace"));
 }
 
 ObjectRef CadHost::PaperSpace(const ObjectRef& document) {
-  return GetObject(document, On(generation_->document, "PaperSpace"));
+  return calls_.GetObject(document, On(generation_->document, "PaperSpace"));
 }
 
 ObjectRef CadHost::SpaceBlock(const ObjectRef& document, CadSpace space) {
@@ -224,7 +224,7 @@ std::optional<bool> CadHost::MSpace(const ObjectRef& document) {
 }
 
 std::optional<automation::Text> CadHost::ActiveLayoutName(const ObjectRef& document) {
-  const ObjectRef layout = GetObject(document, On(generation_->document, "ActiveLayout"));
+  const ObjectRef layout = calls_.GetObject(document, On(generation_->document, "ActiveLayout"));
   if (!layout) return std::nullopt;
   const auto name = calls_.Get(layout, On(generation_->layout, "Name"));
   if (!name) return std::nullopt;
@@ -245,7 +245,7 @@ ObjectRef CadHost::AddTextIn(const ObjectRef& block, TextView string, const Host
       Variant(height),
   };
   const automation::InterfaceInfo& owner = space == CadSpace::Paper ? generation_->paperSpace : generation_->modelSpace;
-  return CallObject(block, On(owner, "AddText"), args);
+  return calls_.CallObject(block, On(owner, "AddText"), args);
 }
 
 bool CadHost::Delete(const ObjectRef& selectionSet) {
@@ -303,11 +303,11 @@ ObjectRef CadHost::AddMTextIn(const ObjectRef& block, const HostPoint& insertion
       Variant(automation::Text(contents)),
   };
   const automation::InterfaceInfo& owner = space == CadSpace::Paper ? generation_->paperSpace : generation_->modelSpace;
-  return CallObject(block, On(owner, "AddMText"), args);
+  return calls_.CallObject(block, On(owner, "AddMText"), args);
 }
 
 std::optional<CadView> CadHost::ActiveView(const ObjectRef& document) {
-  const ObjectRef viewport = GetObject(document, On(generation_->document, "ActiveViewport"));
+  const ObjectRef viewport = calls_.GetObject(document, On(generation_->document, "ActiveViewport"));
   if (!viewport) return std::nullopt;
   const auto center = calls_.Get(viewport, Member::Named("Center"));
   if (!center) return std::nullopt;

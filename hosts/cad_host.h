@@ -212,17 +212,6 @@ class CadHost {
   // The one selection of the all mode behind SelectAllTexts and SelectAllOfType.
   bool SelectAll(const ObjectRef& selectionSet, TextView types, const std::optional<HostArea>& insertionArea,
                  const WorkSpace& space);
-  // A call whose answer must be an object, or a count (HostCalls::ObjectOf,
-  // HostCalls::CountOf).
-  ObjectRef GetObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {
-    return calls_.ObjectOf(calls_.Get(object, member, args), member, automation::CallKind::PropertyGet);
-  }
-  ObjectRef CallObject(const ObjectRef& object, const automation::Member& member, std::span<Variant> args = {}) {
-    return calls_.ObjectOf(calls_.Call(object, member, args), member, automation::CallKind::Method);
-  }
-  std::optional<std::int32_t> CountGet(const ObjectRef& object, const automation::Member& member) {
-    return calls_.CountOf(calls_.Get(object, member), member, automation::CallKind::PropertyGet);
-  }
 
   automation::Runtime& runtime_;
   const CadGeneration* generation_;

@@ -160,6 +160,19 @@ class HostCalls {
   // Unusable when the answer is no integer from 0 to kLargestCount.
   std::optional<std::int32_t> CountOf(const automation::CallResult& result, const automation::Member& member,
                                       automation::CallKind kind);
+  // A property get or a method whose answer must be an object, and a get
+  // whose answer must be a count, as the two above tell them.
+  automation::ObjectRef GetObject(const automation::ObjectRef& object, const automation::Member& member,
+                                  std::span<automation::Variant> args = {}) {
+    return ObjectOf(Get(object, member, args), member, automation::CallKind::PropertyGet);
+  }
+  automation::ObjectRef CallObject(const automation::ObjectRef& object, const automation::Member& member,
+                                   std::span<automation::Variant> args = {}) {
+    return ObjectOf(Call(object, member, args), member, automation::CallKind::Method);
+  }
+  std::optional<std::int32_t> CountGet(const automation::ObjectRef& object, const automation::Member& member) {
+    return CountOf(Get(object, member), member, automation::CallKind::PropertyGet);
+  }
 
   // One Next call on an enumerator the host gave (automation::Enumerator):
   // waited for while the host is busy and counted like any call, as

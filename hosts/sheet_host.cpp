@@ -57,26 +57,26 @@ std::optional<std::string> SheetHost::ApplicationText(const ObjectRef& applicati
 }
 
 std::optional<std::int32_t> SheetHost::WorkbookCount(const ObjectRef& application) {
-  const ObjectRef workbooks = GetObject(application, Member::Bound(interfaces_->application, "Workbooks"));
-  return CountGet(workbooks, Member::Bound(interfaces_->workbooks, "Count"));
+  const ObjectRef workbooks = calls_.GetObject(application, Member::Bound(interfaces_->application, "Workbooks"));
+  return calls_.CountGet(workbooks, Member::Bound(interfaces_->workbooks, "Count"));
 }
 
 ObjectRef SheetHost::ActiveWorkbook(const ObjectRef& application) {
-  return GetObject(application, Member::Bound(interfaces_->application, "ActiveWorkbook"));
+  return calls_.GetObject(application, Member::Bound(interfaces_->application, "ActiveWorkbook"));
 }
 
 ObjectRef SheetHost::ActiveSheet(const ObjectRef& workbook) {
-  return GetObject(workbook, Member::Bound(interfaces_->workbook, "ActiveSheet"));
+  return calls_.GetObject(workbook, Member::Bound(interfaces_->workbook, "ActiveSheet"));
 }
 
 ObjectRef SheetHost::Cells(const ObjectRef& sheet, std::int16_t& row, std::int16_t column) {
   std::array<Variant, 2> args{Variant(automation::I2Ref{&row}), Variant(column)};
-  return GetObject(sheet, Member::Named("Cells"), args);
+  return calls_.GetObject(sheet, Member::Named("Cells"), args);
 }
 
 ObjectRef SheetHost::Range(const ObjectRef& sheet, TextView address) {
   std::array<Variant, 1> args{Variant(automation::Text(address))};
-  return GetObject(sheet, Member::Named("Range"), args);
+  return calls_.GetObject(sheet, Member::Named("Range"), args);
 }
 
 ObjectRef SheetHost::Cell(const ObjectRef& sheet, Addressing addressing, std::int16_t& row, std::int16_t column) {
