@@ -113,10 +113,10 @@ std::optional<automation::Variant> CopyCellToDrawing::ReadCell(const grid::CellV
   return value;
 }
 
-hosts::ObjectRef CopyCellToDrawing::ModelSpaceForAdd(grid::WalkPass pass) {
+hosts::ObjectRef CopyCellToDrawing::SpaceForAdd(grid::WalkPass pass) {
   if (pass != grid::WalkPass::Fast) return cad_.SpaceBlock(cadDocument_, space_);
-  if (!modelSpace_) modelSpace_ = cad_.SpaceBlock(cadDocument_, space_);
-  return modelSpace_;
+  if (!spaceBlock_) spaceBlock_ = cad_.SpaceBlock(cadDocument_, space_);
+  return spaceBlock_;
 }
 
 bool CopyCellToDrawing::Run(const grid::CellVisit& cell) {
@@ -169,7 +169,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   if (multiLineTexts_ && HasLineBreak(shown)) {
     const hosts::HostPoint at = NewMTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
     const double width = NewMTextWidth(cell.LeftEdge, cell.RightEdge);
-    hosts::ObjectRef added = cad_.AddMTextIn(ModelSpaceForAdd(cell.Pass), at, width, MTextContents(shown), space_);
+    hosts::ObjectRef added = cad_.AddMTextIn(SpaceForAdd(cell.Pass), at, width, MTextContents(shown), space_);
     if (!added) return false;
     const bool sized = cad_.SetHeight(added, NewMTextHeight(cell.RowHeight, LineCount(shown)));
     lastAddedText_ = std::move(added);
@@ -178,7 +178,7 @@ bool CopyCellToDrawing::Add(const grid::CellVisit& cell, std::int16_t columnNumb
   const automation::Text string = DrawingString(shown);
   const hosts::HostPoint insertion = NewTextInsertion(cell.LeftEdge, cell.RightEdge, cell.RowBottomY, cell.RowHeight);
   hosts::ObjectRef added =
-      cad_.AddTextIn(ModelSpaceForAdd(cell.Pass), string, insertion, NewTextHeight(cell.RowHeight), space_);
+      cad_.AddTextIn(SpaceForAdd(cell.Pass), string, insertion, NewTextHeight(cell.RowHeight), space_);
   if (!added) return false;
   lastAddedText_ = std::move(added);
   // A text added without the sheet's value did not carry the cell over.

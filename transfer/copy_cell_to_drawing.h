@@ -98,7 +98,7 @@ class CopyCellToDrawing final : public grid::CellAction {
   // The model space (or paper space) a new text goes into: fetched anew for
   // each add, or in the fast pass kept from the first add on (fetched again
   // after a fetch that failed).
-  hosts::ObjectRef ModelSpaceForAdd(grid::WalkPass pass);
+  hosts::ObjectRef SpaceForAdd(grid::WalkPass pass);
   // With the shown texts: the value replaced by the text the sheet shows for
   // it, read from `source` (the cell as the walk reached it) or, for a value
   // from the block read ahead, from the cell's Range on the block's sheet.
@@ -123,7 +123,7 @@ class CopyCellToDrawing final : public grid::CellAction {
   std::optional<automation::Matrix> block_;
   hosts::ObjectRef blockSheet_;  // the sheet the block was read from
   bool shownTexts_ = false;
-  hosts::ObjectRef modelSpace_;
+  hosts::ObjectRef spaceBlock_;
   hosts::CadSpace space_ = hosts::CadSpace::Model;
 };
 
